@@ -1,0 +1,134 @@
+// The world: app state, elements in creation order, screens, random source, platform.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/element.h"
+#include "core/rooms.h"
+#include "platform/platform.h"
+
+namespace db {
+
+inline constexpr int R = 60;  // frames per second
+
+class Game {
+public:
+    Game(Platform& p, const RoomTable& rooms, unsigned seed = 1);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    Platform& p;
+    AppState app;
+    View view;
+    InputFrame in;  // this frame's input
+
+    // Enters room_main with the app-start handlers.
+    void start();
+    // Runs one frame: input, the seven stages, deliveries, a requested screen change.
+    void frame();
+    int frame_no() const { return frame_no_; }
+
+    // --- screens ------------------------------------------------------------------------
+    Room room() const { return room_; }
+    int room_number() const { return static_cast<int>(room_); }
+    const RoomDef& room_def() const { return rooms_[static_cast<int>(room_)]; }
+    float room_w() const { return room_def().w; }
+    float room_h() const { return room_def().h; }
+    void goto_room(Room r);  // carried out before the next frame; the last request wins
+    Room requested_room() const { return requested_; }
+
+    // --- elements -----------------------------------------------------------------------
+    template <class T>
+    T* create(float x, float y) {
+        auto e = std::make_unique<T>();
+        T* raw = e.get();
+        raw->game_ = this;
+        raw->x = x;
+        raw->y = y;
+        raw->serial = next_serial_++;
+        elements_.push_back(std::move(e));
+        raw->on_create();
+        return raw;
+    }
+    void destroy(Element* e);  // destroy handler, then removed
+
+    template <class T>
+    T* first() {
+        for (auto& e : elements_)
+            if (e->alive && e->active)
+                if (auto* t = dynamic_cast<T*>(e.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    bool exists() { return first<T>() != nullptr; }
+    template <class T>
+    int count() {
+        int n = 0;
+        for (auto& e : elements_)
+            if (e->alive && e->active && dynamic_cast<T*>(e.get())) ++n;
+        return n;
+    }
+    // Runs fn for each element of the kind, over a snapshot taken now.
+    template <class T>
+    void each(const std::function<void(T&)>& fn) {
+        for (Element* e : snapshot())
+            if (e->alive && e->active)
+                if (auto* t = dynamic_cast<T*>(e)) fn(*t);
+    }
+    std::vector<Element*> snapshot() const;
+    bool alive(const Element* e) const;  // still there and not removed
+
+    void suspend_all_but(Element* keep);
+    void resume_all();
+    template <class T>
+    void resume_kind() {
+        for (auto& e : elements_)
+            if (e->alive && dynamic_cast<T*>(e.get())) e->active = true;
+    }
+
+    // --- input helpers --------------------------------------------------------------------
+    float mdx(int f) const { return in.f[f].x; }
+    float mdy(int f) const { return in.f[f].y; }
+    // Cleared by the touch dispatcher's pass, so stage 4 finds nothing to deliver.
+    void clear_primary() { primary_cleared_ = true; }
+
+    // --- random ---------------------------------------------------------------------------
+    int irandom(int n);  // 0..n inclusive
+    double random(double n);  // [0, n)
+    void randomize();    // reseed from the clock
+
+    // --- trace ------------------------------------------------------------------------------
+    json state_json() const;
+    bool quit_requested() const;
+
+    // The draw of the current frame is skipped (headless benches).
+    bool skip_draw = false;
+
+private:
+    void enter(Room r, bool app_start);
+    void leave();
+    void run_stage(void (Element::*h)());
+    void stage_timers();
+    void stage_primary();
+    void stage_draw();
+    void deliver();
+    void sweep();
+
+    const RoomTable& rooms_;
+    std::vector<std::unique_ptr<Element>> elements_;
+    Room room_ = Room::none;
+    Room requested_ = Room::none;
+    int frame_no_ = 0;
+    int next_serial_ = 0;
+    long long timer_stage_ = 0;
+    bool primary_cleared_ = false;
+    std::mt19937 rng_;
+    friend class Element;
+};
+
+}  // namespace db

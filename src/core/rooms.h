@@ -1,0 +1,39 @@
+// The nine screens, their numbers in the screen order, and their layouts.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace db {
+
+class Game;
+
+enum class Room {
+    none = 0,
+    room_main = 1,
+    room_list = 2,
+    room_rec = 3,
+    room_call = 4,
+    room_lang = 5,
+    room_loading = 6,
+    room_pk = 7,
+    room_incoming = 8,
+    room_sms = 9,
+};
+
+inline constexpr int kRooms = 9;
+
+struct RoomDef {
+    Room id = Room::none;
+    const char* name = "";
+    float w = 576, h = 1024;
+    void (*place)(Game&) = nullptr;   // makes the screen's elements in order
+    void (*setup)(Game&) = nullptr;   // the screen's own set-up step, after app start
+};
+
+using RoomTable = std::array<RoomDef, kRooms + 1>;  // indexed by screen number
+
+const char* room_name(Room r);
+Room room_by_name(const std::string& name);
+
+}  // namespace db

@@ -1,0 +1,106 @@
+// The small routines every part uses.
+#pragma once
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "core/game.h"
+
+namespace db {
+
+// Turns a value into text the way the debug log shows it.
+template <class T>
+std::string to_text(const T& v) {
+    if constexpr (std::is_convertible_v<T, std::string>) {
+        return std::string(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        std::ostringstream ss;
+        ss << v;
+        return ss.str();
+    } else {
+        return std::to_string(v);
+    }
+}
+
+// One debug log line; gives 1 so it can stand inside a chain of conditions.
+int sd(Game& g, const std::string& text);
+// Plays a sound once at priority 1.
+SoundHandle snd(Game& g, const std::string& name);
+// A dialog on Windows, a debug line elsewhere; "#" is a line break.
+void show_messag(Game& g, const std::string& text);
+// A crash-reporter breadcrumb; gives 1.
+int CrashLog(Game& g, const std::string& text);
+
+template <class V, class... C>
+int equals_to_oneof(const V& v, const C&... c) {
+    return ((v == c) || ... || false) ? 1 : 0;
+}
+
+enum class Handler { press, action0, action1, action2 };
+// Runs one handler of the element at once.
+void event(Element& e, Handler h);
+
+// Text files: the first line, "" when missing; one value without a line break.
+std::string read_file(Game& g, const std::string& name);
+void write_file(Game& g, const std::string& name, const std::string& value);
+inline void write_file(Game& g, const std::string& name, long long value) {
+    write_file(g, name, std::to_string(value));
+}
+inline void write_file(Game& g, const std::string& name, int value) {
+    write_file(g, name, std::to_string(value));
+}
+bool file_exists(Game& g, const std::string& name);
+void file_delete(Game& g, const std::string& name);
+
+// The platform's list serialiser: a list of texts as one line and back.
+std::string list_write(const std::vector<std::string>& items);
+std::vector<std::string> list_read(const std::string& line);
+
+// INI files: open, read with a default, write, close (which stores).
+class Ini {
+public:
+    Ini(Game& g, std::string name);
+    ~Ini();  // close
+    std::string read_text(const std::string& section, const std::string& key,
+                          const std::string& def) const;
+    double read_real(const std::string& section, const std::string& key, double def) const;
+    void write_text(const std::string& section, const std::string& key, const std::string& v);
+    void write_real(const std::string& section, const std::string& key, double v);
+    void close();
+
+private:
+    Game& g_;
+    std::string name_;
+    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> data_;
+    bool dirty_ = false;
+    bool open_ = true;
+};
+
+// Lengths: ko scales by `scale` (always 1); kvo maps a length of a 1024-high design.
+float ko(Game& g, float len);
+float kvo(Game& g, float len);
+
+// Drawing helpers.
+void draw_rect(Game& g, bool dim);
+void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
+                      float angle, Color c, float alpha);
+void draw_me_big(Element& e);
+std::pair<const SpriteDef*, float> get_big(const SpriteDef& s);
+const SpriteDef& sprite(Game& g, const std::string& name);
+// The drawing state that draw_rect leaves and some elements set.
+struct DrawState {
+    Color color = c_black;
+    float alpha = 1;
+};
+DrawState& draw_state(Game& g);
+
+// Wiggle phase: grows by 10 a frame and starts again at 0 at 1,000,000.
+inline int wiggle_step(int step) {
+    step += 10;
+    return step >= 1000000 ? 0 : step;
+}
+float wiggle_angle(int step);
+
+}  // namespace db

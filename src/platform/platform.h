@@ -1,0 +1,240 @@
+// The app's view of the machine it runs on. core/ and the feature folders use only
+// these interfaces; platform/sdl/ and platform/sim/ implement them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/sprites.h"
+#include "platform/storage.h"
+
+namespace db {
+
+using json = nlohmann::json;
+
+struct Color {
+    uint8_t r = 255, g = 255, b = 255;
+    bool operator==(const Color&) const = default;
+};
+inline constexpr Color c_white{255, 255, 255};
+inline constexpr Color c_black{0, 0, 0};
+
+// A window of layout space, in layout units.
+struct View {
+    float left = 0, top = 0, w = 576, h = 1024;
+};
+
+enum class HAlign { left, center, right };
+enum class VAlign { top, middle, bottom };
+
+// ---- pictures and text --------------------------------------------------------------
+// All positions are layout units. Angles are degrees counter-clockwise, y down.
+class Graphics {
+public:
+    virtual ~Graphics() = default;
+    // Starts a frame drawn into a port of the view's size.
+    virtual void begin_frame(const View& view) = 0;
+    virtual void end_frame() = 0;
+    // A whole frame of a sprite, its origin at (x, y).
+    virtual void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
+                             float angle, Color blend, float alpha) = 0;
+    // A piece (left, top, w, h in sprite units) of a frame, the piece's top-left at (x, y).
+    virtual void draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w,
+                                  float h, float x, float y, float xs, float ys, Color blend,
+                                  float alpha) = 0;
+    // Filled rectangle from (x1, y1) to (x2, y2).
+    virtual void draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) = 0;
+    // Text in the default font font0 (DejaVu), size 1 = the font's design size.
+    virtual void draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va,
+                           float xs, float ys, float angle, Color c, float alpha) = 0;
+    virtual float text_width(const std::string& utf8) = 0;
+    virtual float text_height(const std::string& utf8) = 0;
+    // Pictures loaded from files in storage (house ads). 0 means not loaded.
+    virtual int load_image(const std::string& abs_path) = 0;
+    virtual void free_image(int id) = 0;
+    virtual void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) = 0;
+    // Writes the last finished frame as PNG; false when this backend cannot.
+    virtual bool screenshot(const std::string& png_path) = 0;
+};
+
+// ---- sound ---------------------------------------------------------------------------
+// A handle names one playing instance; 0 is "nothing played".
+using SoundHandle = int;
+
+class Audio {
+public:
+    virtual ~Audio() = default;
+    virtual bool exists(const std::string& name) = 0;
+    virtual double length(const std::string& name) = 0;  // seconds, 0 when unknown
+    virtual SoundHandle play(const std::string& name, int prio, bool loop) = 0;
+    virtual bool is_playing(SoundHandle h) = 0;
+    virtual bool is_playing_name(const std::string& name) = 0;
+    virtual void stop(SoundHandle h) = 0;
+    virtual void stop_name(const std::string& name) = 0;
+    virtual void stop_all() = 0;
+    virtual void set_gain(SoundHandle h, float gain) = 0;
+    // Signed 16-bit mono samples; label is what traces and logs call it (the file path).
+    virtual SoundHandle play_pcm16(std::vector<int16_t> samples, int rate,
+                                   const std::string& label) = 0;
+    // Streams from files (OGG). 0 means the file could not be opened.
+    virtual int stream_open(const std::string& abs_path, const std::string& label) = 0;
+    virtual SoundHandle stream_play(int stream) = 0;
+    virtual void stream_free(int stream) = 0;
+    virtual int streams_open() const = 0;
+    // Called once a frame, after drawing.
+    virtual void update() = 0;
+};
+
+// ---- fingers and keys ------------------------------------------------------------------
+struct Finger {
+    bool down = false;      // is down now
+    bool pressed = false;   // went down in this frame
+    bool released = false;  // went up in this frame
+    float x = 0, y = 0;     // layout units
+};
+
+struct InputFrame {
+    Finger f[5];
+    bool back = false;
+    bool space = false;
+    bool paused = false;  // the OS reported the app paused in this frame
+    bool close = false;   // the window was closed (desktop only)
+};
+
+class Input {
+public:
+    virtual ~Input() = default;
+    // Gathers what happened since the last call; positions mapped through the view
+    // last passed to Graphics::begin_frame.
+    virtual void poll(InputFrame& out) = 0;
+};
+
+// ---- HTTP ---------------------------------------------------------------------------
+struct HttpEvent {
+    int handle = 0;
+    int status = 0;          // 0 finished, >0 file download in progress, <0 failed
+    std::string result;      // answer text, or the storage name of the saved file
+    std::string url;
+    int http_code = -1;      // -1 when the notification carries none
+    long long length = -1;   // announced length, -1 when unknown
+};
+
+class Http {
+public:
+    virtual ~Http() = default;
+    virtual int get_text(const std::string& url) = 0;
+    // Saved to a temporary name and renamed to dest (a storage name) only when complete.
+    virtual int get_file(const std::string& url, const std::string& dest) = 0;
+    // Drives transfers; appends the notifications that are due.
+    virtual void poll(std::vector<HttpEvent>& out) = 0;
+};
+
+// ---- voice recorder ----------------------------------------------------------------
+class Recorder {
+public:
+    virtual ~Recorder() = default;
+    virtual void start_rec(const std::string& name) = 0;
+    virtual void stop_rec() = 0;
+    virtual void start_play(const std::string& name) = 0;
+    virtual void stop_play() = 0;
+    virtual int is_playing() = 0;
+    virtual int exists(const std::string& name) = 0;
+    virtual void remove(const std::string& name) = 0;
+    virtual std::optional<double> duration(const std::string& name) = 0;
+    virtual void update() = 0;  // once a frame
+};
+
+// ---- banner ad --------------------------------------------------------------------------
+class Banner {
+public:
+    virtual ~Banner() = default;
+    virtual void create(const std::string& unit, int size_type) = 0;
+    virtual void move(int x, int y) = 0;  // display pixels; (-1, -1) hides
+    virtual int width() = 0;
+    virtual int height() = 0;
+};
+
+// ---- push notifications -----------------------------------------------------------------
+struct PushReport {
+    std::string kind;   // "register" or "remote"
+    int status = 1;     // 0 failure
+    std::string error;
+    std::string token;  // register
+    std::string data;   // remote: JSON text
+};
+
+class Push {
+public:
+    virtual ~Push() = default;
+    virtual void poll(std::vector<PushReport>& out) = 0;
+};
+
+// ---- device services -------------------------------------------------------------------
+class Device {
+public:
+    virtual ~Device() = default;
+    virtual std::string get_name() = 0;  // installed package name (Android)
+    virtual std::string get_id() = 0;    // device identifier (Android)
+    virtual std::string get_loc() = 0;   // locale
+    virtual std::string get_tz() = 0;    // time zone
+    virtual int pack_installed(const std::string& package) = 0;
+};
+
+// ---- the rest of the system ----------------------------------------------------------
+enum class PlatformKind { android, ios, windows, other };
+
+struct LocalTime {
+    int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+struct DisplayInfo {
+    int w = 1080, h = 1920;  // pixels
+    float dpi = 480;
+    int window_w = 1080, window_h = 1920;  // the app's window (Windows)
+};
+
+class System {
+public:
+    virtual ~System() = default;
+    virtual PlatformKind kind() = 0;
+    virtual bool debug_mode() = 0;
+    virtual LocalTime local_time() = 0;
+    virtual long long now_us() = 0;  // since the app started
+    virtual DisplayInfo display() = 0;
+    virtual std::string os_lang() = 0;  // two letters
+    virtual bool network() = 0;
+    virtual void log(const std::string& line) = 0;  // debug log
+    virtual void crumb(const std::string& line) = 0;
+    virtual void crash_text_on() = 0;
+    virtual void analytics(const std::string& name) = 0;
+    virtual void open_url(const std::string& url) = 0;
+    virtual void message_dialog(const std::string& text) = 0;  // never blocks
+    virtual void quit() = 0;
+    virtual bool quit_requested() = 0;
+    // One JSON line of the scripted runner's trace; the window app ignores it.
+    virtual void trace(json line) = 0;
+    // Frame number stamped on trace lines from now on.
+    virtual void set_frame(int frame) = 0;
+};
+
+// Everything together; owned by an entry point.
+struct Platform {
+    Graphics* gfx = nullptr;
+    Audio* audio = nullptr;
+    Input* input = nullptr;
+    Storage* storage = nullptr;
+    Http* http = nullptr;
+    Recorder* rec = nullptr;
+    Banner* banner = nullptr;
+    Push* push = nullptr;
+    Device* device = nullptr;
+    System* sys = nullptr;
+    const SpriteSet* sprites = nullptr;
+};
+
+}  // namespace db

@@ -1,0 +1,53 @@
+#include "platform/sprites.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace db {
+
+bool SpriteSet::load(const std::string& manifest_path, const std::string& sprite_dir) {
+    defs_.clear();
+    dir_ = sprite_dir;
+    std::ifstream in(manifest_path);
+    if (!in) {
+        error_ = "cannot open " + manifest_path;
+        return false;
+    }
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (!j.is_object()) {
+        error_ = "not a JSON object: " + manifest_path;
+        return false;
+    }
+    for (auto& [name, v] : j.items()) {
+        if (!v.is_object()) continue;
+        SpriteDef d;
+        d.name = name;
+        d.w = v.value("w", 1.0f);
+        d.h = v.value("h", 1.0f);
+        d.xo = v.value("xo", 0.0f);
+        d.yo = v.value("yo", 0.0f);
+        d.frames = std::max(1, v.value("frames", 1));
+        if (v.contains("glyph_w") && v["glyph_w"].is_array())
+            for (auto& g : v["glyph_w"]) d.glyph_w.push_back(g.get<float>());
+        defs_[name] = d;
+    }
+    error_.clear();
+    return true;
+}
+
+const SpriteDef* SpriteSet::find(const std::string& name) const {
+    auto it = defs_.find(name);
+    return it == defs_.end() ? nullptr : &it->second;
+}
+
+const SpriteDef& SpriteSet::get(const std::string& name) const {
+    auto* d = find(name);
+    return d ? *d : missing_;
+}
+
+std::string SpriteSet::frame_path(const SpriteDef& s, int frame) const {
+    return dir_ + "/" + s.name + "/" + std::to_string(frame) + ".svg";
+}
+
+}  // namespace db

@@ -1,0 +1,39 @@
+// The picture manifest (assets/sprites.json): sizes and origins of every sprite in
+// layout units. It is the one truth for geometry; backends only add the pixels.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace db {
+
+struct SpriteDef {
+    std::string name;
+    float w = 0, h = 0;    // one frame, layout units
+    float xo = 0, yo = 0;  // origin from the top-left corner
+    int frames = 1;
+    std::vector<float> glyph_w;  // fonts: drawn width of each frame's glyph
+};
+
+class SpriteSet {
+public:
+    // Reads the manifest; sprite_dir holds <name>/<frame>.svg. Throws nothing: a
+    // missing or broken manifest leaves the set empty and error() says why.
+    bool load(const std::string& manifest_path, const std::string& sprite_dir);
+    const SpriteDef* find(const std::string& name) const;
+    // A missing sprite gives a 1x1 placeholder so nothing downstream has to test for it.
+    const SpriteDef& get(const std::string& name) const;
+    std::string frame_path(const SpriteDef& s, int frame) const;
+    const std::map<std::string, SpriteDef>& all() const { return defs_; }
+    const std::string& error() const { return error_; }
+    const std::string& dir() const { return dir_; }
+
+private:
+    std::map<std::string, SpriteDef> defs_;
+    std::string dir_;
+    std::string error_;
+    SpriteDef missing_{"", 1, 1, 0, 0, 1, {}};
+};
+
+}  // namespace db
