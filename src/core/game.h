@@ -9,11 +9,18 @@
 #include "core/app_state.h"
 #include "core/element.h"
 #include "core/rooms.h"
+#include "core/settings.h"
 #include "platform/platform.h"
 
 namespace db {
 
 inline constexpr int R = 60;  // frames per second
+
+// What draw_rect and a few elements leave set for the elements drawn after them.
+struct DrawState {
+    Color color = c_black;
+    float alpha = 1;
+};
 
 class Game {
 public:
@@ -23,7 +30,9 @@ public:
     Game& operator=(const Game&) = delete;
 
     Platform& p;
+    Settings settings;
     AppState app;
+    DrawState ds;
     View view;
     InputFrame in;  // this frame's input
 
@@ -81,6 +90,15 @@ public:
                 if (auto* t = dynamic_cast<T*>(e)) fn(*t);
     }
     std::vector<Element*> snapshot() const;
+    // Also sees suspended elements.
+    template <class T>
+    T* find_any() {
+        for (auto& e : elements_)
+            if (e->alive)
+                if (auto* t = dynamic_cast<T*>(e.get())) return t;
+        return nullptr;
+    }
+    Element* by_serial(int serial);
     bool alive(const Element* e) const;  // still there and not removed
 
     void suspend_all_but(Element* keep);
@@ -108,6 +126,8 @@ public:
 
     // The draw of the current frame is skipped (headless benches).
     bool skip_draw = false;
+    // Runs at the end of each frame, after deliveries, before a screen change.
+    std::function<void()> end_of_frame;
 
 private:
     void enter(Room r, bool app_start);

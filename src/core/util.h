@@ -89,12 +89,6 @@ void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, 
 void draw_me_big(Element& e);
 std::pair<const SpriteDef*, float> get_big(const SpriteDef& s);
 const SpriteDef& sprite(Game& g, const std::string& name);
-// The drawing state that draw_rect leaves and some elements set.
-struct DrawState {
-    Color color = c_black;
-    float alpha = 1;
-};
-DrawState& draw_state(Game& g);
 
 // Wiggle phase: grows by 10 a frame and starts again at 0 at 1,000,000.
 inline int wiggle_step(int step) {
@@ -103,4 +97,15 @@ inline int wiggle_step(int step) {
 }
 float wiggle_angle(int step);
 
+}  // namespace db
+
+namespace db {
+// Places an element by its anchor fields (fractions of the layout) and sets its scale.
+void fix_pos(Element& e, float kx, float ky, float ref_scale);
+// A picture to draw and the factor for its offsets and scale (always 1).
+struct BigSprite {
+    const SpriteDef* spr = nullptr;
+    float sc = 1;
+};
+void init_big(BigSprite& b, const SpriteDef& s);
 }  // namespace db

@@ -42,8 +42,11 @@ const SpriteDef* SpriteSet::find(const std::string& name) const {
 }
 
 const SpriteDef& SpriteSet::get(const std::string& name) const {
-    auto* d = find(name);
-    return d ? *d : missing_;
+    if (auto* d = find(name)) return *d;
+    auto& m = missing_[name];
+    m.name = name;
+    m.w = m.h = 1;
+    return m;
 }
 
 std::string SpriteSet::frame_path(const SpriteDef& s, int frame) const {

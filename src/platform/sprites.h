@@ -33,7 +33,7 @@ private:
     std::map<std::string, SpriteDef> defs_;
     std::string dir_;
     std::string error_;
-    SpriteDef missing_{"", 1, 1, 0, 0, 1, {}};
+    mutable std::map<std::string, SpriteDef> missing_;
 };
 
 }  // namespace db

@@ -1,0 +1,2 @@
+// The window app; the SDL backend wires it up.
+int main() { return 0; }

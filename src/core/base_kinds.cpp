@@ -1,0 +1,185 @@
+#include "core/base_kinds.h"
+
+#include <cmath>
+
+#include "core/util.h"
+
+namespace db {
+
+// ---- touch dispatcher -------------------------------------------------------------------
+
+void obj_multy::on_create() { depth = -1000000; }
+
+void obj_multy::on_begin_frame() {
+    Game& gm = g();
+    for (int f = 0; f < 5; ++f) {
+        cp[f] = gm.in.f[f].pressed;
+        cr[f] = gm.in.f[f].released;
+    }
+    std::vector<obj_multitouchable*> snap;
+    for (Element* e : gm.snapshot())
+        if (e->touchable())
+            if (auto* m = dynamic_cast<obj_multitouchable*>(e)) snap.push_back(m);
+    for (obj_multitouchable* m : snap) {
+        if (!m->alive || !m->active || !m->mt_enabled) continue;
+        for (int f = 0; f < 5 && m->alive; ++f) {
+            const bool on = m->contains(gm.mdx(f), gm.mdy(f));
+            if (cp[f]) {
+                if (on) {
+                    m->press_by = f;
+                    m->on_press();
+                    m->press_by = -1;
+                    if (!m->alive) break;
+                }
+                m->gpress_by = f;
+                m->on_press_any();
+                m->gpress_by = -1;
+                if (!m->alive) break;
+            }
+            if (cr[f]) {
+                if (on) {
+                    m->press_by = f;
+                    m->on_release();
+                    m->press_by = -1;
+                    if (!m->alive) break;
+                }
+                m->gpress_by = f;
+                m->on_release_any();
+                m->gpress_by = -1;
+            }
+        }
+    }
+    gm.clear_primary();
+}
+
+void obj_multy::fields(json& out) const {
+    out["cp"] = std::vector<bool>(cp, cp + 5);
+    out["cr"] = std::vector<bool>(cr, cr + 5);
+}
+
+void obj_multitouchable::multitouch_init() {
+    press_by = -1;
+    gpress_by = -1;
+    mt_enabled = 1;
+    drag = 0;
+}
+
+// ---- button bases ------------------------------------------------------------------------
+
+void obj_btn_dummy::on_create() {
+    multitouch_init();
+    down = 0;
+    tim = 0;
+    timeout = 1;
+    ang = 0;
+    step = 0;
+}
+
+void obj_btn_dummy::on_press() { down = 1; }
+
+void obj_btn_dummy::on_release() {
+    if (down) {
+        down = 0;
+        action(0);
+    }
+}
+
+void obj_btn_dummy::on_release_any() {
+    down = 0;
+    xscale = yscale = 1;
+}
+
+void obj_btn_dummy::on_end_update() {
+    if (!down) {
+        tim = 0;
+        return;
+    }
+    ++tim;
+    if (grows_while_held()) xscale = yscale = static_cast<float>(1 + 0.5 * tim / (timeout * R));
+    if (tim >= R * timeout) {
+        down = 0;
+        tim = 0;
+        xscale = yscale = 1;
+        action(1);
+    }
+}
+
+void obj_btn_dummy2::on_press() { action(0); }
+
+// ---- back button ---------------------------------------------------------------------------
+
+void obj_back::on_create() {
+    multitouch_init();
+    set_sprite("spr_back");
+    frame_speed = 0;
+    x = drawn_w() / 2 + ko(g(), 10);
+    y = g().room_h() - drawn_h() / 2 - ko(g(), 10);
+    depth = 1000;
+}
+
+void obj_back::on_press() { g().goto_room(Room::room_main); }
+
+void obj_back::on_back() { event(*this, Handler::press); }
+
+// ---- background and view fitting --------------------------------------------------------
+
+View fit_view(float layout_w, float layout_h, int w, int h) {
+    double k = h > 0 ? static_cast<double>(w) / h : 0.5615234375;
+    if (k < 0.5615234375) k = 0.5615234375;
+    View v;
+    v.h = layout_h;
+    v.w = static_cast<float>(std::ceil(layout_h * k));
+    v.top = 0;
+    v.left = static_cast<float>(std::floor((layout_w - v.w) / 2));
+    return v;
+}
+
+void obj_bg::on_create() {
+    set_sprite("spr_bg");
+    frame_speed = 0;
+    x = g().room_w() / 2;
+    y = g().room_h() / 2;
+    depth = -100000;
+    frame = equals_to_oneof(g().room(), Room::room_incoming, Room::room_call) ? 1 : 0;
+    action(0);
+}
+
+void obj_bg::on_screen_enter() {
+    frame = equals_to_oneof(g().room(), Room::room_incoming, Room::room_call) ? 1 : 0;
+    action(0);
+}
+
+void obj_bg::action(int n) {
+    if (n != 0) return;
+    DisplayInfo d = g().p.sys->display();
+    bool windows = g().p.sys->kind() == PlatformKind::windows;
+    g().view = fit_view(g().room_w(), g().room_h(), windows ? d.window_w : d.w,
+                        windows ? d.window_h : d.h);
+    sd(g(), "view left=" + to_text(g().view.left) + " top=" + to_text(g().view.top));
+}
+
+// ---- covers ------------------------------------------------------------------------------
+
+void obj_cover::on_create() {
+    set_sprite("spr_cover");
+    frame_speed = 0;
+    x = 0;
+    y = 0;
+    depth = 900;
+}
+
+void obj_cover2::on_create() {
+    set_sprite("spr_cover2");
+    frame_speed = 0;
+    x = 0;
+    y = g().room_h();
+    depth = 900;
+}
+
+void place_frame(Game& g, bool with_back) {
+    g.create<obj_multy>(0, 0);
+    g.create<obj_bg>(0, 0);
+    if (with_back) g.create<obj_back>(0, 0);
+}
+
+}  // namespace db

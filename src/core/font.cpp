@@ -1,0 +1,52 @@
+#include "core/font.h"
+
+namespace db {
+
+namespace {
+int glyph(const Font& f, char c) {
+    int i = c - f.first;
+    return i >= 0 && i < f.sprite->frames ? i : -1;
+}
+float glyph_w(const Font& f, int i) {
+    const auto& gw = f.sprite->glyph_w;
+    return i < static_cast<int>(gw.size()) ? gw[i] : f.sprite->w;
+}
+}  // namespace
+
+float font_text_width(const Font& f, const std::string& text, Graphics& gfx) {
+    if (f.is_font0()) return gfx.text_width(text);
+    float w = 0;
+    int n = 0;
+    for (char c : text) {
+        int i = glyph(f, c);
+        if (i < 0) continue;
+        w += glyph_w(f, i);
+        ++n;
+    }
+    return n > 1 ? w + f.sep * (n - 1) : w;
+}
+
+float font_text_height(const Font& f, const std::string& text, Graphics& gfx) {
+    return f.is_font0() ? gfx.text_height(text) : f.sprite->h;
+}
+
+void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, float y, HAlign ha,
+               VAlign va, float xs, float ys, float angle, Color c, float alpha) {
+    if (f.is_font0()) {
+        gfx.draw_text(text, x, y, ha, va, xs, ys, angle, c, alpha);
+        return;
+    }
+    float w = font_text_width(f, text, gfx) * xs;
+    float h = f.sprite->h * ys;
+    float left = ha == HAlign::left ? x : ha == HAlign::center ? x - w / 2 : x - w;
+    float top = va == VAlign::top ? y : va == VAlign::middle ? y - h / 2 : y - h;
+    for (char ch : text) {
+        int i = glyph(f, ch);
+        if (i < 0) continue;
+        gfx.draw_sprite(*f.sprite, i, left + f.sprite->xo * xs, top + f.sprite->yo * ys, xs, ys, 0,
+                        c, alpha);
+        left += (glyph_w(f, i) + f.sep) * xs;
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,221 @@
+#include "core/game.h"
+
+#include <algorithm>
+
+#include "core/util.h"
+
+namespace db {
+
+Game::Game(Platform& platform, const RoomTable& rooms, unsigned seed)
+    : p(platform), rooms_(rooms), rng_(seed) {}
+
+Game::~Game() = default;
+
+void Game::start() {
+    p.sys->set_frame(0);
+    enter(Room::room_main, true);
+}
+
+void Game::goto_room(Room r) {
+    if (r != Room::none) requested_ = r;
+}
+
+std::vector<Element*> Game::snapshot() const {
+    std::vector<Element*> out;
+    out.reserve(elements_.size());
+    for (auto& e : elements_)
+        if (e->alive) out.push_back(e.get());
+    return out;
+}
+
+bool Game::alive(const Element* e) const {
+    if (!e) return false;
+    for (auto& x : elements_)
+        if (x.get() == e) return x->alive;
+    return false;
+}
+
+Element* Game::by_serial(int serial) {
+    for (auto& e : elements_)
+        if (e->serial == serial && e->alive) return e.get();
+    return nullptr;
+}
+
+void Game::destroy(Element* e) {
+    if (!e || !e->alive) return;
+    e->alive = false;
+    e->on_destroy();
+}
+
+void Game::suspend_all_but(Element* keep) {
+    for (auto& e : elements_)
+        if (e.get() != keep && e->alive) e->active = false;
+}
+
+void Game::resume_all() {
+    for (auto& e : elements_)
+        if (e->alive) e->active = true;
+}
+
+int Game::irandom(int n) {
+    if (n <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, n)(rng_);
+}
+
+double Game::random(double n) { return std::uniform_real_distribution<double>(0, n)(rng_); }
+
+void Game::randomize() {
+    rng_.seed(static_cast<unsigned>(p.sys->now_us() * 2654435761ull + 977));
+}
+
+bool Game::quit_requested() const { return p.sys->quit_requested(); }
+
+void Game::enter(Room r, bool app_start) {
+    room_ = r;
+    const RoomDef& d = rooms_[static_cast<int>(r)];
+    p.sys->trace(json{{"ev", "screen"}, {"name", room_name(r)}});
+    if (d.place) d.place(*this);
+    if (app_start)
+        for (Element* e : snapshot())
+            if (e->alive && e->active) e->on_app_start();
+    if (d.setup) d.setup(*this);
+    for (Element* e : snapshot())
+        if (e->alive && e->active) e->on_screen_enter();
+}
+
+void Game::leave() {
+    for (Element* e : snapshot())
+        if (e->alive && e->active) e->on_screen_leave();
+    for (auto& e : elements_)
+        if (!e->persistent) e->alive = false;
+    sweep();
+}
+
+void Game::run_stage(void (Element::*h)()) {
+    for (Element* e : snapshot())
+        if (e->alive && e->active) (e->*h)();
+}
+
+void Game::stage_timers() {
+    ++timer_stage_;
+    for (Element* e : snapshot()) {
+        for (int n = 0; n < kTimers; ++n) {
+            if (!e->alive || !e->active) break;
+            auto& t = e->timers_[n];
+            if (t.left < 0 || t.armed == timer_stage_) continue;
+            if (--t.left <= 0) {
+                t.left = -1;
+                e->on_timer(n);
+            }
+        }
+    }
+    // Timers set after this stage count from the next one.
+    ++timer_stage_;
+}
+
+void Game::stage_primary() {
+    if (primary_cleared_) return;
+    const Finger& f0 = in.f[0];
+    if (!f0.pressed && !f0.released) return;
+    for (Element* e : snapshot()) {
+        if (!e->alive || !e->active) continue;
+        if (f0.pressed) {
+            if (e->contains(f0.x, f0.y)) e->on_press();
+            if (!e->alive) continue;
+            e->on_press_any();
+        }
+        if (!e->alive) continue;
+        if (f0.released) {
+            if (e->contains(f0.x, f0.y)) e->on_release();
+            if (!e->alive) continue;
+            e->on_release_any();
+        }
+    }
+}
+
+void Game::stage_draw() {
+    if (skip_draw) return;
+    p.gfx->begin_frame(view);
+    std::vector<Element*> order;
+    for (Element* e : snapshot())
+        if (e->active) order.push_back(e);
+    std::stable_sort(order.begin(), order.end(),
+                     [](Element* a, Element* b) { return a->depth < b->depth; });
+    for (Element* e : order)
+        if (e->alive && e->active) e->draw();
+    p.gfx->end_frame();
+}
+
+void Game::deliver() {
+    std::vector<HttpEvent> http;
+    if (p.http) p.http->poll(http);
+    for (const auto& ev : http)
+        for (Element* e : snapshot())
+            if (e->alive && e->active) e->on_http(ev);
+    std::vector<PushReport> push;
+    if (p.push) p.push->poll(push);
+    for (const auto& r : push)
+        for (Element* e : snapshot())
+            if (e->alive && e->active) e->on_push(r);
+}
+
+void Game::sweep() {
+    elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
+                                   [](const std::unique_ptr<Element>& e) { return !e->alive; }),
+                    elements_.end());
+}
+
+void Game::frame() {
+    p.sys->set_frame(frame_no_);
+    in = InputFrame{};
+    p.input->poll(in);
+    primary_cleared_ = false;
+
+    run_stage(&Element::on_begin_frame);  // 1. touch dispatch
+    stage_timers();                       // 2. timers
+    if (in.back) run_stage(&Element::on_back);  // 3. keys
+    if (in.space) run_stage(&Element::on_space);
+    stage_primary();                      // 4. primary pointer, while no dispatcher ran
+    run_stage(&Element::on_update);       // 5. per-frame updates
+    run_stage(&Element::on_end_update);   // 6. end-of-frame updates
+    stage_draw();                         // 7. draw
+    for (Element* e : snapshot())
+        if (e->active && e->frame_speed != 0) e->frame += e->frame_speed;
+
+    deliver();
+    p.audio->update();
+    if (p.rec) p.rec->update();
+    sweep();
+    if (end_of_frame) end_of_frame();
+
+    if (requested_ != Room::none && !quit_requested()) {
+        Room r = requested_;
+        requested_ = Room::none;
+        p.sys->set_frame(frame_no_ + 1);
+        leave();
+        enter(r, false);
+    }
+    ++frame_no_;
+}
+
+json Game::state_json() const {
+    json els = json::array();
+    for (auto& e : elements_) {
+        if (!e->alive || !e->active) continue;
+        json f = json::object();
+        e->fields(f);
+        els.push_back(json{{"kind", e->kind()},
+                           {"x", e->x},
+                           {"y", e->y},
+                           {"frame", e->frame_index()},
+                           {"angle", e->angle},
+                           {"xscale", e->xscale},
+                           {"yscale", e->yscale},
+                           {"alpha", e->alpha},
+                           {"fields", f}});
+    }
+    return json{{"ev", "state"}, {"screen", room_name(room_)}, {"app", app.to_json()},
+                {"elements", els}};
+}
+
+}  // namespace db

@@ -1,0 +1,19 @@
+// Build settings, overridable by the entry points (local servers, tests).
+#pragma once
+
+#include <string>
+
+#include "config.h"
+
+namespace db {
+
+struct Settings {
+    std::string voice_server = DIALBEE_CFG_VOICE_SERVER;  // ends in "/num_ogg_loc/"
+    std::string ads_server = DIALBEE_CFG_ADS_SERVER;      // ends in "/"
+    std::string banner_android = DIALBEE_CFG_BANNER_ANDROID;
+    std::string banner_ios = DIALBEE_CFG_BANNER_IOS;
+    std::string other_apps_url = DIALBEE_CFG_OTHER_APPS_URL;
+    std::string support_mail = DIALBEE_CFG_SUPPORT_MAIL;
+};
+
+}  // namespace db

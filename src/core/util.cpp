@@ -1,0 +1,193 @@
+#include "core/util.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace db {
+
+int sd(Game& g, const std::string& text) {
+    g.p.sys->log(text);
+    return 1;
+}
+
+SoundHandle snd(Game& g, const std::string& name) { return g.p.audio->play(name, 1, false); }
+
+void show_messag(Game& g, const std::string& text) {
+    if (g.p.sys->kind() == PlatformKind::windows)
+        g.p.sys->message_dialog(text);
+    else
+        sd(g, text);
+}
+
+int CrashLog(Game& g, const std::string& text) {
+    g.p.sys->crumb(text);
+    return 1;
+}
+
+void event(Element& e, Handler h) {
+    switch (h) {
+        case Handler::press: e.on_press(); break;
+        case Handler::action0: e.action(0); break;
+        case Handler::action1: e.action(1); break;
+        case Handler::action2: e.action(2); break;
+    }
+}
+
+std::string read_file(Game& g, const std::string& name) {
+    return g.p.storage->read_line(name).value_or("");
+}
+
+void write_file(Game& g, const std::string& name, const std::string& value) {
+    if (!Storage::safe_name(name)) {
+        sd(g, "refused storage name " + name);
+        return;
+    }
+    g.p.storage->write(name, value);
+}
+
+bool file_exists(Game& g, const std::string& name) { return g.p.storage->exists(name); }
+
+void file_delete(Game& g, const std::string& name) { g.p.storage->remove(name); }
+
+std::string list_write(const std::vector<std::string>& items) { return json(items).dump(); }
+
+std::vector<std::string> list_read(const std::string& line) {
+    std::vector<std::string> out;
+    auto j = json::parse(line, nullptr, false);
+    if (!j.is_array()) return out;
+    for (auto& v : j)
+        if (v.is_string()) out.push_back(v.get<std::string>());
+    return out;
+}
+
+// ---- INI --------------------------------------------------------------------------
+
+namespace {
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+}  // namespace
+
+Ini::Ini(Game& g, std::string name) : g_(g), name_(std::move(name)) {
+    auto text = g_.p.storage->read_all(name_);
+    if (!text) return;
+    std::string section;
+    size_t pos = 0;
+    while (pos <= text->size()) {
+        size_t nl = text->find('\n', pos);
+        std::string line = trim(text->substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+        pos = nl == std::string::npos ? text->size() + 1 : nl + 1;
+        if (line.empty() || line[0] == ';' || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            continue;
+        }
+        auto eq = line.find('=');
+        if (eq == std::string::npos || section.empty()) continue;
+        std::string key = trim(line.substr(0, eq)), val = trim(line.substr(eq + 1));
+        if (val.size() >= 2 && val.front() == '"' && val.back() == '"') val = val.substr(1, val.size() - 2);
+        write_text(section, key, val);
+    }
+    dirty_ = false;
+}
+
+Ini::~Ini() { close(); }
+
+std::string Ini::read_text(const std::string& section, const std::string& key,
+                           const std::string& def) const {
+    for (auto& [s, kv] : data_)
+        if (s == section)
+            for (auto& [k, v] : kv)
+                if (k == key) return v;
+    return def;
+}
+
+double Ini::read_real(const std::string& section, const std::string& key, double def) const {
+    std::string v = read_text(section, key, "");
+    if (v.empty()) return def;
+    char* end = nullptr;
+    double d = std::strtod(v.c_str(), &end);
+    if (end == v.c_str() || *end != '\0' || !std::isfinite(d)) return def;
+    return d;
+}
+
+void Ini::write_text(const std::string& section, const std::string& key, const std::string& v) {
+    dirty_ = true;
+    for (auto& [s, kv] : data_)
+        if (s == section) {
+            for (auto& [k, old] : kv)
+                if (k == key) {
+                    old = v;
+                    return;
+                }
+            kv.emplace_back(key, v);
+            return;
+        }
+    data_.push_back({section, {{key, v}}});
+}
+
+void Ini::write_real(const std::string& section, const std::string& key, double v) {
+    std::ostringstream ss;
+    ss << v;
+    write_text(section, key, ss.str());
+}
+
+void Ini::close() {
+    if (!open_) return;
+    open_ = false;
+    if (!dirty_) return;
+    std::string out;
+    for (auto& [s, kv] : data_) {
+        out += "[" + s + "]\n";
+        for (auto& [k, v] : kv) out += k + "=\"" + v + "\"\n";
+    }
+    g_.p.storage->write(name_, out);
+}
+
+// ---- lengths and drawing -------------------------------------------------------------
+
+float ko(Game& g, float len) { return len * g.app.scale; }
+float kvo(Game& g, float len) { return len / 1024.0f * g.room_h(); }
+
+void draw_rect(Game& g, bool dim) {
+    if (dim) g.ds.alpha = 0.6f;
+    g.ds.color = c_black;
+    const View& v = g.view;
+    g.p.gfx->draw_rect(v.left, v.top, v.left + v.w, v.top + v.h, g.ds.color, g.ds.alpha);
+    g.ds.alpha = 1;
+}
+
+void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
+                      float angle, Color c, float alpha) {
+    g.p.gfx->draw_sprite(s, frame, x, y, xs, ys, angle, c, alpha);
+}
+
+void draw_me_big(Element& e) {
+    if (!e.sprite || e.alpha <= 0) return;
+    e.g().p.gfx->draw_sprite(*e.sprite, e.frame_index(), e.x, e.y, e.xscale, e.yscale, e.angle,
+                             e.blend, e.alpha);
+}
+
+std::pair<const SpriteDef*, float> get_big(const SpriteDef& s) { return {&s, 1.0f}; }
+
+const SpriteDef& sprite(Game& g, const std::string& name) { return g.p.sprites->get(name); }
+
+float wiggle_angle(int step) { return static_cast<float>(6.0 * std::sin(step * M_PI / 180.0)); }
+
+}  // namespace db
+
+namespace db {
+void fix_pos(Element& e, float kx, float ky, float ref_scale) {
+    e.x = kx * e.g().room_w();
+    e.y = ky * e.g().room_h();
+    e.xscale = e.yscale = e.g().app.scale * ref_scale;
+}
+void init_big(BigSprite& b, const SpriteDef& s) {
+    auto [spr, sc] = get_big(s);
+    b.spr = spr;
+    b.sc = sc;
+}
+}  // namespace db

@@ -1,0 +1,11 @@
+// The real renderer on SDL's offscreen video driver, for the runner's screenshots.
+#pragma once
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace db {
+// nullptr when no renderer can be made here.
+std::unique_ptr<Graphics> make_offscreen_graphics(const SpriteSet& sprites);
+}  // namespace db

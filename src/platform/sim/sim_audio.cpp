@@ -1,0 +1,164 @@
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "platform/sim/sim.h"
+
+namespace db {
+
+SimAudio::SimAudio(System& sys, const std::string& sound_dir) : sys_(sys) {
+    std::ifstream in(sound_dir + "/sounds.json");
+    if (!in) return;
+    auto j = json::parse(in, nullptr, false);
+    if (!j.is_object()) return;
+    for (auto& [name, v] : j.items())
+        if (v.is_object() && v.contains("seconds")) lengths_[name] = v["seconds"].get<double>();
+}
+
+double SimAudio::length(const std::string& name) {
+    auto it = lengths_.find(name);
+    return it == lengths_.end() ? 0 : it->second;
+}
+
+SoundHandle SimAudio::start(Voice v, int prio) {
+    SoundHandle h = next_++;
+    json line{{"ev", "sound"}, {"loop", v.loop}, {"prio", prio}};
+    if (!v.name.empty())
+        line["name"] = v.name;
+    else
+        line["file"] = v.file;
+    if (v.sample_rate) line["rate"] = v.sample_rate;
+    sys_.trace(line);
+    v.start = now_;
+    voices_[h] = std::move(v);
+    return h;
+}
+
+SoundHandle SimAudio::play(const std::string& name, int prio, bool loop) {
+    auto it = lengths_.find(name);
+    if (it == lengths_.end()) return 0;
+    Voice v;
+    v.name = name;
+    v.loop = loop;
+    v.frames = static_cast<long long>(std::ceil(it->second * 60 - 1e-9));
+    return start(std::move(v), prio);
+}
+
+bool SimAudio::is_playing(SoundHandle h) {
+    auto it = voices_.find(h);
+    return it != voices_.end() && playing(it->second);
+}
+
+bool SimAudio::is_playing_name(const std::string& name) {
+    for (auto& [h, v] : voices_)
+        if (v.name == name && playing(v)) return true;
+    return false;
+}
+
+void SimAudio::trace_stop(const Voice& v) {
+    json line{{"ev", "sound_stop"}};
+    if (!v.name.empty())
+        line["name"] = v.name;
+    else
+        line["file"] = v.file;
+    sys_.trace(line);
+}
+
+void SimAudio::stop(SoundHandle h) {
+    auto it = voices_.find(h);
+    if (it == voices_.end() || !playing(it->second)) return;
+    trace_stop(it->second);
+    voices_.erase(it);
+}
+
+void SimAudio::stop_name(const std::string& name) {
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->second.name == name && playing(it->second)) {
+            trace_stop(it->second);
+            it = voices_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SimAudio::stop_all() {
+    sys_.trace(json{{"ev", "sound_stop"}, {"stop_all", true}});
+    voices_.clear();
+}
+
+void SimAudio::set_gain(SoundHandle h, float gain) {
+    auto it = voices_.find(h);
+    if (it == voices_.end()) return;
+    it->second.gain = gain;
+    json line{{"ev", "gain"}, {"gain", gain}};
+    line["name"] = it->second.name.empty() ? it->second.file : it->second.name;
+    sys_.trace(line);
+}
+
+SoundHandle SimAudio::play_pcm16(std::vector<int16_t> samples, int rate, const std::string& label) {
+    if (samples.empty() || rate <= 0) return 0;
+    Voice v;
+    v.file = label;
+    v.sample_rate = rate;
+    v.frames = static_cast<long long>(std::ceil(samples.size() * 60.0 / rate - 1e-9));
+    return start(std::move(v), 1);
+}
+
+int SimAudio::stream_open(const std::string& abs_path, const std::string& label) {
+    std::ifstream in(abs_path, std::ios::binary);
+    if (!in) return 0;
+    int id = next_stream_++;
+    streams_[id] = {label, ogg_seconds(abs_path)};
+    return id;
+}
+
+SoundHandle SimAudio::stream_play(int stream) {
+    auto it = streams_.find(stream);
+    if (it == streams_.end()) return 0;
+    Voice v;
+    v.file = it->second.first;
+    v.stream = stream;
+    v.frames = static_cast<long long>(std::ceil(it->second.second * 60 - 1e-9));
+    return start(std::move(v), 1);
+}
+
+void SimAudio::stream_free(int stream) {
+    auto it = streams_.find(stream);
+    if (it == streams_.end()) return;
+    for (auto v = voices_.begin(); v != voices_.end();)
+        v = v->second.stream == stream ? voices_.erase(v) : std::next(v);
+    sys_.trace(json{{"ev", "stream_free"}, {"file", it->second.first}});
+    streams_.erase(it);
+}
+
+SoundHandle SimAudio::last(const std::string& key) const {
+    SoundHandle best = 0;
+    for (auto& [h, v] : voices_)
+        if (v.name == key || v.file == key) best = h;
+    return best;
+}
+
+double ogg_seconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string b = ss.str();
+    // The identification header names the rate; the last page's granule position the length.
+    size_t id = b.find("\x01vorbis");
+    if (id == std::string::npos || id + 16 > b.size()) return 0;
+    auto u32 = [&](size_t o) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[o + i]);
+        return v;
+    };
+    uint32_t rate = u32(id + 12);
+    size_t last = b.rfind("OggS");
+    if (rate == 0 || last == std::string::npos || last + 14 > b.size()) return 0;
+    uint64_t gran = 0;
+    for (int i = 7; i >= 0; --i) gran = (gran << 8) | static_cast<unsigned char>(b[last + 6 + i]);
+    return static_cast<double>(gran) / rate;
+}
+
+}  // namespace db

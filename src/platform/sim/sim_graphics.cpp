@@ -1,0 +1,105 @@
+#include <SDL2/SDL_ttf.h>
+
+#include <cstring>
+
+#include "platform/sim/sim.h"
+
+#ifndef DIALBEE_FONT
+#define DIALBEE_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
+namespace db {
+
+namespace {
+constexpr int kFontSize = 40;  // font0 at scale 1, the same design size the renderer uses
+}
+
+SimGraphics::SimGraphics(Graphics* real) : real_(real) {
+    if (!TTF_WasInit()) TTF_Init();
+    font_ = TTF_OpenFont(DIALBEE_FONT, kFontSize);
+}
+
+SimGraphics::~SimGraphics() {
+    if (font_) TTF_CloseFont(static_cast<TTF_Font*>(font_));
+}
+
+void SimGraphics::begin_frame(const View& v) {
+    view = v;
+    calls.clear();
+    if (real_) real_->begin_frame(v);
+}
+
+void SimGraphics::end_frame() {
+    if (real_) real_->end_frame();
+}
+
+void SimGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
+                              float angle, Color blend, float alpha) {
+    calls.push_back(Call{"sprite", s.name, frame, x, y, xs, ys, angle, alpha, 0, 0, blend});
+    if (real_) real_->draw_sprite(s, frame, x, y, xs, ys, angle, blend, alpha);
+}
+
+void SimGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w,
+                                   float h, float x, float y, float xs, float ys, Color blend,
+                                   float alpha) {
+    calls.push_back(Call{"part", s.name, frame, x, y, xs, ys, 0, alpha, w, h, blend});
+    if (real_) real_->draw_sprite_part(s, frame, left, top, w, h, x, y, xs, ys, blend, alpha);
+}
+
+void SimGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) {
+    calls.push_back(Call{"rect", "", 0, x1, y1, 1, 1, 0, alpha, x2, y2, c});
+    if (real_) real_->draw_rect(x1, y1, x2, y2, c, alpha);
+}
+
+void SimGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va,
+                            float xs, float ys, float angle, Color c, float alpha) {
+    calls.push_back(Call{"text", utf8, 0, x, y, xs, ys, angle, alpha, 0, 0, c});
+    if (real_) real_->draw_text(utf8, x, y, ha, va, xs, ys, angle, c, alpha);
+}
+
+float SimGraphics::text_width(const std::string& utf8) {
+    int w = 0, h = 0;
+    if (font_ && TTF_SizeUTF8(static_cast<TTF_Font*>(font_), utf8.c_str(), &w, &h) == 0) return w;
+    return utf8.size() * kFontSize * 0.6f;
+}
+
+float SimGraphics::text_height(const std::string& utf8) {
+    return font_ ? TTF_FontHeight(static_cast<TTF_Font*>(font_)) : kFontSize;
+}
+
+int SimGraphics::load_image(const std::string& abs_path) {
+    std::FILE* f = std::fopen(abs_path.c_str(), "rb");
+    if (!f) return 0;
+    unsigned char sig[8] = {};
+    size_t n = std::fread(sig, 1, 8, f);
+    std::fclose(f);
+    // Without a renderer a picture counts as loaded when it is a PNG.
+    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (n != 8 || std::memcmp(sig, png, 8) != 0) return 0;
+    int id = next_image_++;
+    images_[id] = abs_path;
+    if (real_) real_ids_[id] = real_->load_image(abs_path);
+    return id;
+}
+
+void SimGraphics::free_image(int id) {
+    images_.erase(id);
+    auto it = real_ids_.find(id);
+    if (it != real_ids_.end()) {
+        if (real_) real_->free_image(it->second);
+        real_ids_.erase(it);
+    }
+}
+
+void SimGraphics::draw_image_stretched(int id, float x, float y, float w, float h, float alpha) {
+    auto it = images_.find(id);
+    calls.push_back(Call{"image", it == images_.end() ? "" : it->second, 0, x, y, 1, 1, 0, alpha, w, h, c_white});
+    auto r = real_ids_.find(id);
+    if (real_ && r != real_ids_.end()) real_->draw_image_stretched(r->second, x, y, w, h, alpha);
+}
+
+bool SimGraphics::screenshot(const std::string& png_path) {
+    return real_ ? real_->screenshot(png_path) : false;
+}
+
+}  // namespace db

@@ -1,0 +1,148 @@
+#include <cmath>
+
+#include "platform/sim/sim.h"
+#include "platform/wav.h"
+
+namespace db {
+
+// ---- input -------------------------------------------------------------------------------
+
+void SimInput::poll(InputFrame& out) {
+    out = cur_;
+    for (auto& f : cur_.f) f.pressed = f.released = false;
+    cur_.back = cur_.space = cur_.paused = cur_.close = false;
+}
+
+void SimInput::down(int f, float x, float y) {
+    if (f < 0 || f > 4) return;
+    cur_.f[f].down = true;
+    cur_.f[f].pressed = true;
+    cur_.f[f].x = x;
+    cur_.f[f].y = y;
+}
+
+void SimInput::move(int f, float x, float y) {
+    if (f < 0 || f > 4) return;
+    cur_.f[f].x = x;
+    cur_.f[f].y = y;
+}
+
+void SimInput::up(int f) {
+    if (f < 0 || f > 4) return;
+    cur_.f[f].down = false;
+    cur_.f[f].released = true;
+}
+
+void SimInput::up(int f, float x, float y) {
+    move(f, x, y);
+    up(f);
+}
+
+// ---- recorder ------------------------------------------------------------------------------
+
+void SimRecorder::trace(const char* op, const std::string& file) {
+    json line{{"ev", "rec"}, {"op", op}};
+    if (!file.empty()) line["file"] = file;
+    sys_.trace(line);
+}
+
+void SimRecorder::start_rec(const std::string& name) {
+    trace("start_rec", name);
+    recording_ = true;
+    rec_file_ = name;
+    rec_start_ = now_;
+}
+
+void SimRecorder::stop_rec() {
+    trace("stop_rec", rec_file_);
+    if (!recording_) return;
+    recording_ = false;
+    double secs = next_seconds_ >= 0 ? next_seconds_ : (now_ - rec_start_) / 60.0;
+    next_seconds_ = -1;
+    // A silent recording of the scripted length, at a low rate to stay small.
+    const int rate = 8000;
+    std::vector<int16_t> samples(static_cast<size_t>(std::lround(secs * rate)), 0);
+    st_.write(rec_file_, wav_bytes(samples, rate));
+}
+
+void SimRecorder::start_play(const std::string& name) {
+    trace("start_play", name);
+    auto d = duration(name);
+    if (!d) return;
+    playing_ = true;
+    play_end_ = now_ + static_cast<long long>(std::ceil(*d * 60 - 1e-9));
+}
+
+void SimRecorder::stop_play() {
+    trace("stop_play", "");
+    playing_ = false;
+}
+
+int SimRecorder::exists(const std::string& name) { return st_.exists(name) ? 1 : 0; }
+
+void SimRecorder::remove(const std::string& name) {
+    trace("delete", name);
+    st_.remove(name);
+}
+
+std::optional<double> SimRecorder::duration(const std::string& name) {
+    auto b = st_.read_all(name);
+    if (!b) return std::nullopt;
+    return wav_duration(*b);
+}
+
+// ---- banner ------------------------------------------------------------------------------
+
+void SimBanner::create(const std::string& unit, int size_type) {
+    unit_ = unit;
+    size_ = size_type;
+    sys_.trace(json{{"ev", "banner"}, {"op", "create"}, {"unit", unit}, {"size", size_type}});
+}
+
+void SimBanner::move(int x, int y) {
+    sys_.trace(json{{"ev", "banner"}, {"op", "move"}, {"x", x}, {"y", y}});
+}
+
+int SimBanner::width() { return static_cast<int>(std::lround((size_ == 3 ? 468 : 320) * dpi_ / 160)); }
+int SimBanner::height() { return static_cast<int>(std::lround((size_ == 3 ? 60 : 50) * dpi_ / 160)); }
+
+// ---- push --------------------------------------------------------------------------------
+
+void SimPush::poll(std::vector<PushReport>& out) {
+    while (!pending_.empty()) {
+        out.push_back(std::move(pending_.front()));
+        pending_.pop_front();
+    }
+}
+
+// ---- HTTP --------------------------------------------------------------------------------
+
+int SimHttp::get_text(const std::string& url) {
+    int h = inner_ ? inner_->get_text(url) : next_++;
+    if (!inner_) failed_.push_back(HttpEvent{h, -1, "", url, -1, -1});
+    sys_.trace(json{{"ev", "http"}, {"handle", h}, {"url", url}, {"kind", "text"}});
+    return h;
+}
+
+int SimHttp::get_file(const std::string& url, const std::string& dest) {
+    int h = inner_ ? inner_->get_file(url, dest) : next_++;
+    if (!inner_) failed_.push_back(HttpEvent{h, -1, "", url, -1, -1});
+    sys_.trace(json{{"ev", "http"}, {"handle", h}, {"url", url}, {"kind", "file"}, {"dest", dest}});
+    return h;
+}
+
+void SimHttp::poll(std::vector<HttpEvent>& out) {
+    size_t first = out.size();
+    if (inner_) inner_->poll(out);
+    for (auto& e : failed_) out.push_back(e);
+    failed_.clear();
+    for (size_t i = first; i < out.size(); ++i) {
+        const auto& e = out[i];
+        json line{{"ev", "http_done"}, {"handle", e.handle}, {"status", e.status}, {"url", e.url}};
+        if (e.http_code >= 0) line["code"] = e.http_code;
+        if (e.length >= 0) line["length"] = e.length;
+        sys_.trace(line);
+    }
+}
+
+}  // namespace db

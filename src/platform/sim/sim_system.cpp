@@ -1,0 +1,55 @@
+#include <ctime>
+
+#include "platform/sim/sim.h"
+
+namespace db {
+
+SimSystem::SimSystem(const SimOptions& o, std::FILE* trace_out)
+    : o_(o), out_(trace_out), network_(o.network) {}
+
+LocalTime SimSystem::local_time() {
+    std::tm t{};
+    t.tm_year = o_.clock.year - 1900;
+    t.tm_mon = o_.clock.month - 1;
+    t.tm_mday = o_.clock.day;
+    t.tm_hour = o_.clock.hour;
+    t.tm_min = o_.clock.minute;
+    t.tm_sec = o_.clock.second + frame_ / 60;
+    t.tm_isdst = 0;
+    std::time_t s = timegm(&t);
+    std::tm n{};
+    gmtime_r(&s, &n);
+    return LocalTime{n.tm_year + 1900, n.tm_mon + 1, n.tm_mday, n.tm_hour, n.tm_min, n.tm_sec};
+}
+
+void SimSystem::trace(json line) {
+    // "f" and "ev" first, so that a trace reads well line by line.
+    std::string s = "{\"f\":" + std::to_string(frame_);
+    if (line.contains("ev")) s += ",\"ev\":" + line["ev"].dump();
+    for (auto& [k, v] : line.items())
+        if (k != "ev" && k != "f") s += "," + json(k).dump() + ":" + v.dump(-1, ' ', false, json::error_handler_t::replace);
+    s += "}\n";
+    if (out_) {
+        std::fputs(s.c_str(), out_);
+    }
+    if (keep_lines) {
+        line["f"] = frame_;
+        lines.push_back(std::move(line));
+    }
+}
+
+void SimSystem::log(const std::string& line) { trace(json{{"ev", "debug"}, {"text", line}}); }
+void SimSystem::crumb(const std::string& line) { trace(json{{"ev", "crumb"}, {"text", line}}); }
+void SimSystem::analytics(const std::string& name) {
+    trace(json{{"ev", "analytics"}, {"name", name}});
+}
+void SimSystem::open_url(const std::string& url) { trace(json{{"ev", "url"}, {"url", url}}); }
+void SimSystem::message_dialog(const std::string& text) {
+    trace(json{{"ev", "dialog"}, {"text", text}});
+}
+void SimSystem::quit() {
+    if (!quit_) trace(json{{"ev", "quit"}});
+    quit_ = true;
+}
+
+}  // namespace db

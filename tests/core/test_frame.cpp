@@ -1,0 +1,251 @@
+// The frame: stage order, timers, screen changes, element lifetime, trace stamps.
+#include "core/base_kinds.h"
+#include "core/obj_bm_timeout.h"
+#include "core/util.h"
+#include "support/fixture.h"
+
+using namespace db;
+using dbt::App;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+
+// Writes every handler it gets into the log.
+class probe : public obj_multitouchable {
+public:
+    DB_KIND(probe)
+    std::string tag = "p";
+    void note(const std::string& h) {
+        if (g_log) g_log->push_back(tag + ":" + h);
+    }
+    void on_create() override {
+        obj_multitouchable::on_create();
+        set_sprite("spr_back");
+    }
+    void on_begin_frame() override { note("begin"); }
+    void on_timer(int n) override { note("timer" + std::to_string(n)); }
+    void on_back() override { note("back"); }
+    void on_press() override { note("press" + std::to_string(press_by)); }
+    void on_release() override { note("release" + std::to_string(press_by)); }
+    void on_press_any() override { note("press_any" + std::to_string(gpress_by)); }
+    void on_release_any() override { note("release_any" + std::to_string(gpress_by)); }
+    void on_update() override { note("update"); }
+    void on_end_update() override { note("end"); }
+    void draw() override { note("draw"); }
+    void on_screen_leave() override { note("leave"); }
+};
+
+struct Frame : ::testing::Test {
+    std::vector<std::string> log;
+    App a;
+    void SetUp() override {
+        g_log = &log;
+        a.boot();
+    }
+    void TearDown() override { g_log = nullptr; }
+    probe* make(const std::string& tag, float x = -5000, float y = -5000) {
+        auto* p = a.g().create<probe>(x, y);
+        p->tag = tag;
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(Frame, StartsOnMainWithTheAppStateFilled) {
+    auto screens = a.events("screen");
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0]["name"], "room_main");
+    EXPECT_EQ(screens[0]["f"], 0);
+    EXPECT_EQ(a.app().phones, phone_book());
+    EXPECT_EQ(a.app().phones.size(), 18u);
+    EXPECT_EQ(a.app().numb, "-1");
+    EXPECT_EQ(a.app().cnt, -1);
+    EXPECT_EQ(a.app().snd_mode, 0);
+    EXPECT_EQ(a.app().langx, -96);
+    EXPECT_EQ(a.app().langy, 64);
+    EXPECT_EQ(a.app().scale, 1);
+    EXPECT_EQ(a.app().font.name(), "spr_font_dialer");
+    EXPECT_EQ(a.app().font2.name(), "spr_font_list");
+}
+
+TEST_F(Frame, StagesRunInOrder) {
+    make("p")->set_timer(0, 1);
+    a.back();
+    a.frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"p:begin", "p:timer0", "p:back", "p:update", "p:end",
+                                             "p:draw"}));
+}
+
+TEST_F(Frame, HandlersOfAStageFollowElementOrder) {
+    make("a");
+    make("b");
+    a.frames(1);
+    std::vector<std::string> updates;
+    for (auto& l : log)
+        if (l.find("update") != std::string::npos) updates.push_back(l);
+    EXPECT_EQ(updates, (std::vector<std::string>{"a:update", "b:update"}));
+}
+
+TEST_F(Frame, TimerCounts) {
+    // count -> frames run until it fires (the frame it fires in, counting from 1)
+    struct Case {
+        double count;
+        int fires_in;
+    } cases[] = {{1, 1}, {0, 1}, {-3, 1}, {2.2, 3}, {3, 3}, {0.5, 1}};
+    for (auto c : cases) {
+        log.clear();
+        auto* p = make("t");
+        p->set_timer(4, c.count);
+        int fired = 0;
+        for (int i = 1; i <= 5 && !fired; ++i) {
+            a.frames(1);
+            for (auto& l : log)
+                if (l == "t:timer4") fired = i;
+        }
+        EXPECT_EQ(fired, c.fires_in) << "count " << c.count;
+        a.g().destroy(p);
+    }
+}
+
+TEST_F(Frame, TimerSetInItsOwnHandlerCountsFromTheNextFrame) {
+    struct again : probe {
+        int fired = 0;
+        void on_timer(int n) override {
+            ++fired;
+            if (fired == 1) set_timer(n, 2);
+        }
+    };
+    auto* e = a.g().create<again>(-5000, -5000);
+    e->set_timer(1, 1);
+    a.frames(1);
+    EXPECT_EQ(e->fired, 1);
+    EXPECT_EQ(e->timer_left(1), 2);
+    a.frames(1);
+    EXPECT_EQ(e->fired, 1);
+    a.frames(1);
+    EXPECT_EQ(e->fired, 2);
+}
+
+TEST_F(Frame, SuspendedElementsRunNothingAndAreNotFound) {
+    auto* p = make("s");
+    p->set_timer(0, 1);
+    a.g().suspend_all_but(nullptr);
+    a.frames(3);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(a.g().first<probe>(), nullptr);
+    a.g().resume_all();
+    a.frames(1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "s:timer0"), log.end());
+}
+
+TEST_F(Frame, LastScreenRequestOfAFrameWinsAndIsStampedNextFrame) {
+    a.frames(2);
+    int f = a.frame();
+    a.g().goto_room(Room::room_list);
+    a.g().goto_room(Room::room_pk);
+    EXPECT_EQ(a.room(), Room::room_main);  // carried out only after the frame
+    a.frames(1);
+    EXPECT_EQ(a.room(), Room::room_pk);
+    auto screens = a.events("screen");
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[1]["name"], "room_pk");
+    EXPECT_EQ(screens[1]["f"], f + 1);
+}
+
+TEST_F(Frame, LeavingRemovesScreenElementsAfterTheirLeaveHandler) {
+    make("x");
+    a.g().goto_room(Room::room_list);
+    a.frames(1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "x:leave"), log.end());
+    EXPECT_EQ(a.g().first<probe>(), nullptr);
+    EXPECT_NE(a.g().find_any<obj_bm_timeout>(), nullptr);  // outlives screens
+}
+
+TEST_F(Frame, ElementMadeDuringAStageJoinsFromTheNextStage) {
+    struct maker : probe {
+        probe* made = nullptr;
+        void on_update() override {
+            if (!made) {
+                made = g().create<probe>(-5000, -5000);
+                made->tag = "new";
+            }
+        }
+    };
+    a.g().create<maker>(-5000, -5000)->tag = "m";
+    a.frames(1);
+    // The new element missed this frame's updates but is drawn (a later stage).
+    EXPECT_EQ(std::find(log.begin(), log.end(), "new:update"), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "new:end"), log.end());
+}
+
+TEST_F(Frame, RemovedElementIsFreedSafelyAfterTheFrame) {
+    struct killer : probe {
+        probe* victim = nullptr;
+        void on_update() override {
+            if (victim) g().destroy(victim);
+            victim = nullptr;
+        }
+    };
+    auto* k = a.g().create<killer>(-5000, -5000);
+    k->tag = "k";
+    auto* v = make("v");
+    k->victim = v;
+    a.frames(1);
+    EXPECT_EQ(std::find(log.begin(), log.end(), "v:update"), log.end());
+    EXPECT_EQ(a.g().count<probe>(), 1);
+}
+
+TEST_F(Frame, DumpListsAppFieldsAndActiveElements) {
+    auto st = a.g().state_json();
+    EXPECT_EQ(st["screen"], "room_main");
+    for (const char* k : {"current_mod", "snd_mode", "phones", "call_id", "numb", "cnt", "animal",
+                          "font", "font2", "scale", "langx", "langy", "srv", "to_load", "dl_all",
+                          "error", "last_err", "ad", "no14"})
+        EXPECT_TRUE(st["app"].contains(k)) << k;
+    ASSERT_FALSE(st["elements"].empty());
+    EXPECT_EQ(st["elements"][0]["kind"], "obj_multy");
+    for (const char* k : {"kind", "x", "y", "frame", "angle", "xscale", "yscale", "alpha", "fields"})
+        EXPECT_TRUE(st["elements"][0].contains(k)) << k;
+}
+
+TEST(Helpers, EqualsToOneOfAndChains) {
+    EXPECT_EQ(equals_to_oneof(5), 0);
+    EXPECT_EQ(equals_to_oneof(std::string("en"), "EN", "en"), 1);
+    EXPECT_EQ(equals_to_oneof(std::string("de"), "EN", "en"), 0);
+    App a;
+    a.boot();
+    EXPECT_EQ(sd(a.g(), "x"), 1);
+    EXPECT_EQ(CrashLog(a.g(), "mark"), 1);
+    EXPECT_EQ(a.events("crumb").back()["text"], "mark");
+}
+
+TEST(Helpers, ShowMessagIsADialogOnWindowsOnly) {
+    for (auto kind : {PlatformKind::windows, PlatformKind::android}) {
+        SimConfig cfg;
+        cfg.opt.kind = kind;
+        App a(cfg);
+        a.boot();
+        show_messag(a.g(), "Ошибка#x");
+        bool dialog = !a.events("dialog").empty();
+        EXPECT_EQ(dialog, kind == PlatformKind::windows);
+        EXPECT_EQ(a.has_debug("Ошибка#x"), kind != PlatformKind::windows);
+    }
+}
+
+TEST(Helpers, MainScreenEntriesKeepOnePhoneBookAndResetTheHint) {
+    App a;
+    a.boot();
+    a.app().numb = "3";
+    a.app().cnt = 2;
+    for (int i = 0; i < 3; ++i) {
+        a.g().goto_room(Room::room_list);
+        a.frames(1);
+        a.g().goto_room(Room::room_main);
+        a.frames(1);
+    }
+    EXPECT_EQ(a.app().phones.size(), 18u);
+    EXPECT_EQ(a.app().numb, "-1");
+    EXPECT_EQ(a.app().cnt, -1);
+}

@@ -1,0 +1,127 @@
+#include "support/fixture.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace dbt {
+
+App::App(db::SimConfig cfg) {
+    cfg.keep_lines = true;
+    w = std::make_unique<db::SimWorld>(cfg);
+}
+
+App& App::boot() {
+    w->start();
+    return *this;
+}
+
+App& App::frames(int n) {
+    for (int i = 0; i < n; ++i) w->frame();
+    return *this;
+}
+
+App& App::tap(float x, float y) {
+    w->input->down(0, x, y);
+    frames(1);
+    w->input->up(0, x, y);
+    return frames(1);
+}
+
+App& App::down(int f, float x, float y) {
+    w->input->down(f, x, y);
+    return *this;
+}
+
+App& App::move(int f, float x, float y) {
+    w->input->move(f, x, y);
+    return *this;
+}
+
+App& App::up(int f) {
+    w->input->up(f);
+    return *this;
+}
+
+App& App::back() {
+    w->input->back();
+    return *this;
+}
+
+App& App::space() {
+    w->input->space();
+    return *this;
+}
+
+std::vector<json> App::events(const std::string& ev) const { return events_since(0, ev); }
+
+std::vector<json> App::events_since(size_t from, const std::string& ev) const {
+    std::vector<json> out;
+    auto& l = w->sys->lines;
+    for (size_t i = from; i < l.size(); ++i)
+        if (l[i].value("ev", "") == ev) out.push_back(l[i]);
+    return out;
+}
+
+std::vector<std::string> App::debug_texts() const {
+    std::vector<std::string> out;
+    for (auto& l : w->sys->lines)
+        if (l.value("ev", "") == "debug") out.push_back(l.value("text", ""));
+    return out;
+}
+
+bool App::has_debug(const std::string& text) const {
+    for (auto& t : debug_texts())
+        if (t == text) return true;
+    return false;
+}
+
+std::vector<json> SimRun::events(const std::string& ev) const {
+    std::vector<json> out;
+    for (auto& l : lines)
+        if (l.value("ev", "") == ev) out.push_back(l);
+    return out;
+}
+
+SimRun run_sim(const std::string& script, const std::vector<std::string>& args) {
+    TempDir tmp;
+    std::string script_path = tmp.file("script.txt"), trace_path = tmp.file("trace.jsonl"),
+                err_path = tmp.file("err.txt");
+    {
+        std::ofstream(script_path) << script;
+    }
+    std::string cmd = std::string(DIALBEE_SIM_BIN) + " --script '" + script_path + "' --trace '" +
+                      trace_path + "'";
+    for (auto& a : args) cmd += " '" + a + "'";
+    cmd += " 2>'" + err_path + "'";
+    SimRun r;
+    int st = std::system(cmd.c_str());
+    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::ifstream in(trace_path);
+    for (std::string line; std::getline(in, line);) {
+        auto j = json::parse(line, nullptr, false);
+        if (!j.is_discarded()) r.lines.push_back(j);
+    }
+    std::ifstream e(err_path);
+    std::stringstream ss;
+    ss << e.rdbuf();
+    r.err = ss.str();
+    return r;
+}
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "dialbee-test-XXXXXX").string();
+    char* p = mkdtemp(tmpl.data());
+    path_ = p ? p : "/tmp/dialbee-test";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+}  // namespace dbt

@@ -1,0 +1,72 @@
+// The in-process fixture: the whole app on the sim backend, driven frame by frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/sim_world.h"
+#include "core/game.h"
+
+namespace dbt {
+
+using db::json;
+
+class App {
+public:
+    explicit App(db::SimConfig cfg = {});
+    // Boots onto room_main (frame 0 not yet run).
+    App& boot();
+    // Runs n frames.
+    App& frames(int n = 1);
+    // Finger 0 down this frame, up the next (runs both frames).
+    App& tap(float x, float y);
+    App& down(int finger, float x, float y);
+    App& move(int finger, float x, float y);
+    App& up(int finger);
+    App& back();
+    App& space();
+
+    db::Game& g() { return *w->game; }
+    db::AppState& app() { return w->game->app; }
+    template <class T>
+    T* first() { return w->game->first<T>(); }
+    db::Room room() { return w->game->room(); }
+    int frame() { return w->game->frame_no(); }
+
+    // Trace lines kept in memory.
+    std::vector<json>& lines() { return w->sys->lines; }
+    std::vector<json> events(const std::string& ev) const;
+    std::vector<json> events_since(size_t from, const std::string& ev) const;
+    size_t mark() const { return w->sys->lines.size(); }
+    // Debug texts, in order.
+    std::vector<std::string> debug_texts() const;
+    bool has_debug(const std::string& text) const;
+
+    std::unique_ptr<db::SimWorld> w;
+};
+
+// Runs build/dialbee-sim with a script; gives the trace lines and the exit code.
+struct SimRun {
+    int code = 0;
+    std::vector<json> lines;
+    std::string err;
+    std::vector<json> events(const std::string& ev) const;
+};
+SimRun run_sim(const std::string& script, const std::vector<std::string>& args = {});
+
+// A fresh temporary folder, removed when it goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace dbt
