@@ -1,0 +1,30 @@
+#include "ads/device_identity.h"
+
+#include "core/game.h"
+#include "core/util.h"
+
+namespace db {
+
+std::string TZ_get_pack(Game& g) {
+    switch (g.p.sys->kind()) {
+        case PlatformKind::android: return g.p.device->get_name();
+        case PlatformKind::ios: return "ios.com.nestlark.dialbee";
+        case PlatformKind::windows: return "win.com.nestlark.dialbee";
+        default: return "dbg.com.nestlark.dialbee";
+    }
+}
+
+std::string gen_id(Game& g) {
+    g.randomize();
+    if (file_exists(g, "myid.dat")) return read_file(g, "myid.dat");
+    std::string id;
+    for (int i = 0; i < 16; ++i) id += static_cast<char>('a' + g.irandom(15));
+    write_file(g, "myid.dat", id);
+    return id;
+}
+
+std::string TZ_find_id(Game& g) {
+    return g.p.sys->kind() == PlatformKind::android ? g.p.device->get_id() : gen_id(g);
+}
+
+}  // namespace db
