@@ -43,10 +43,12 @@ const SpriteDef* SpriteSet::find(const std::string& name) const {
 
 const SpriteDef& SpriteSet::get(const std::string& name) const {
     if (auto* d = find(name)) return *d;
-    auto& m = missing_[name];
-    m.name = name;
-    m.w = m.h = 1;
-    return m;
+    auto [it, added] = missing_.try_emplace(name);
+    if (added) {
+        it->second.name = name;
+        it->second.w = it->second.h = 1;
+    }
+    return it->second;
 }
 
 std::string SpriteSet::frame_path(const SpriteDef& s, int frame) const {
