@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs every benchmark against the build folder given (default build/).
+set -uo pipefail
+B=${1:-build}
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+
+echo "== engine: one frame of the main screen (budget: 50 us median)"
+"$B/bench/bench_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+echo
+echo "== window app: start to first frame, against a bare SDL2 window with SDL2_mixer (budget: 1.5x time, +40 MiB)"
+measure() {  # prints "seconds max_rss_kib" for the best of 5 runs
+  local best_t=999 best_m=0
+  for _ in 1 2 3 4 5; do
+    local out
+    out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    local t=${out% *} m=${out#* }
+    if awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; best_m=$m; fi
+  done
+  echo "$best_t $best_m"
+}
+store=$(mktemp -d)
+read -r at am < <(measure "$B/dialbee" --storage "$store" --network off --quit-after-frames 1)
+read -r bt bm < <(measure "$B/bench/bare_sdl")
+rm -rf "$store"
+awk -v at="$at" -v am="$am" -v bt="$bt" -v bm="$bm" 'BEGIN {
+  printf "dialbee   %.3f s  %.1f MiB peak\n", at, am/1024
+  printf "bare SDL  %.3f s  %.1f MiB peak\n", bt, bm/1024
+  printf "ratio     %.2f x time, %+.1f MiB\n", (bt > 0 ? at/bt : 0), (am-bm)/1024
+}'
+
+for extra in "$B"/bench/bench_*; do
+  case "$extra" in */bench_frame) continue ;; esac
+  [ -x "$extra" ] || continue
+  echo
+  echo "== $(basename "$extra")"
+  "$extra"
+done

@@ -1,0 +1,26 @@
+#include "recorder/obj_bar.h"
+
+#include "core/game.h"
+#include "core/util.h"
+#include "recorder/obj_stop.h"
+
+namespace db {
+
+void obj_bar::on_create() {
+    set_sprite("spr_rec_bar");
+    frame_speed = 0;
+    st = 0;
+}
+
+void obj_bar::draw() {
+    st += 1;
+    Graphics& gfx = *g().p.gfx;
+    gfx.draw_sprite(*sprite, 0, x, y, 1, 1, 0, c_white, 1);
+    const float h = sprite->h;
+    const float filled = 473.0f * st / (10 * R);
+    gfx.draw_sprite_part(*sprite, 1, 45, 0, filled, h, x - 218, y - h / 2, 1, 1, c_white, 1);
+    if (st >= 10 * R)
+        if (auto* stop = g().first<obj_stop>()) stop->action(0);
+}
+
+}  // namespace db

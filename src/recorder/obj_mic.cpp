@@ -1,0 +1,10 @@
+#include "recorder/obj_mic.h"
+
+namespace db {
+
+void obj_mic::on_create() {
+    set_sprite("spr_mic");
+    frame_speed = 0;
+}
+
+}  // namespace db
