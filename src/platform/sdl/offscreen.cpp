@@ -1,6 +1,13 @@
 #include "platform/sdl/offscreen.h"
 
+#include "platform/sdl/sdl_graphics.h"
+
 namespace db {
-// Filled in by the SDL renderer; until then the runner takes no screenshots.
-std::unique_ptr<Graphics> make_offscreen_graphics(const SpriteSet&) { return nullptr; }
+
+std::unique_ptr<Graphics> make_offscreen_graphics(const SpriteSet& sprites) {
+    auto g = SdlGraphics::offscreen(&sprites, DIALBEE_FONT);
+    if (!g->ok()) return nullptr;
+    return g;
+}
+
 }  // namespace db

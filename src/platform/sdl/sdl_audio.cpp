@@ -1,0 +1,290 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace db {
+
+SdlAudio::SdlAudio(std::string sound_dir, System* sys, bool open_device)
+    : dir_(std::move(sound_dir)), sys_(sys) {
+    if (open_device) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            sdl_audio_ = true;
+            Mix_Init(MIX_INIT_OGG);
+            if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 512) == 0) {
+                open_ = true;
+                Mix_QuerySpec(&freq_, &format_, &channels_);
+                Mix_AllocateChannels(kChannels + 1);
+                Mix_ReserveChannels(1);  // kRecorderChannel
+                chan_handle_.assign(kChannels + 1, 0);
+            } else {
+                log(std::string("audio: no device, staying silent: ") + Mix_GetError());
+            }
+        } else {
+            log(std::string("audio: no audio subsystem, staying silent: ") + SDL_GetError());
+        }
+    }
+    load_manifest();
+}
+
+SdlAudio::~SdlAudio() {
+    if (open_) Mix_HaltChannel(-1);
+    for (auto& p : pcm_) Mix_FreeChunk(p.chunk);
+    for (auto& [id, s] : streams_) Mix_FreeChunk(s.chunk);
+    for (auto& [n, c] : chunks_) Mix_FreeChunk(c);
+    if (open_) Mix_CloseAudio();
+    if (sdl_audio_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SdlAudio::load_manifest() {
+    std::ifstream in(dir_ + "/sounds.json");
+    json doc = json::parse(in, nullptr, false);
+    if (doc.is_discarded()) {
+        log("audio: no sound manifest in " + dir_);
+        return;
+    }
+    if (doc.is_object() && doc.contains("sounds")) doc = doc["sounds"];
+    auto add = [this](const std::string& name, const json& v) {
+        if (name.empty()) return;
+        double sec = 0;
+        if (v.is_number())
+            sec = v.get<double>();
+        else if (v.is_object() && v.contains("seconds") && v["seconds"].is_number())
+            sec = v["seconds"].get<double>();
+        lengths_[name] = sec;
+    };
+    if (doc.is_object()) {
+        for (auto it = doc.begin(); it != doc.end(); ++it) add(it.key(), it.value());
+    } else if (doc.is_array()) {
+        for (const auto& v : doc)
+            if (v.is_object() && v.contains("name") && v["name"].is_string())
+                add(v["name"].get<std::string>(), v);
+    }
+    if (!open_) return;
+    // Loaded up front so that a key press sounds at once.
+    for (const auto& [name, sec] : lengths_) {
+        std::string path = dir_ + "/" + name + ".wav";
+        if (Mix_Chunk* c = Mix_LoadWAV(path.c_str()))
+            chunks_[name] = c;
+        else
+            log("audio: cannot load " + path);
+    }
+}
+
+double SdlAudio::now() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0_).count();
+}
+
+double SdlAudio::chunk_seconds(const Mix_Chunk* c) const {
+    if (!c) return 0;
+    int frame_bytes = channels_ * static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8);
+    return static_cast<double>(c->alen) / (static_cast<double>(frame_bytes) * freq_);
+}
+
+bool SdlAudio::exists(const std::string& name) { return lengths_.count(name) > 0; }
+
+double SdlAudio::length(const std::string& name) {
+    auto it = lengths_.find(name);
+    return it == lengths_.end() ? 0 : it->second;
+}
+
+SoundHandle SdlAudio::start(Mix_Chunk* chunk, const std::string& name, int prio, bool loop,
+                            double len) {
+    Instance inst{name, prio, loop, -1, now(), len};
+    if (open_) {
+        if (!chunk) return 0;
+        int loops = loop ? -1 : 0;
+        int ch = Mix_PlayChannel(-1, chunk, loops);
+        if (ch < 0) {
+            // Every channel busy: take the one of the lowest priority below ours, the
+            // oldest of those.
+            int victim = -1;
+            for (int c = 0; c <= kChannels; ++c) {
+                if (c == kRecorderChannel) continue;
+                auto it = playing_.find(chan_handle_[c]);
+                if (it == playing_.end() || !Mix_Playing(c)) continue;
+                if (it->second.prio >= prio) continue;
+                if (victim < 0) {
+                    victim = c;
+                    continue;
+                }
+                const Instance& v = playing_[chan_handle_[victim]];
+                if (it->second.prio < v.prio ||
+                    (it->second.prio == v.prio && chan_handle_[c] < chan_handle_[victim]))
+                    victim = c;
+            }
+            if (victim < 0) return 0;
+            Mix_HaltChannel(victim);
+            ch = Mix_PlayChannel(victim, chunk, loops);
+            if (ch < 0) return 0;
+        }
+        Mix_Volume(ch, MIX_MAX_VOLUME);
+        inst.channel = ch;
+        playing_.erase(chan_handle_[ch]);
+        chan_handle_[ch] = next_handle_;
+    }
+    playing_[next_handle_] = inst;
+    return next_handle_++;
+}
+
+SoundHandle SdlAudio::play(const std::string& name, int prio, bool loop) {
+    if (!exists(name)) return 0;
+    Mix_Chunk* c = nullptr;
+    if (open_) {
+        auto it = chunks_.find(name);
+        if (it == chunks_.end()) return 0;
+        c = it->second;
+    }
+    return start(c, name, prio, loop, length(name));
+}
+
+bool SdlAudio::is_playing(SoundHandle h) {
+    auto it = playing_.find(h);
+    if (it == playing_.end()) return false;
+    const Instance& in = it->second;
+    if (open_) return chan_handle_[in.channel] == h && Mix_Playing(in.channel);
+    return in.loop || now() < in.start + in.len;
+}
+
+bool SdlAudio::is_playing_name(const std::string& name) {
+    for (const auto& [h, in] : playing_)
+        if (in.name == name && is_playing(h)) return true;
+    return false;
+}
+
+void SdlAudio::stop(SoundHandle h) {
+    if (!is_playing(h)) return;
+    if (open_) Mix_HaltChannel(playing_[h].channel);
+    playing_.erase(h);
+}
+
+void SdlAudio::stop_name(const std::string& name) {
+    std::vector<SoundHandle> hs;
+    for (const auto& [h, in] : playing_)
+        if (in.name == name) hs.push_back(h);
+    for (auto h : hs) stop(h);
+}
+
+void SdlAudio::stop_all() {
+    if (open_)
+        for (int c = 0; c <= kChannels; ++c)
+            if (c != kRecorderChannel) Mix_HaltChannel(c);
+    playing_.clear();
+}
+
+void SdlAudio::set_gain(SoundHandle h, float gain) {
+    if (!open_ || !is_playing(h)) return;
+    Mix_Volume(playing_[h].channel,
+               static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+double SdlAudio::seconds(SoundHandle h) const {
+    auto it = playing_.find(h);
+    return it == playing_.end() ? 0 : it->second.len;
+}
+
+SoundHandle SdlAudio::play_pcm16(std::vector<int16_t> samples, int rate,
+                                 const std::string& label) {
+    if (samples.empty() || rate <= 0) return 0;
+    double len = static_cast<double>(samples.size()) / rate;
+    if (!open_) return start(nullptr, label, 1, false, len);
+
+    SDL_AudioStream* cvt =
+        SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, format_, static_cast<Uint8>(channels_), freq_);
+    if (!cvt) {
+        log(std::string("audio: cannot convert ") + label + ": " + SDL_GetError());
+        return 0;
+    }
+    Pcm p;
+    // The resampler holds back the last few milliseconds even when flushed: feed some
+    // silence after the samples and cut the result to the samples' own length.
+    const size_t n = samples.size();
+    samples.resize(n + static_cast<size_t>(rate / 10 + 64), 0);
+    bool ok = SDL_AudioStreamPut(cvt, samples.data(),
+                                 static_cast<int>(samples.size() * sizeof(int16_t))) == 0 &&
+              SDL_AudioStreamFlush(cvt) == 0;
+    if (ok) {
+        p.buf.resize(static_cast<size_t>(SDL_AudioStreamAvailable(cvt)));
+        int got = SDL_AudioStreamGet(cvt, p.buf.data(), static_cast<int>(p.buf.size()));
+        size_t frame_bytes = static_cast<size_t>(channels_) * (SDL_AUDIO_BITSIZE(format_) / 8);
+        size_t want = static_cast<size_t>(static_cast<double>(n) * freq_ / rate + 0.5) * frame_bytes;
+        p.buf.resize(std::min(want, got > 0 ? static_cast<size_t>(got) : 0));
+    }
+    SDL_FreeAudioStream(cvt);
+    if (p.buf.empty()) return 0;
+    p.chunk = Mix_QuickLoad_RAW(p.buf.data(), static_cast<Uint32>(p.buf.size()));
+    if (!p.chunk) return 0;
+    p.handle = start(p.chunk, label, 1, false, chunk_seconds(p.chunk));
+    if (!p.handle) {
+        Mix_FreeChunk(p.chunk);
+        return 0;
+    }
+    // The buffer lives in the list node, which never moves.
+    pcm_.push_back(std::move(p));
+    return pcm_.back().handle;
+}
+
+int SdlAudio::stream_open(const std::string& abs_path, const std::string& label) {
+    SDL_RWops* rw = SDL_RWFromFile(abs_path.c_str(), "rb");
+    if (!rw) return 0;
+    Stream s;
+    s.label = label;
+    if (open_) {
+        // Decoded whole into a chunk: several may then play at once, unlike Mix_Music.
+        s.chunk = Mix_LoadWAV_RW(rw, 1);
+        if (!s.chunk) {
+            log("audio: cannot open stream " + label);
+            return 0;
+        }
+        s.len = chunk_seconds(s.chunk);
+    } else {
+        char magic[4] = {};
+        bool ogg = SDL_RWread(rw, magic, 1, 4) == 4 && std::equal(magic, magic + 4, "OggS");
+        SDL_RWclose(rw);
+        if (!ogg) return 0;
+    }
+    streams_[next_stream_] = s;
+    return next_stream_++;
+}
+
+SoundHandle SdlAudio::stream_play(int stream) {
+    auto it = streams_.find(stream);
+    if (it == streams_.end()) return 0;
+    return start(it->second.chunk, it->second.label, 1, false, it->second.len);
+}
+
+void SdlAudio::stream_free(int stream) {
+    auto it = streams_.find(stream);
+    if (it == streams_.end()) return;
+    if (open_) {
+        for (int c = 0; c <= kChannels; ++c)
+            if (c != kRecorderChannel && Mix_GetChunk(c) == it->second.chunk && Mix_Playing(c))
+                Mix_HaltChannel(c);
+        Mix_FreeChunk(it->second.chunk);
+    }
+    streams_.erase(it);
+}
+
+void SdlAudio::update() {
+    // Sounds made from samples are freed here, on the app thread, once their channel is
+    // done with them (stopped, finished or taken over).
+    for (auto it = pcm_.begin(); it != pcm_.end();) {
+        if (!is_playing(it->handle)) {
+            Mix_FreeChunk(it->chunk);
+            it = pcm_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = playing_.begin(); it != playing_.end();) {
+        if (!is_playing(it->first))
+            it = playing_.erase(it);
+        else
+            ++it;
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,134 @@
+// Pictures and text on an SDL2 renderer. A frame is drawn into a port of the view's size
+// (in a render-target texture at the window's pixel scale, so pictures stay crisp) and
+// then shown centred on the window, with bars where the shapes differ.
+#pragma once
+
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/platform.h"
+
+namespace db {
+
+class SdlBanner;
+class SdlSystem;
+
+// Where the port lands on the window's drawing area (output pixels).
+struct PortFit {
+    float port_w = 576, port_h = 1024;  // layout units
+    int tex_w = 576, tex_h = 1024;      // render target pixels
+    int dst_x = 0, dst_y = 0;           // top-left of the port on the output
+    float sx() const { return tex_w / port_w; }
+    float sy() const { return tex_h / port_h; }
+};
+
+// fixed_k > 0 draws at that many pixels per layout unit whatever the output's size.
+PortFit fit_port(int out_w, int out_h, float port_w, float port_h, float fixed_k = 0);
+// An output pixel (may lie on a bar) to layout units through the view.
+void output_to_layout(const PortFit& fit, const View& view, float px, float py, float& lx,
+                      float& ly);
+
+class SdlGraphics : public Graphics {
+public:
+    struct Options {
+        std::string title = "Dialbee";
+        int w = 576, h = 1024;  // window size in window coordinates
+        bool fullscreen = false;
+        bool resizable = true;
+        // Offscreen use (screenshots): a hidden window on the software renderer drawing at
+        // 1 layout unit = 1 pixel.
+        bool offscreen = false;
+    };
+
+    SdlGraphics(const SpriteSet* sprites, std::string font_path, const Options& opt);
+    // A hidden window on the software renderer, 1 layout unit = 1 pixel.
+    static std::unique_ptr<SdlGraphics> offscreen(const SpriteSet* sprites,
+                                                  std::string font_path);
+    ~SdlGraphics() override;
+    SdlGraphics(const SdlGraphics&) = delete;
+    SdlGraphics& operator=(const SdlGraphics&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+    SDL_Window* window() const { return window_; }
+
+    void begin_frame(const View& view) override;
+    void end_frame() override;
+    void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
+                     float angle, Color blend, float alpha) override;
+    void draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w,
+                          float h, float x, float y, float xs, float ys, Color blend,
+                          float alpha) override;
+    void draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) override;
+    void draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va, float xs,
+                   float ys, float angle, Color c, float alpha) override;
+    float text_width(const std::string& utf8) override;
+    float text_height(const std::string& utf8) override;
+    int load_image(const std::string& abs_path) override;
+    void free_image(int id) override;
+    void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) override;
+    bool screenshot(const std::string& png_path) override;
+
+    // Drawn over the port at the end of every frame, in output pixels.
+    void set_overlays(const SdlBanner* banner, SdlSystem* sys) {
+        banner_ = banner;
+        sys_ = sys;
+    }
+
+    // Input mapping: window coordinates (mouse) and normalized touch coordinates.
+    void window_to_layout(float wx, float wy, float& lx, float& ly) const;
+    void normalized_to_layout(float nx, float ny, float& lx, float& ly) const;
+    const PortFit& fit() const { return fit_; }
+    const View& view() const { return view_; }
+
+private:
+    struct Tex {
+        SDL_Texture* t = nullptr;
+        int w = 0, h = 0;
+        long long used = 0;
+    };
+    float px(float lx) const { return (lx - view_.left) * fit_.sx(); }
+    float py(float ly) const { return (ly - view_.top) * fit_.sy(); }
+    Tex* sprite_tex(const SpriteDef& s, int frame, float scale);
+    TTF_Font* font(int ptsize);
+    Tex* text_tex(const std::string& utf8, int ptsize, HAlign ha);
+    void ensure_targets();
+    void draw_overlays(int out_w, int out_h);
+    void fill_round_rect(float x, float y, float w, float h, float r, SDL_Color c);
+    void evict();
+
+    const SpriteSet* sprites_;
+    std::string font_path_;
+    bool offscreen_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen output
+    bool video_ = false;
+    std::string error_;
+    bool ttf_ = false;
+
+    View view_;
+    PortFit fit_;
+    // Two targets: the frame being drawn and the last finished one (for screenshots).
+    SDL_Texture* target_[2] = {nullptr, nullptr};
+    int target_w_ = 0, target_h_ = 0;
+    int cur_ = 0;
+    int finished_ = -1;
+    bool in_frame_ = false;
+    long long frame_ = 0;
+
+    std::map<std::tuple<std::string, int, int, int>, Tex> sprite_cache_;
+    std::map<int, TTF_Font*> fonts_;
+    std::map<std::tuple<std::string, int, int>, Tex> text_cache_;
+    std::map<int, Tex> images_;
+    int next_image_ = 1;
+
+    const SdlBanner* banner_ = nullptr;
+    SdlSystem* sys_ = nullptr;
+};
+
+}  // namespace db

@@ -1,0 +1,50 @@
+#include "platform/sdl/sdl_push.h"
+
+#include <random>
+#include <sstream>
+
+namespace db {
+
+SdlPush::SdlPush(Storage* storage, std::function<long long()> now_us, System* sys)
+    : storage_(storage), now_us_(std::move(now_us)), sys_(sys) {}
+
+std::string SdlPush::token() {
+    if (auto t = storage_->read_line(kTokenFile); t && !t->empty()) return *t;
+    // Made once per storage folder and kept, like a real service's token.
+    std::random_device rd;
+    static const char hex[] = "0123456789abcdef";
+    std::string t = "desktop-";
+    for (int i = 0; i < 32; ++i) t += hex[rd() % 16];
+    storage_->write(kTokenFile, t);
+    return t;
+}
+
+void SdlPush::poll(std::vector<PushReport>& out) {
+    if (!storage_) return;
+    if (!registered_) {
+        registered_ = true;
+        PushReport r;
+        r.kind = "register";
+        r.token = token();
+        out.push_back(r);
+    }
+    long long now = now_us_ ? now_us_() : 0;
+    if (now < next_check_) return;
+    next_check_ = now + kPollUs;
+    auto text = storage_->read_all(kInboxFile);
+    if (!text) return;
+    storage_->remove(kInboxFile);
+    std::istringstream lines(*text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        PushReport r;
+        r.kind = "remote";
+        r.data = line;
+        out.push_back(r);
+    }
+    if (sys_) sys_->log("push: inbox read");
+}
+
+}  // namespace db

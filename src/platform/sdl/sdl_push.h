@@ -1,0 +1,34 @@
+// The push service on a desktop. It reports one registration with a local token kept in
+// "push_token.dat", and turns each line of "push_inbox.json", a file the desktop user drops
+// into the storage folder, into a remote message (the file is then removed).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace db {
+
+class SdlPush : public Push {
+public:
+    static constexpr const char* kTokenFile = "push_token.dat";
+    static constexpr const char* kInboxFile = "push_inbox.json";
+    static constexpr long long kPollUs = 1'000'000;
+
+    // now_us: the clock the inbox is polled by (about once a second).
+    SdlPush(Storage* storage, std::function<long long()> now_us, System* sys = nullptr);
+
+    void poll(std::vector<PushReport>& out) override;
+
+private:
+    std::string token();
+
+    Storage* storage_;
+    std::function<long long()> now_us_;
+    System* sys_;
+    bool registered_ = false;
+    long long next_check_ = 0;
+};
+
+}  // namespace db

@@ -1,0 +1,381 @@
+// The SDL backend on the offscreen video driver and the dummy audio driver.
+#include <filesystem>
+#include <fstream>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_graphics.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_push.h"
+#include "platform/sdl/sdl_recorder.h"
+#include "platform/sdl/sdl_system.h"
+#include "platform/wav.h"
+
+namespace fs = std::filesystem;
+using namespace db;
+
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct TempDir {
+    fs::path p;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "dialbee-sdl-XXXXXX").string();
+        p = mkdtemp(t.data());
+    }
+    ~TempDir() { fs::remove_all(p); }
+    std::string str(const std::string& sub = "") const { return (p / sub).string(); }
+};
+
+void write_file(const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Pixels of a PNG, read back through SDL_image.
+struct Png {
+    SDL_Surface* s = nullptr;
+    explicit Png(const std::string& path) {
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Png() { SDL_FreeSurface(s); }
+    Rgb at(int x, int y) const {
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+::testing::AssertionResult near(Rgb got, Rgb want, int tol = 12) {
+    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
+        std::abs(got.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b
+                                         << ") want (" << want.r << "," << want.g << ","
+                                         << want.b << ")";
+}
+
+}  // namespace
+
+// A bar sprite 60 x 20 with its origin at the middle of its left edge: blue left half,
+// green right half. Where its halves land shows origin, angle direction and flips.
+TEST(SdlGraphics, OffscreenFrameHasEveryDrawWhereItBelongs) {
+    TempDir dir;
+    write_file(dir.str("sprites.json"),
+               R"({"spr_bar": {"w": 60, "h": 20, "xo": 0, "yo": 10, "frames": 1}})");
+    write_file(dir.str("sprites/spr_bar/0.svg"),
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="20" viewBox="0 0 60 20">)"
+               R"(<rect x="0" y="0" width="30" height="20" fill="#0000ff"/>)"
+               R"(<rect x="30" y="0" width="30" height="20" fill="#00ff00"/></svg>)");
+    SpriteSet sprites;
+    ASSERT_TRUE(sprites.load(dir.str("sprites.json"), dir.str("sprites"))) << sprites.error();
+    auto g = SdlGraphics::offscreen(&sprites, kFont);
+    ASSERT_TRUE(g->ok()) << g->error();
+    const SpriteDef& bar = sprites.get("spr_bar");
+
+    EXPECT_FALSE(g->screenshot(dir.str("none.png")));  // no finished frame yet
+
+    // A tablet-shaped view reaching 96 units past the layout's left edge.
+    g->begin_frame(View{-96, 0, 768, 1024});
+    g->draw_rect(100, 200, 200, 300, Color{255, 0, 0}, 1);
+    g->draw_rect(300, 200, 400, 300, Color{255, 255, 255}, 0.5f);
+    g->draw_sprite(bar, 0, 100, 500, 1, 1, 0, c_white, 1);
+    g->draw_sprite(bar, 0, 300, 600, 1, 1, 90, c_white, 1);
+    g->draw_sprite(bar, 0, 500, 500, -1, 1, 0, c_white, 1);
+    g->draw_sprite(bar, 0, 100, 800, 1, 1, 0, Color{255, 128, 255}, 0.5f);
+    g->draw_text("Hello", 200, 900, HAlign::center, VAlign::middle, 1, 1, 0, c_white, 1);
+    g->end_frame();
+    // Drawing a new frame does not change what the last finished one was.
+    g->begin_frame(View{-96, 0, 768, 1024});
+    g->draw_rect(-96, 0, 672, 1024, Color{255, 255, 0}, 1);
+    ASSERT_TRUE(g->screenshot(dir.str("shot.png")));
+    g->end_frame();
+
+    Png png(dir.str("shot.png"));
+    ASSERT_NE(png.s, nullptr);
+    EXPECT_EQ(png.s->w, 768);
+    EXPECT_EQ(png.s->h, 1024);
+    auto at = [&](float lx, float ly) { return png.at(static_cast<int>(lx + 96), static_cast<int>(ly)); };
+    const Rgb black{0, 0, 0}, red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0};
+    struct Case {
+        const char* what;
+        float x, y;
+        Rgb want;
+    } cases[] = {
+        {"rect inside", 150, 250, red},
+        {"rect left of it", 95, 250, black},
+        {"rect below it", 150, 305, black},
+        {"half-alpha white over black", 350, 250, {128, 128, 128}},
+        {"bar left half", 110, 500, blue},
+        {"bar right half", 150, 500, green},
+        {"bar does not reach left of its origin", 95, 500, black},
+        {"turned 90 counter-clockwise: points up", 300, 585, blue},
+        {"turned: far end up", 300, 555, green},
+        {"turned: nothing to the right", 330, 600, black},
+        {"flipped: reaches left", 490, 500, blue},
+        {"flipped: far end left", 455, 500, green},
+        {"flipped: nothing to the right", 510, 500, black},
+        {"blended, half alpha: blue kept", 110, 800, {0, 0, 128}},
+        {"blended, half alpha: green halved", 150, 800, {0, 64, 0}},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(near(at(c.x, c.y), c.want)) << c.what;
+    // The text lands around its centre and nowhere near the layout's far corner.
+    int lit = 0;
+    for (int y = 880; y < 920; ++y)
+        for (int x = 150; x < 250; ++x) lit += png.at(x + 96, y).r > 128;
+    EXPECT_GT(lit, 100);
+    EXPECT_GT(g->text_width("Hello"), g->text_width("Hi"));
+    EXPECT_NEAR(g->text_height("A\nB"), 2 * g->text_height("A"), g->text_height("A") * 0.3f);
+}
+
+TEST(SdlGraphics, PortFitsWindowWithBarsAndMapsPixelsToLayout) {
+    struct Case {
+        int out_w, out_h;
+        View view;
+        float px, py;        // an output pixel
+        float lx, ly;        // where it lands in layout units
+        int tex_w, tex_h, dst_x, dst_y;
+    } cases[] = {
+        // Same shape, one to one and twice the pixels.
+        {576, 1024, {0, 0, 576, 1024}, 0, 0, 0, 0, 576, 1024, 0, 0},
+        {1152, 2048, {0, 0, 576, 1024}, 576, 1024, 288, 512, 1152, 2048, 0, 0},
+        // A wider window: bars left and right; a pixel on the bar lies left of the view.
+        {1000, 1024, {0, 0, 576, 1024}, 212, 0, 0, 0, 576, 1024, 212, 0},
+        {1000, 1024, {0, 0, 576, 1024}, 0, 100, -212, 100, 576, 1024, 212, 0},
+        // A taller window: bars above and below.
+        {576, 2000, {0, 0, 576, 1024}, 288, 488 + 512, 288, 512, 576, 1024, 0, 488},
+        // A tablet view reaching past the layout, at half the pixels.
+        {384, 512, {-96, 0, 768, 1024}, 0, 256, -96, 512, 384, 512, 0, 0},
+        // The aspect clamp: a 575-wide view on a narrow phone.
+        {1080, 2400, {0, 0, 575, 1024}, 540, 1200, 287.5f, 512, 1080, 1923, 0, 238},
+    };
+    for (const auto& c : cases) {
+        PortFit f = fit_port(c.out_w, c.out_h, c.view.w, c.view.h);
+        EXPECT_EQ(f.tex_w, c.tex_w) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(f.tex_h, c.tex_h) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(f.dst_x, c.dst_x) << c.out_w << "x" << c.out_h;
+        EXPECT_EQ(f.dst_y, c.dst_y) << c.out_w << "x" << c.out_h;
+        float lx = 0, ly = 0;
+        output_to_layout(f, c.view, c.px, c.py, lx, ly);
+        EXPECT_NEAR(lx, c.lx, 0.6f) << c.out_w << "x" << c.out_h;
+        EXPECT_NEAR(ly, c.ly, 0.6f) << c.out_w << "x" << c.out_h;
+    }
+    // Offscreen: one unit one pixel, whatever the output.
+    PortFit f = fit_port(16, 16, 768, 1024, 1);
+    EXPECT_EQ(f.tex_w, 768);
+    EXPECT_EQ(f.tex_h, 1024);
+}
+
+TEST(SdlInput, QuickTapIsDownForAFrameAndTouchMadeMouseEventsAreIgnored) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SdlInput in(nullptr);  // no graphics: positions pass through unchanged
+    auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+    SDL_Event down{}, up{}, fake{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    down.button.button = SDL_BUTTON_LEFT;
+    down.button.x = 10;
+    down.button.y = 20;
+    up = down;
+    up.type = SDL_MOUSEBUTTONUP;
+    fake = down;
+    fake.button.which = SDL_TOUCH_MOUSEID;
+    fake.button.x = 99;
+    push(fake);
+    push(down);
+    push(up);
+    InputFrame f;
+    in.poll(f);
+    EXPECT_TRUE(f.f[0].pressed);
+    EXPECT_TRUE(f.f[0].down);
+    EXPECT_FALSE(f.f[0].released);
+    EXPECT_EQ(f.f[0].x, 10);
+    in.poll(f);
+    EXPECT_FALSE(f.f[0].pressed);
+    EXPECT_TRUE(f.f[0].released);
+    EXPECT_FALSE(f.f[0].down);
+    in.poll(f);
+    EXPECT_FALSE(f.f[0].released);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+TEST(SdlRecorder, WithoutMicrophoneRecordsSilenceOfTheRecordedLength) {
+    TempDir dir;
+    Storage st(dir.str());
+    long long clock = 5'000'000;
+    SdlRecorder rec(&st, nullptr, nullptr, false, [&] { return clock; });
+    EXPECT_EQ(rec.exists("1.dat"), 0);
+    rec.start_rec("1.dat");
+    clock += 1'500'000;
+    rec.update();
+    rec.stop_rec();
+    ASSERT_EQ(rec.exists("1.dat"), 1);
+    auto d = rec.duration("1.dat");
+    ASSERT_TRUE(d.has_value());
+    EXPECT_NEAR(*d, 1.5, 1.0 / 48000);
+    EXPECT_EQ(st.size("1.dat"), 44 + 2 * 72000);
+    int files = 0;
+    for (auto& e : fs::directory_iterator(dir.p)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1);  // no temporary left behind
+
+    // Playback (silent) lasts as long as the recording.
+    rec.start_play("1.dat");
+    EXPECT_GT(rec.is_playing(), 0);
+    clock += 1'400'000;
+    EXPECT_GT(rec.is_playing(), 0);
+    clock += 200'000;
+    EXPECT_EQ(rec.is_playing(), 0);
+
+    st.write("2.dat", "not a wave file at all, just text");
+    EXPECT_FALSE(rec.duration("2.dat").has_value());
+    rec.remove("1.dat");
+    EXPECT_EQ(rec.exists("1.dat"), 0);
+    EXPECT_FALSE(rec.duration("1.dat").has_value());
+}
+
+TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
+    TempDir dir;
+    Storage st(dir.str("storage"));
+    // One named sound of 40 s in the sound folder.
+    std::vector<int16_t> long_tone(8000 * 40, 1000);
+    write_file(dir.str("snd/snd_long.wav"), wav_bytes(long_tone, 8000));
+    write_file(dir.str("snd/sounds.json"), R"({"snd_long": {"seconds": 40}})");
+    SdlAudio audio(dir.str("snd"));
+    ASSERT_TRUE(audio.mixer_open());
+    EXPECT_TRUE(audio.exists("snd_long"));
+    EXPECT_DOUBLE_EQ(audio.length("snd_long"), 40);
+    EXPECT_FALSE(audio.exists("snd_none"));
+    EXPECT_EQ(audio.play("snd_none", 1, false), 0);
+
+    // A sound made from samples at an odd rate lasts as long as its samples say.
+    SoundHandle a = audio.play_pcm16(std::vector<int16_t>(22050 * 30, 500), 22050, "a.wav");
+    SoundHandle b = audio.play_pcm16(std::vector<int16_t>(30464 * 30, 500), 30464, "b.wav");
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_NEAR(audio.seconds(a), 30, 0.01);
+    EXPECT_NEAR(audio.seconds(b), 30, 0.01);
+    EXPECT_TRUE(audio.is_playing(a));
+    EXPECT_TRUE(audio.is_playing_name("b.wav"));
+    EXPECT_EQ(audio.play_pcm16({}, 22050, "empty"), 0);
+    EXPECT_EQ(audio.play_pcm16({1, 2, 3}, 0, "no rate"), 0);
+    audio.stop(a);
+    EXPECT_FALSE(audio.is_playing(a));
+    audio.update();
+    EXPECT_EQ(audio.pcm_held(), 1);  // a's buffer is freed, b's kept while it plays
+
+    // The recorder's playback has a channel of its own.
+    st.write("1.dat", wav_bytes(std::vector<int16_t>(8000 * 30, 0), 8000));
+    SdlRecorder rec(&st, &audio, nullptr, false);
+    rec.start_play("1.dat");
+    EXPECT_GT(rec.is_playing(), 0);
+
+    // Fill every channel; b (priority 1) is the oldest of the lowest.
+    std::vector<SoundHandle> low;
+    for (int i = 1; i < SdlAudio::kChannels; ++i) low.push_back(audio.play("snd_long", 1, false));
+    for (auto h : low) ASSERT_GT(h, 0);
+    EXPECT_EQ(audio.play("snd_long", 0, false), 0);  // nothing below priority 0 to take over
+    EXPECT_EQ(audio.play("snd_long", 1, false), 0);  // equal priority takes nothing either
+    SoundHandle high = audio.play("snd_long", 2, true);
+    ASSERT_GT(high, 0);
+    EXPECT_TRUE(audio.is_playing(high));
+    EXPECT_FALSE(audio.is_playing(b));
+    EXPECT_TRUE(audio.is_playing(low.front()));
+    EXPECT_GT(rec.is_playing(), 0);
+
+    audio.set_gain(high, 0.5f);
+    audio.stop_all();
+    EXPECT_FALSE(audio.is_playing(high));
+    EXPECT_FALSE(audio.is_playing_name("snd_long"));
+    EXPECT_GT(rec.is_playing(), 0);  // stop_all leaves the recorder alone
+    rec.stop_play();
+    EXPECT_EQ(rec.is_playing(), 0);
+    audio.update();
+    EXPECT_EQ(audio.pcm_held(), 0);
+}
+
+TEST(SdlAudio, SilentWithoutDeviceStillKnowsLengths) {
+    TempDir dir;
+    write_file(dir.str("sounds.json"), R"({"snd_x": {"seconds": 2.5}})");
+    SdlAudio audio(dir.str(), nullptr, false);
+    EXPECT_FALSE(audio.mixer_open());
+    EXPECT_DOUBLE_EQ(audio.length("snd_x"), 2.5);
+    SoundHandle h = audio.play("snd_x", 1, false);
+    EXPECT_GT(h, 0);
+    EXPECT_TRUE(audio.is_playing(h));
+    SoundHandle p = audio.play_pcm16(std::vector<int16_t>(16000, 0), 8000, "p.wav");
+    EXPECT_NEAR(audio.seconds(p), 2.0, 1e-9);
+    audio.stop_all();
+    EXPECT_FALSE(audio.is_playing(h));
+    write_file(dir.str("x.ogg"), "OggS and then nothing");
+    write_file(dir.str("y.ogg"), "<html>not found</html>");
+    EXPECT_GT(audio.stream_open(dir.str("x.ogg"), "x"), 0);
+    EXPECT_EQ(audio.stream_open(dir.str("y.ogg"), "y"), 0);
+    EXPECT_EQ(audio.stream_open(dir.str("missing.ogg"), "m"), 0);
+    EXPECT_EQ(audio.streams_open(), 1);
+}
+
+TEST(SdlPush, RegistersOnceWithAKeptTokenAndReadsTheInbox) {
+    TempDir dir;
+    Storage st(dir.str());
+    long long clock = 0;
+    std::string token;
+    {
+        SdlPush push(&st, [&] { return clock; });
+        std::vector<PushReport> out;
+        push.poll(out);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].kind, "register");
+        EXPECT_EQ(out[0].status, 1);
+        token = out[0].token;
+        EXPECT_FALSE(token.empty());
+        out.clear();
+
+        st.write(SdlPush::kInboxFile, "{\"sid\": 7}\n\n{\"sid\": 8, \"t\": \"x\"}\r\n");
+        push.poll(out);  // checked less than a second ago
+        EXPECT_TRUE(out.empty());
+        clock += SdlPush::kPollUs;
+        push.poll(out);
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[0].kind, "remote");
+        EXPECT_EQ(out[0].data, "{\"sid\": 7}");
+        EXPECT_EQ(out[1].data, "{\"sid\": 8, \"t\": \"x\"}");
+        EXPECT_FALSE(st.exists(SdlPush::kInboxFile));
+        out.clear();
+        clock += SdlPush::kPollUs;
+        push.poll(out);
+        EXPECT_TRUE(out.empty());
+    }
+    SdlPush again(&st, [&] { return clock; });
+    std::vector<PushReport> out;
+    again.poll(out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0].token, token);
+}
+
+TEST(SdlSystem, OpensOnlyHarmlessLinks) {
+    struct Case {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://play.google.com/store/apps/dev?id=nestlark", true},
+        {"market://details?id=dbg.com.nestlark.dialbee", true},
+        {"mailto:support@nestlark.com", true},
+        {"http://127.0.0.1:8370/x", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://a b", false},
+        {"--help", false},
+        {"https://", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SdlSystem::url_allowed(c.url), c.ok) << c.url;
+}
