@@ -35,7 +35,12 @@ SimWorld::SimWorld(SimConfig c) : cfg(std::move(c)) {
     banner = std::make_unique<SimBanner>(*sys, cfg.opt.display.dpi);
     push = std::make_unique<SimPush>();
     device = std::make_unique<SimDevice>(cfg.opt);
-    http = std::make_unique<SimHttp>(*sys, cfg.real_http ? make_http_client(*storage) : nullptr);
+    std::unique_ptr<Http> client;
+    if (cfg.http_factory)
+        client = cfg.http_factory(*storage);
+    else if (cfg.real_http)
+        client = make_http_client(*storage);
+    http = std::make_unique<SimHttp>(*sys, std::move(client));
     platform.gfx = gfx.get();
     platform.audio = audio.get();
     platform.input = input.get();

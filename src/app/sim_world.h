@@ -1,6 +1,7 @@
 // The whole app on the sim backend: what the scripted runner and the tests drive.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,8 @@ struct SimConfig {
     bool screenshots = false;      // render through the real renderer offscreen
     std::string voice_server, ads_server;  // "" = the build settings
     bool real_http = true;         // use the real HTTP client
+    // Makes the HTTP client instead (tests with scripted answers).
+    std::function<std::unique_ptr<Http>(Storage&)> http_factory;
 };
 
 class SimWorld {

@@ -1,0 +1,60 @@
+// The ads controller: one element for the whole run. Asks the ads server what to show,
+// keeps the house ad and the ad plan, shows them, follows the screens for the banner and
+// registers for push messages.
+#pragma once
+
+#include <string>
+
+#include "core/element.h"
+
+namespace db {
+
+class obj_ads_push : public Element {
+public:
+    DB_KIND(obj_ads_push)
+    std::string main_srv, srv_push, srv;
+    int adget = -1, get_list = -1, ads_get = -1, get_plan = -1;
+    json map;   // the ads list last decoded
+    json data;  // the plan last decoded
+    int go = 0, step = 0, time = 1, st = 0;
+    int spr = 0;  // the loaded picture, 0 when none
+    std::string url;
+
+    void on_create() override;
+    void on_destroy() override;
+    void on_app_start() override;
+    void on_screen_enter() override;
+    void on_timer(int n) override;
+    void on_http(const HttpEvent& e) override;
+    void on_push(const PushReport& r) override;
+    void on_update() override;
+    void on_press_any() override;
+    void action(int n) override;
+    void draw() override;
+    void fields(json& out) const override;
+
+    void load_ads();
+    void reg_ads();
+    int is_plan();
+    int plan_loaded();
+    void check_plan();
+    void load_plan_images();
+
+private:
+    void startup_answer(const HttpEvent& e);
+    void plan_code(const std::string& code);
+    void plan_answer(const HttpEvent& e);
+    void plan_piece(const HttpEvent& e);
+    void plan_picture(const HttpEvent& e);
+    void request_plan(const std::string& code);
+    void request_pieces();
+    void load_picture(const std::string& file);
+    std::string q(const std::string& v) const;
+    bool plan_checked_ = false;  // one start counts its slot once
+};
+
+// 1-based position of what in value, 0 when absent.
+int string_pos_(const std::string& what, const std::string& value);
+void PA_save_reg(Game& g, const std::string& token);
+
+}  // namespace db

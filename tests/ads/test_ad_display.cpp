@@ -1,0 +1,181 @@
+// The house ad on screen, the banner and push registration.
+#include "ads/ads_fixture.h"
+#include "ads/banner.h"
+#include "core/base_kinds.h"
+#include "core/util.h"
+#include <filesystem>
+
+using namespace db;
+using namespace dbt;
+
+namespace {
+// An app with a stored house ad, ready for action 1.
+struct Display : ::testing::Test {
+    AdsStarts s;
+    std::unique_ptr<App> a;
+    void SetUp() override {
+        s.server.fail_startup = true;  // no exchange of its own in these starts
+        { std::ofstream(s.dir.file("ads.txt")) << R"({"ver":"3","lnk":"market://details?id=x&referrer=y"})"; }
+        { std::ofstream(s.dir.file("ad.png"), std::ios::binary) << kPng; }
+        a = s.boot();
+        a->frames(5);
+    }
+    void show() {
+        ads(*a)->action(1);
+        a->frames(3 + R);  // armed for 2 frames, then the one-second slide-in
+    }
+};
+}  // namespace
+
+TEST_F(Display, SlidesInThenAPressOpensTheLinkAndResumesEverything) {
+    ads(*a)->action(1);
+    a->frames(3);
+    auto* c = ads(*a);
+    EXPECT_EQ(c->go, 1);
+    EXPECT_EQ(a->first<obj_bg>(), nullptr);  // everything else is suspended
+    a->tap(288, 512);                        // during the slide-in: ignored
+    EXPECT_EQ(c->go, 1);
+    a->frames(R);
+    EXPECT_EQ(c->step, R);
+    size_t m = a->mark();
+    a->tap(288, 512);
+    EXPECT_EQ(c->go, 0);
+    EXPECT_EQ(a->events_since(m, "url").at(0)["url"], "market://details?id=x&referrer=y");
+    EXPECT_EQ(a->events_since(m, "analytics").at(0)["name"], "pressed_PLAN");
+    EXPECT_NE(a->first<obj_bg>(), nullptr);
+}
+
+TEST_F(Display, CloseCornerEdgesAndOutside) {
+    const float W = 576, H = 1024;
+    struct Case {
+        float x, y;
+        bool opens;
+    } cases[] = {
+        {0.5f * W, 0.5f * H, true},    // on the picture
+        {0.7f * W, 0.25f * H, false},  // the close corner
+        {0.65f * W, 0.25f * H, true},  // the corner's inner edge counts as picture
+        {0.7f * W, 0.3f * H, true},
+        {0.2f * W, 0.5f * H, false},   // the picture's own edges count as outside
+        {0.8f * W, 0.5f * H, false},
+        {0.5f * W, 0.2f * H, false},
+        {0.5f * W, 0.8f * H, false},
+        {10, 10, false},
+    };
+    for (auto c : cases) {
+        show();
+        ASSERT_EQ(ads(*a)->go, 1);
+        size_t m = a->mark();
+        a->tap(c.x, c.y);
+        EXPECT_EQ(a->events_since(m, "url").size(), c.opens ? 1u : 0u) << c.x << "," << c.y;
+        EXPECT_EQ(ads(*a)->go, 0);
+    }
+}
+
+TEST_F(Display, OnlyWithinFifteenSecondsOfTheStartOrOfAPause) {
+    a->frames(15 * R);
+    size_t m = a->mark();
+    ads(*a)->action(1);
+    a->frames(3);
+    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_TRUE(a->events_since(m, "banner").empty());  // the banner is left as it was
+    a->w->input->pause();
+    a->frames(1);
+    show();
+    EXPECT_EQ(ads(*a)->go, 1);
+}
+
+TEST_F(Display, NothingWithoutNetworkOrStoredFiles) {
+    a->w->sys->set_network(false);
+    ads(*a)->action(1);
+    a->frames(3);
+    EXPECT_EQ(ads(*a)->go, 0);
+    a->w->sys->set_network(true);
+    std::filesystem::remove(s.dir.file("ads.txt"));
+    ads(*a)->action(1);
+    a->frames(3);
+    EXPECT_EQ(ads(*a)->go, 0);
+}
+
+TEST(Banner, SizeByDensityAndBannerFreeScreens) {
+    struct Case {
+        int w, h;
+        float dpi;
+        int size;
+    } cases[] = {{480, 800, 160, 3}, {480, 800, 240, 1}, {468, 800, 160, 1}, {1080, 1920, 480, 1}};
+    for (auto c : cases) {
+        SimConfig cfg;
+        cfg.opt.display = DisplayInfo{c.w, c.h, c.dpi, c.w, c.h};
+        App a(cfg);
+        a.boot();
+        EXPECT_EQ(a.events("banner").at(0)["size"], c.size) << c.w << "@" << c.dpi;
+    }
+    App a;
+    a.boot();
+    auto moves = a.events("banner");
+    ASSERT_GE(moves.size(), 2u);
+    EXPECT_EQ(moves[1]["op"], "move");
+    EXPECT_EQ(moves[1]["y"], 0);  // top centre on the main screen
+    size_t m = a.mark();
+    a.g().goto_room(Room::room_call);
+    a.frames(1);
+    auto hide = a.events_since(m, "banner");
+    ASSERT_EQ(hide.size(), 1u);
+    EXPECT_EQ(hide[0]["x"], -1);
+    a.frames(R / 2);
+    EXPECT_EQ(a.events_since(m, "banner").size(), 2u);  // hidden again half a second later
+    EXPECT_TRUE(a.has_debug("called kid_ad(1)"));
+}
+
+TEST(Banner, DebugModeNeverShowsIt) {
+    SimConfig cfg;
+    cfg.opt.debug = true;
+    App a(cfg);
+    a.boot();
+    for (auto& b : a.events("banner"))
+        if (b["op"] == "move") EXPECT_EQ(b["x"], -1);
+}
+
+TEST(Push, RegistrationPerPlatformAndRemoteMessages) {
+    struct Case {
+        PlatformKind kind;
+        const char* must;
+        bool rid;
+    } cases[] = {
+        {PlatformKind::android, "reg.php?id=tok%2B1%2F%3D&tz=Europe%2FBerlin&loc=en_US&aid=sim0device0id&game=com.nestlark.dialbee&test=2", true},
+        {PlatformKind::ios, "reg.php?id=tok%2B1%2F%3D&tz=0&loc=en&aid=", false},
+        {PlatformKind::windows, "&game=win.com.nestlark.dialbee", false},
+    };
+    for (auto c : cases) {
+        AdsStarts s;
+        s.kind = c.kind;
+        s.server.fail_startup = true;
+        auto a = s.boot();
+        a->w->push->add(PushReport{"register", 1, "", "tok+1/=", ""});
+        a->frames(2);
+        bool sent = false;
+        for (auto& u : s.http->requested) sent |= u.find(c.must) != std::string::npos;
+        EXPECT_TRUE(sent) << c.must;
+        EXPECT_EQ(s.file("rid.dat") == "tok+1/=", c.rid);
+        a->w->push->add(PushReport{"register", 0, "no service", "", ""});
+        size_t before = s.http->requested.size();
+        a->frames(2);
+        EXPECT_EQ(s.http->requested.size(), before);
+        EXPECT_TRUE(a->has_debug("error=no service"));
+        a->w->push->add(PushReport{"remote", 1, "", "", R"({"sid":"m 7"})"});
+        a->frames(2);
+        EXPECT_NE(s.http->requested.back().find("reg_press.php?sid=m%207&aid="), std::string::npos);
+    }
+}
+
+TEST(Push, ScriptedRemoteMessageThroughTheRunner) {
+    auto r = run_sim("0 push register abc\n3 push remote {\"sid\": 12}\n", {"--network", "on", "--ads-server", "http://127.0.0.1:9/"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    bool reg = false, press = false;
+    for (auto& l : r.events("debug")) {
+        std::string t = l["text"];
+        reg |= t.rfind("PUSH REG = http://127.0.0.1:9/gcm/reg.php?id=abc&tz=0&loc=en&aid=", 0) == 0;
+        press |= t.rfind("PUSH RECEIVED. REG query = http://127.0.0.1:9/gcm/reg_press.php?sid=12&aid=", 0) == 0;
+    }
+    EXPECT_TRUE(reg);
+    EXPECT_TRUE(press);
+}

@@ -1,0 +1,184 @@
+// The house-ad exchange, the run rule and the plan, over many app starts.
+#include "ads/ads_fixture.h"
+#include "core/util.h"
+#include <filesystem>
+
+using namespace db;
+using namespace dbt;
+
+TEST(HouseAds, RunRuleOverNineStarts) {
+    AdsStarts s;
+    const char* runs[] = {"1", "2", "1", "2", "3", "4", "5", "6", "7"};
+    for (int start = 1; start <= 9; ++start) {
+        auto a = s.start();
+        EXPECT_EQ(s.file("gruns.dat"), std::to_string(start));
+        EXPECT_EQ(s.file("runs.dat"), runs[start - 1]) << "start " << start;
+        bool shown = start == 4 || start == 7;
+        EXPECT_EQ(ads(*a)->go, shown ? 1 : 0) << "start " << start;
+        EXPECT_EQ(a->has_debug("+++++++++ showing 1/4 gr = " + std::to_string(start) + " s=" +
+                               runs[start - 1]),
+                  shown);
+        // The picture is fetched on the first start only; later starts hold the same version.
+        int pictures = 0;
+        for (auto& u : s.http->requested) pictures += u.find("house.png") != std::string::npos;
+        EXPECT_EQ(pictures, start == 1 ? 1 : 0) << "start " << start;
+    }
+    EXPECT_EQ(s.file("adsver.dat"), "3");
+    EXPECT_EQ(s.file("ads.txt"), s.server.list);
+}
+
+TEST(HouseAds, ANewVersionIsFetchedAndComesUpOnTheNextStart) {
+    AdsStarts s;
+    for (int i = 0; i < 5; ++i) s.start();
+    s.server.list = R"({"ver":"4","lnk":"market://details?id=com.nestlark.new&referrer=x","fil":"house.png"})";
+    auto sixth = s.start();
+    EXPECT_TRUE(sixth->has_debug("wrong version"));
+    EXPECT_EQ(s.file("adsver.dat"), "4");
+    EXPECT_EQ(s.file("runs.dat"), "1");
+    bool reported = false;
+    for (auto& u : s.http->requested) reported |= u.find("reg_ads.php?g=dbg.com.nestlark.dialbee&aid=") != std::string::npos && u.find("&ver=4") != std::string::npos;
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(ads(*sixth)->go, 0);
+    auto seventh = s.start();
+    EXPECT_EQ(ads(*seventh)->go, 1);
+    EXPECT_EQ(ads(*seventh)->url, "market://details?id=com.nestlark.new&referrer=x");
+}
+
+TEST(HouseAds, NoadsInTheAnswerOrInTheList) {
+    {
+        AdsStarts s;
+        s.start();
+        s.server.adsrv = "noads";
+        auto a = s.start();
+        EXPECT_EQ(a->app().no14, 1);
+        EXPECT_EQ(s.file("adsver.dat"), "<missing>");
+        for (auto& u : s.http->requested) EXPECT_EQ(u.find("ads_dat.php"), std::string::npos) << u;
+    }
+    {
+        AdsStarts s;
+        s.server.list = R"({"noads":1,"ver":"3","lnk":"x","fil":"house.png"})";
+        for (int i = 0; i < 6; ++i) {
+            auto a = s.start();
+            EXPECT_EQ(a->app().no14, 1);
+            EXPECT_EQ(s.file("runs.dat"), "1");  // never reaches 2 while the list says noads
+            EXPECT_EQ(ads(*a)->go, 0);
+        }
+    }
+}
+
+TEST(HouseAds, ListWithoutLinkDeletesThePictureAndStillCounts) {
+    AdsStarts s;
+    s.start();
+    EXPECT_EQ(s.file("ad.png").empty(), false);
+    s.server.list = R"({"ver":"5"})";
+    auto a = s.start();
+    EXPECT_EQ(s.file("ad.png"), "<missing>");
+    EXPECT_TRUE(a->has_debug("+++++++++++++++didnt load ads. ads_get=-1"));
+    EXPECT_EQ(s.file("runs.dat"), "2");
+}
+
+TEST(HouseAds, NoNetworkOrAFailedStartupMeansNoExchangeButTheStartCounts) {
+    AdsStarts s;
+    auto a = s.boot(false);
+    a->frames(200);
+    EXPECT_TRUE(a->events("http").empty());
+    EXPECT_EQ(s.file("gruns.dat"), "1");
+    EXPECT_EQ(a->events("banner").front()["op"], "create");
+    s.server.fail_startup = true;
+    auto b = s.start();
+    EXPECT_EQ(s.file("runs.dat"), "<missing>");
+    EXPECT_EQ(s.file("gruns.dat"), "2");
+}
+
+namespace {
+const char* kPlan =
+    R"({"length":3,"ads0":"plan/slot0","start0":0,"cnt0":2,"ads2":"plan/slot2","start2":1,"cnt2":0})";
+std::string piece(int i) {
+    return R"({"lnk":"market://details?id=com.nestlark.slot)" + std::to_string(i) +
+           R"(&referrer=dialbee","fil":"pic.png"})";
+}
+AdsStarts plan_starts() {
+    AdsStarts s;
+    s.server.adsrv = "p1";
+    s.server.plan = kPlan;
+    s.server.pieces = {{0, piece(0)}, {2, piece(2)}};
+    return s;
+}
+}  // namespace
+
+TEST(AdPlan, PlanTableOverNineStarts) {
+    AdsStarts s = plan_starts();
+    // start -> slot shown (-1 none), done0, done2 afterwards
+    struct Row {
+        int slot, done0, done2;
+    } rows[] = {{0, 1, 0}, {-1, 1, 0}, {-1, 1, 0}, {0, 2, 0}, {-1, 2, 0},
+                {2, 2, 1}, {-1, 2, 1}, {-1, 2, 1}, {2, 2, 2}};
+    for (int start = 1; start <= 9; ++start) {
+        auto a = s.start(60);
+        const Row& r = rows[start - 1];
+        auto* c = ads(*a);
+        EXPECT_EQ(c->go, r.slot >= 0 ? 1 : 0) << "start " << start;
+        if (r.slot >= 0)
+            EXPECT_EQ(c->url, "market://details?id=com.nestlark.slot" + std::to_string(r.slot) +
+                                  "&referrer=dialbee");
+        auto plan = json::parse(s.file("plan.dat"));
+        EXPECT_EQ(plan.value("done0", 0), r.done0) << "start " << start;
+        EXPECT_EQ(plan.value("done2", 0), r.done2) << "start " << start;
+        EXPECT_EQ(s.file("adsver.dat"), "p1");
+    }
+}
+
+TEST(AdPlan, InstalledAppsSlotIsSkipped) {
+    AdsStarts s = plan_starts();
+    s.installed = {"com.nestlark.slot0"};
+    auto a = s.start(60);
+    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_FALSE(json::parse(s.file("plan.dat")).contains("done0"));
+}
+
+TEST(AdPlan, LengthZeroOrMissingShowsNothingAndLeavesThePlan) {
+    for (std::string plan : {R"({"length":0,"ads0":"plan/slot0","start0":0,"cnt0":0})",
+                             R"({"ads0":"plan/slot0","start0":0,"cnt0":0})",
+                             R"({"length":"-2","ads0":"plan/slot0","start0":0,"cnt0":0})"}) {
+        AdsStarts s = plan_starts();
+        s.server.plan = plan;
+        auto a = s.start(60);
+        EXPECT_EQ(ads(*a)->go, 0) << plan;
+        EXPECT_EQ(s.file("plan.dat"), plan);
+    }
+}
+
+TEST(AdPlan, PlanWithNoadsFetchesEverythingButShowsNothing) {
+    AdsStarts s = plan_starts();
+    s.server.plan = R"({"noads":1,"length":1,"ads0":"plan/slot0","start0":0,"cnt0":0})";
+    auto a = s.start(60);
+    EXPECT_TRUE(a->has_debug("abort on no14"));
+    EXPECT_EQ(ads(*a)->go, 0);
+    bool reported = false, picture = false;
+    for (auto& u : s.http->requested) {
+        reported |= u.find("reg_ads.php") != std::string::npos;
+        picture |= u.find("plan/slot0/pic.png") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(picture);
+}
+
+TEST(AdPlan, AFolderAnswerAfterPlanModeLeavesPlanModeAndFetchesThePictureAgain) {
+    AdsStarts s = plan_starts();
+    s.start(60);
+    s.server.adsrv = "http://ads.test/ads1";
+    auto a = s.start();
+    EXPECT_TRUE(a->has_debug("adsver not found"));
+    EXPECT_EQ(s.file("adsver.dat"), "3");
+}
+
+TEST(AdPlan, SameCodeWithoutAStoredPlanAsksForItAgain) {
+    AdsStarts s = plan_starts();
+    s.start(60);
+    std::filesystem::remove(s.dir.file("plan.dat"));
+    auto a = s.start(60);
+    int asked = 0;
+    for (auto& u : s.http->requested) asked += u.find("get_plan.php?code=p1") != std::string::npos;
+    EXPECT_EQ(asked, 1);
+    EXPECT_NE(s.file("plan.dat"), "<missing>");
+}
