@@ -290,7 +290,7 @@ int run_sim(int argc, char** argv) {
         trace = std::fopen(trace_path.c_str(), "w");
         if (!trace) fail_usage("cannot write " + trace_path);
     }
-    cfg.trace = trace;
+    cfg.trace = tour.empty() ? trace : nullptr;  // a tour prints only where its pictures are
     cfg.screenshots = !screenshots.empty() || !tour.empty();
     int code = 0;
     {
