@@ -193,4 +193,31 @@ TEST_F(Sounds, EdgesAreQuietAndLoopsJoinWithoutAJump) {
     }
 }
 
+// Fundamental by autocorrelation over the first tenth of a second, the peak interpolated
+// between lags.
+double pitch(const Wav& w, double lo_hz, double hi_hz) {
+    size_t n = std::min<size_t>(w.s.size(), size_t(w.rate / 10));
+    int lo = int(w.rate / hi_hz), hi = int(w.rate / lo_hz) + 1;
+    std::vector<double> r(size_t(hi) + 2, 0);
+    for (int lag = lo - 1; lag <= hi + 1; ++lag)
+        for (size_t i = 0; i + size_t(lag) < n; ++i) r[size_t(lag)] += double(w.s[i]) * w.s[i + size_t(lag)];
+    int best = lo;
+    for (int lag = lo; lag <= hi; ++lag)
+        if (r[size_t(lag)] > r[size_t(best)]) best = lag;
+    double a = r[size_t(best) - 1], b = r[size_t(best)], c = r[size_t(best) + 1];
+    double shift = a - 2 * b + c != 0 ? 0.5 * (a - c) / (a - 2 * b + c) : 0;
+    return w.rate / (best + shift);
+}
+
+TEST_F(Sounds, KeypadNotesClimbTheCMajorScaleFromC5) {
+    const int steps[] = {0, 2, 4, 5, 7, 9, 11, 12, 14, 16};  // C5 D5 E5 F5 G5 A5 B5 C6 D6 E6
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "snd_note" + std::to_string(i + 1);
+        Wav w = wav(name);
+        if (!w.error.empty()) continue;  // reported above
+        double want = 523.2511 * std::pow(2.0, steps[i] / 12.0);
+        EXPECT_NEAR(pitch(w, 400, 1500), want, want * 0.01) << name;
+    }
+}
+
 }  // namespace

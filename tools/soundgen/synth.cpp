@@ -323,7 +323,7 @@ void song(const Recipe& r, const Line& line, const Book& book, Buf& out) {
             double bar_at = t0 + double(b) * bar_len;
             double beat = 0;
             for (auto& tok : mel[b]) {
-                auto [m, beats] = parse_note(tok, chd[b].empty() ? p.where : mel[b][0]);
+                auto [m, beats] = parse_note(tok, p.where);
                 if (m >= 0) play(lead, m, bar_at + beat * spb, beats, 1.0);
                 beat += beats;
             }
@@ -343,7 +343,7 @@ void song(const Recipe& r, const Line& line, const Book& book, Buf& out) {
                     else if (k == 'C') {
                         int cr = 53 + ((c.root - 5 + 12) % 12);  // chord root between F3 and E4
                         std::vector<int> notes = {cr, cr + (c.minor ? 3 : 4), cr + 7};
-                        if (c.seventh) notes.push_back(cr + (c.minor ? 10 : 10));
+                        if (c.seventh) notes.push_back(cr + 10);
                         for (int n : notes) play(chord, n, at, 1, 1.0 / double(notes.size()));
                     } else fail(p.where + ": pattern steps are made of B, F, C or .");
                 }
