@@ -155,10 +155,8 @@ TEST(Files, ReadWriteAndTheOneLineRule) {
     write_file(g, "de/0.wav", std::string("x"));  // a subfolder is made
     EXPECT_TRUE(file_exists(g, "de/0.wav"));
     // No temporary file is left behind by a write.
-    int files = 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(g.p.storage->root()))
-        if (e.is_regular_file()) ++files;
-    EXPECT_EQ(files, 3);
+        EXPECT_EQ(e.path().filename().string().find(".part"), std::string::npos) << e.path();
 }
 
 TEST(Files, NamesThatReachOutsideAreRefused) {
