@@ -55,6 +55,13 @@ void SdlAudio::load_manifest() {
         else if (v.is_object() && v.contains("seconds") && v["seconds"].is_number())
             sec = v["seconds"].get<double>();
         lengths_[name] = sec;
+        // The manifest may name the file; else it is <name>.wav.
+        if (v.is_object() && v.contains("file") && v["file"].is_string()) {
+            std::string f = v["file"].get<std::string>();
+            if (!f.empty() && f.find('/') == std::string::npos && f.find('\\') == std::string::npos &&
+                f.find("..") == std::string::npos)
+                files_[name] = f;
+        }
     };
     if (doc.is_object()) {
         for (auto it = doc.begin(); it != doc.end(); ++it) add(it.key(), it.value());
@@ -66,7 +73,8 @@ void SdlAudio::load_manifest() {
     if (!open_) return;
     // Loaded up front so that a key press sounds at once.
     for (const auto& [name, sec] : lengths_) {
-        std::string path = dir_ + "/" + name + ".wav";
+        auto f = files_.find(name);
+        std::string path = dir_ + "/" + (f != files_.end() ? f->second : name + ".wav");
         if (Mix_Chunk* c = Mix_LoadWAV(path.c_str()))
             chunks_[name] = c;
         else

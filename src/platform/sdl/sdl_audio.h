@@ -89,6 +89,7 @@ private:
     std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
 
     std::map<std::string, double> lengths_;
+    std::map<std::string, std::string> files_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<SoundHandle, Instance> playing_;
     std::vector<SoundHandle> chan_handle_;  // which instance each channel plays
