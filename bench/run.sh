@@ -12,8 +12,11 @@ echo "== window app: start to first frame, against a bare SDL2 window with SDL2_
 measure() {  # prints "seconds max_rss_kib" for the best of 5 runs
   local best_t=999 best_m=0
   for _ in 1 2 3 4 5; do
-    local out
-    out=$( { /usr/bin/time -f "%e %M" "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+    local out tf
+    tf=$(mktemp)
+    /usr/bin/time -o "$tf" -f "%e %M" "$@" >/dev/null 2>&1
+    out=$(tail -1 "$tf")
+    rm -f "$tf"
     local t=${out% *} m=${out#* }
     if awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; best_m=$m; fi
   done

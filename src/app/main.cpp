@@ -1,6 +1,7 @@
 // The window app: the game on the SDL backend, in a portrait window (full screen on
 // phones), at a fixed 60 frames a second.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -31,12 +32,13 @@ struct Options {
     bool debug = false;
     std::string voice_server, ads_server;
     bool network = true;
+    long quit_after = 0;  // frames; 0 runs until closed (benchmarks use 1)
 };
 
 void usage(std::FILE* to) {
     std::fputs(
         "usage: dialbee [--storage DIR] [--fullscreen] [--debug] [--voice-server URL]\n"
-        "               [--ads-server URL] [--network on|off]\n",
+        "               [--ads-server URL] [--network on|off] [--quit-after-frames N]\n",
         to);
 }
 
@@ -62,6 +64,11 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (a == "--network") {
             if (!val(v) || (v != "on" && v != "off")) return false;
             o.network = v == "on";
+        } else if (a == "--quit-after-frames") {
+            if (!val(v)) return false;
+            char* end = nullptr;
+            o.quit_after = std::strtol(v.c_str(), &end, 10);
+            if (end == v.c_str() || *end || o.quit_after < 1) return false;
         } else {
             return false;
         }
@@ -154,6 +161,7 @@ int run(const Options& opt) {
         const double tick = static_cast<double>(SDL_GetPerformanceFrequency()) / kFps;
         double next = static_cast<double>(SDL_GetPerformanceCounter());
         bool closed = false;
+        long frames = 0;
         while (!closed && !game.quit_requested()) {
             double now = static_cast<double>(SDL_GetPerformanceCounter());
             if (now < next) {
@@ -164,7 +172,8 @@ int run(const Options& opt) {
             for (int n = 0; n < kMaxCatchUp && now >= next && !closed; ++n) {
                 game.frame();
                 next += tick;
-                closed = game.in.close || game.quit_requested();
+                closed = game.in.close || game.quit_requested() ||
+                         (opt.quit_after > 0 && ++frames >= opt.quit_after);
             }
             if (now >= next) next = now + tick;
         }

@@ -11,7 +11,8 @@ SdlAudio::SdlAudio(std::string sound_dir, System* sys, bool open_device)
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             sdl_audio_ = true;
             Mix_Init(MIX_INIT_OGG);
-            if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 512) == 0) {
+            // Mono, like every sound we ship: sounds load without conversion, in half the memory.
+            if (Mix_OpenAudio(48000, AUDIO_S16SYS, 1, 512) == 0) {
                 open_ = true;
                 Mix_QuerySpec(&freq_, &format_, &channels_);
                 Mix_AllocateChannels(kChannels + 1);
@@ -31,7 +32,8 @@ SdlAudio::~SdlAudio() {
     if (open_) Mix_HaltChannel(-1);
     for (auto& p : pcm_) Mix_FreeChunk(p.chunk);
     for (auto& [id, s] : streams_) Mix_FreeChunk(s.chunk);
-    for (auto& [n, c] : chunks_) Mix_FreeChunk(c);
+    for (auto& [n, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
     if (open_) Mix_CloseAudio();
     if (sdl_audio_) {
         Mix_Quit();
@@ -71,15 +73,21 @@ void SdlAudio::load_manifest() {
                 add(v["name"].get<std::string>(), v);
     }
     if (!open_) return;
-    // Loaded up front so that a key press sounds at once.
-    for (const auto& [name, sec] : lengths_) {
-        auto f = files_.find(name);
-        std::string path = dir_ + "/" + (f != files_.end() ? f->second : name + ".wav");
-        if (Mix_Chunk* c = Mix_LoadWAV(path.c_str()))
-            chunks_[name] = c;
-        else
-            log("audio: cannot load " + path);
-    }
+    // Short sounds (keys, digits, effects) are decoded up front so that a press sounds at
+    // once; songs and greetings, most of the memory, when first played.
+    for (const auto& [name, sec] : lengths_)
+        if (sec <= kPreloadSeconds) chunk(name);
+}
+
+Mix_Chunk* SdlAudio::chunk(const std::string& name) {
+    auto it = chunks_.find(name);
+    if (it != chunks_.end()) return it->second;
+    auto f = files_.find(name);
+    std::string path = dir_ + "/" + (f != files_.end() ? f->second : name + ".wav");
+    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
+    if (!c) log("audio: cannot load " + path);
+    chunks_[name] = c;  // a failure is remembered too, and said once
+    return c;
 }
 
 double SdlAudio::now() const {
@@ -142,9 +150,8 @@ SoundHandle SdlAudio::play(const std::string& name, int prio, bool loop) {
     if (!exists(name)) return 0;
     Mix_Chunk* c = nullptr;
     if (open_) {
-        auto it = chunks_.find(name);
-        if (it == chunks_.end()) return 0;
-        c = it->second;
+        c = chunk(name);
+        if (!c) return 0;
     }
     return start(c, name, prio, loop, length(name));
 }

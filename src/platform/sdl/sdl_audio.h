@@ -72,6 +72,8 @@ private:
         double len = 0;
     };
     double now() const;
+    static constexpr double kPreloadSeconds = 2.5;
+    Mix_Chunk* chunk(const std::string& name);  // decoded on first use, then kept
     double chunk_seconds(const Mix_Chunk* c) const;
     SoundHandle start(Mix_Chunk* chunk, const std::string& name, int prio, bool loop,
                       double len);
@@ -84,7 +86,7 @@ private:
     System* sys_;
     bool sdl_audio_ = false;
     bool open_ = false;
-    int freq_ = 48000, channels_ = 2;
+    int freq_ = 48000, channels_ = 1;
     Uint16 format_ = AUDIO_S16SYS;
     std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();
 
