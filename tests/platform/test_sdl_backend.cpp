@@ -1,4 +1,6 @@
 // The SDL backend on the offscreen video driver and the dummy audio driver.
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -378,4 +380,55 @@ TEST(SdlSystem, OpensOnlyHarmlessLinks) {
         {"https://", false},
     };
     for (const auto& c : cases) EXPECT_EQ(SdlSystem::url_allowed(c.url), c.ok) << c.url;
+}
+
+// SDL's disk driver stands in for a microphone: it captures from a raw file, so the whole
+// path (capture device, queue, WAV file, mixer playback) runs for real.
+TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
+    TempDir dir;
+    std::string raw;
+    for (int i = 0; i < 48000 * 3; ++i) {
+        auto s = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 48000.0));
+        raw.append(reinterpret_cast<const char*>(&s), 2);
+    }
+    write_file(dir.str("mic.raw"), raw);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", dir.str("mic.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    {
+        Storage st(dir.str("storage"));
+        SdlAudio audio(dir.str("no-sounds"));
+        ASSERT_TRUE(audio.mixer_open());
+        SdlRecorder rec(&st, &audio, nullptr, true);
+        rec.start_rec("1.dat");
+        for (int i = 0; i < 25; ++i) {
+            SDL_Delay(20);
+            rec.update();
+        }
+        rec.stop_rec();
+        auto bytes = st.read_all("1.dat");
+        ASSERT_TRUE(bytes.has_value());
+        auto d = wav_duration(*bytes);
+        ASSERT_TRUE(d.has_value());
+        EXPECT_GT(*d, 0.1);
+        EXPECT_LE(*d, 3.0);
+        int peak = 0;
+        for (size_t i = 44; i + 1 < bytes->size(); i += 2) {
+            int16_t s;
+            std::memcpy(&s, bytes->data() + i, 2);
+            peak = std::max(peak, std::abs(static_cast<int>(s)));
+        }
+        EXPECT_NEAR(peak, 8000, 80);  // the tone itself, not silence
+
+        rec.start_play("1.dat");
+        EXPECT_EQ(rec.is_playing(), 1);
+        EXPECT_TRUE(Mix_Playing(SdlAudio::kRecorderChannel));
+        audio.stop_all();  // leaves the recorder's channel alone
+        EXPECT_EQ(rec.is_playing(), 1);
+        rec.stop_play();
+        EXPECT_EQ(rec.is_playing(), 0);
+    }
+    unsetenv("SDL_DISKAUDIOFILEIN");
+    unsetenv("SDL_DISKAUDIOFILE");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
