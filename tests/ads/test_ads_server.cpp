@@ -1,0 +1,135 @@
+// The ads controller against the real local server and the real HTTP client.
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "../net/server_fixture.h"
+#include "ads/obj_ads_push.h"
+#include "core/util.h"
+#include "platform/url.h"
+#include "support/fixture.h"
+
+using dbt::App;
+using json = nlohmann::json;
+
+namespace {
+
+struct Start {
+    dbt::TempDir dir;
+    std::string log = dir.file("requests.log");
+
+    std::unique_ptr<App> boot(const dbtest::ServerProcess& srv) {
+        db::SimConfig cfg;
+        cfg.storage = dir.file("store");
+        cfg.ads_server = srv.root();
+        cfg.voice_server = srv.voice();
+        cfg.opt.network = true;
+        auto a = std::make_unique<App>(cfg);
+        a->boot();
+        return a;
+    }
+    // Frames at a real pace until `done` holds; the limit only stops a broken run.
+    static bool run_until(App& a, const std::function<bool()>& done, int seconds = 20) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            a.frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    std::vector<json> requests() const {
+        std::vector<json> out;
+        std::ifstream in(log);
+        for (std::string l; std::getline(in, l);) out.push_back(json::parse(l));
+        return out;
+    }
+    const json* request(const std::string& path) const {
+        static std::vector<json> keep;
+        keep = requests();
+        for (auto& r : keep)
+            if (r["path"] == path) return &r;
+        return nullptr;
+    }
+};
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace
+
+TEST(AdsAgainstServer, FolderAnswerFetchesListAndPictureAndRegistersPush) {
+    Start s;
+    dbtest::ServerProcess srv({"--log", s.log});
+    ASSERT_TRUE(srv.ok());
+    auto a = s.boot(srv);
+    db::Game& g = a->g();
+    a->w->push->add(db::PushReport{"register", 1, "", "tok+1/= é", ""});
+    ASSERT_TRUE(Start::run_until(*a, [&] {
+        return db::file_exists(g, "ad.png") && db::file_exists(g, "ads.txt") &&
+               s.request("/gcm/reg.php") != nullptr;
+    }));
+    EXPECT_EQ(bytes_of(s.dir.file("store/ad.png")),
+              bytes_of(dbtest::server_data + "/ads/house.png"));
+    auto list = json::parse(db::read_file(g, "ads.txt"));
+    EXPECT_EQ(list["ver"], "3");
+    EXPECT_EQ(db::read_file(g, "adsver.dat"), "3");
+
+    const json* adsrv = s.request("/gcm/adsrv.php");
+    ASSERT_NE(adsrv, nullptr);
+    EXPECT_FALSE((*adsrv)["query"]["game"].get<std::string>().empty());
+    const json* dat = s.request("/ads1/ads_dat.php");
+    ASSERT_NE(dat, nullptr);
+    EXPECT_TRUE((*dat)["query"].contains("loc"));
+    // The token and the time zone travel percent-encoded and arrive whole.
+    const json* reg = s.request("/gcm/reg.php");
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ((*reg)["query"]["id"], "tok+1/= é");
+    std::string raw = (*reg)["raw"];
+    EXPECT_EQ(raw.find("Europe/Berlin"), std::string::npos) << raw;
+    for (auto& [k, v] : (*reg)["query"].items())
+        EXPECT_EQ(raw.find(k + "=" + db::url_encode(v.get<std::string>())) != std::string::npos,
+                  true)
+            << k << " in " << raw;
+}
+
+TEST(AdsAgainstServer, PlanModeStoresThePlanAndEverySlotsPicture) {
+    Start s;
+    dbtest::ServerProcess srv({"--adsrv", "plan", "--log", s.log});
+    ASSERT_TRUE(srv.ok());
+    auto a = s.boot(srv);
+    db::Game& g = a->g();
+    ASSERT_TRUE(Start::run_until(*a, [&] {
+        return db::file_exists(g, "pfile0.png") && db::file_exists(g, "pfile2.png");
+    }));
+    EXPECT_EQ(db::read_file(g, "adsver.dat"), "p1");
+    auto plan = json::parse(db::read_file(g, "plan.dat"));
+    EXPECT_EQ(plan["length"], 3);
+    EXPECT_FALSE(db::file_exists(g, "pfile1.png"));  // slot 1 has no ads
+    const json* gp = s.request("/gcm/get_plan.php");
+    ASSERT_NE(gp, nullptr);
+    EXPECT_EQ((*gp)["query"]["code"], "p1");
+}
+
+// Every way the server can fail leaves no ad behind and the app running.
+TEST(AdsAgainstServer, ServerFaultsLeaveNoAd) {
+    for (std::string fault : {"404", "html200", "cut", "short"}) {
+        SCOPED_TRACE(fault);
+        Start s;
+        dbtest::ServerProcess srv({"--fault", fault + ":ads", "--log", s.log});
+        ASSERT_TRUE(srv.ok());
+        auto a = s.boot(srv);
+        db::Game& g = a->g();
+        ASSERT_TRUE(Start::run_until(*a, [&] { return s.request("/gcm/adsrv.php") != nullptr; }));
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        Start::run_until(*a, [&] { return std::chrono::steady_clock::now() > until; });
+        EXPECT_FALSE(db::file_exists(g, "ad.png"));
+        EXPECT_EQ(db::read_file(g, "gruns.dat"), "1");
+        EXPECT_TRUE(a->g().exists<db::obj_ads_push>());
+    }
+}
