@@ -52,10 +52,11 @@ void obj_dialer::on_press_any() { set_timer(1, kIdleAgain); }
 void obj_dialer::on_update() {
     if (al >= 0) {
         al -= kFadeStep;
-        if (al <= 1e-9) {
+        if (al <= 1e-9) {  // twenty steps of 0.05 do not land exactly on 0
             str.clear();
             pre_str.clear();
             img = -1;
+            al = -1;  // cleared once: the fade is over
             if (song_is_playing(g()))
                 if (auto* play = g().first<obj_btn_play>()) play->set_timer(0, kHintAfterClear);
         }

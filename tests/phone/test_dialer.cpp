@@ -187,7 +187,8 @@ TEST_F(Dialer, EveryPressPostponesTheIdleCall) {
     a->frames(15 * R);
     press(*key(5));  // a press on a key is a press anywhere too
     release();
-    EXPECT_EQ(frames_until_screen_change(30 * R), 10 * R - 1);
+    // The press frame's timer stage already counts the first of the 10 x R frames.
+    EXPECT_EQ(frames_until_screen_change(30 * R), 10 * R - 2);
 }
 
 TEST_F(Dialer, NoIdleCallDuringASongNorAfterItUntilThePhoneIsPressed) {
@@ -197,7 +198,7 @@ TEST_F(Dialer, NoIdleCallDuringASongNorAfterItUntilThePhoneIsPressed) {
     EXPECT_EQ(frames_until_screen_change(static_cast<int>(phonet::kSongSeconds * R) + 30 * R), -1);
     EXPECT_FALSE(song_is_playing(g()));
     a->down(0, 288, 1000).frames(1).up(0).frames(1);
-    EXPECT_EQ(frames_until_screen_change(30 * R), 10 * R - 1);
+    EXPECT_EQ(frames_until_screen_change(30 * R), 10 * R - 2);
 }
 
 TEST_F(Dialer, NoIdleCallWhileTheRecordingPlays) {
