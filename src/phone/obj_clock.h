@@ -10,10 +10,10 @@ public:
     DB_KIND(obj_clock)
     void on_create() override;
     void on_press() override;
-    void draw() override;
+    void draw() override {}  // the signal element writes the text
 
 private:
-    bool own_picture_ = false;
+    SpriteDef area_;  // an invisible box over the text, the only "picture" it has
 };
 
 }  // namespace db
