@@ -2,8 +2,32 @@
 #include "core/game.h"
 #include "core/obj_bm_timeout.h"
 #include "ads/obj_ads_push.h"
+#include "core/util.h"
+#include "phone/obj_bat.h"
+#include "phone/obj_btn_call.h"
+#include "phone/obj_btn_mode.h"
+#include "phone/obj_btn_placer.h"
+#include "phone/obj_clock.h"
+#include "phone/obj_dialer.h"
+#include "phone/obj_signal.h"
 
 namespace db {
+
+namespace {
+// The phone itself: display, keypad, call and mode keys, status bar.
+void place_phone(Game& g) {
+    // The dialer before the keys and the call key, so that a digit typed in a frame is
+    // looked up, and the call key wiggles, within that frame's updates.
+    g.create<obj_dialer>(288, 250);
+    g.create<obj_btn_placer>(0, 380);  // keypad rows at 435, 545, 655, 765
+    g.create<obj_btn_call>(288, 905);
+    g.create<obj_btn_mode>(470, 905);
+    const float bar_y = 115;
+    g.create<obj_signal>(432, bar_y);
+    g.create<obj_bat>(512, bar_y);
+    g.create<obj_clock>(ko(g, 20), bar_y);
+}
+}  // namespace
 
 // Layout of room_main.
 void place_room_main(Game& g) {
@@ -13,6 +37,7 @@ void place_room_main(Game& g) {
     if (!g.find_any<obj_ads_push>()) g.create<obj_ads_push>(0, 0);  // one for the whole run
     g.create<obj_cover>(0, 0);
     g.create<obj_cover2>(0, 0);
+    place_phone(g);
 }
 
 }  // namespace db

@@ -1,0 +1,20 @@
+// The status bar's battery: flickers at random; a press plays a charging animation.
+#pragma once
+
+#include "core/base_kinds.h"
+
+namespace db {
+
+class obj_bat : public obj_multitouchable {
+public:
+    DB_KIND(obj_bat)
+    int step = 0;  // animation counter, 0 when idle
+    void on_create() override;
+    void on_timer(int n) override;
+    void on_press() override;
+    void on_update() override;
+    void draw() override;
+    DB_FIELDS(step)
+};
+
+}  // namespace db

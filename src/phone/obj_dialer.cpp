@@ -1,0 +1,102 @@
+#include "phone/obj_dialer.h"
+
+#include "core/util.h"
+#include "phone/obj_btn_play.h"
+#include "phone/songs.h"
+
+namespace db {
+
+namespace {
+constexpr int kMaxDigits = 6;
+constexpr double kFadeStep = 0.05;
+constexpr double kMatchPause = 5.0 * R, kNoMatchPause = 2.5 * R;
+constexpr double kIdleFirst = 20.0 * R, kIdleAgain = 10.0 * R;
+constexpr int kHintAfterClear = 20;
+
+void random_character(Game& g) {
+    g.randomize();
+    g.app.call_id = g.irandom(sprite(g, "spr_big_face").frames - 1);
+}
+}  // namespace
+
+int phone_lookup(const std::vector<int>& phones, const std::string& str) {
+    size_t nz = str.find_first_not_of('0');
+    if (nz == std::string::npos) return -1;  // "" or only zeros: no number is 0
+    std::string digits = str.substr(nz);
+    if (digits.size() > 9) return -1;
+    int value = std::stoi(digits);
+    for (size_t i = 0; i < phones.size(); ++i)
+        if (phones[i] == value) return static_cast<int>(i);
+    return -1;
+}
+
+void go_sms(Game& g) {
+    random_character(g);
+    g.goto_room(Room::room_sms);
+}
+
+void go_call(Game& g) {
+    random_character(g);
+    g.goto_room(Room::room_incoming);
+}
+
+void obj_dialer::on_create() {
+    obj_multitouchable::on_create();
+    set_sprite("spr_display");
+    frame_speed = 0;
+    set_timer(1, kIdleFirst);
+}
+
+void obj_dialer::on_press_any() { set_timer(1, kIdleAgain); }
+
+void obj_dialer::on_update() {
+    if (al >= 0) {
+        al -= kFadeStep;
+        if (al <= 1e-9) {  // twenty steps of 0.05 do not land exactly on 0
+            str.clear();
+            pre_str.clear();
+            img = -1;
+            al = -1;  // cleared once: the fade is over
+            if (song_is_playing(g()))
+                if (auto* play = g().first<obj_btn_play>()) play->set_timer(0, kHintAfterClear);
+        }
+    }
+    if (str != pre_str) {
+        if (str.size() > kMaxDigits) str = str.substr(str.size() - kMaxDigits);
+        pre_str = str;
+        al = -1;
+        img = phone_lookup(app().phones, str);
+        set_timer(0, img >= 0 ? kMatchPause : kNoMatchPause);
+    }
+}
+
+void obj_dialer::on_timer(int n) {
+    if (n == 0) {
+        // During a song a short text stays until the child types on.
+        if (song_is_playing(g()) && str.size() < 3) return;
+        al = 1;
+    } else if (n == 1) {
+        if ((g().p.rec && g().p.rec->is_playing()) || song_is_playing(g())) return;
+        if (g().irandom(10) < 5)
+            go_sms(g());
+        else
+            go_call(g());
+    }
+}
+
+void obj_dialer::on_space() { go_sms(g()); }
+
+void obj_dialer::draw() {
+    Game& gm = g();
+    draw_me_big(*this);
+    const float op = al > 0 ? static_cast<float>(al) : 1.0f;
+    font_draw(app().font, *gm.p.gfx, str, x - drawn_w() / 3.1f, y + 40, HAlign::left,
+              VAlign::middle, 0.7f, 0.7f, 0, c_white, op);
+    if (img > -1)
+        draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), img, x + 130, y, 0.8f, 0.8f, 0, c_white,
+                         op);
+    gm.ds.alpha = 1;
+    gm.ds.color = c_black;
+}
+
+}  // namespace db

@@ -1,0 +1,37 @@
+#include "phone/obj_signal.h"
+
+#include "core/util.h"
+
+namespace db {
+
+namespace {
+constexpr int kMaxWait = 150;
+constexpr Color kClockColor{36, 64, 106};
+std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+}  // namespace
+
+std::string clock_text(const LocalTime& t) { return two(t.hour) + ":" + two(t.minute); }
+
+bool status_bar_hidden(Game& g) { return equals_to_oneof(g.room_number(), 4, 8, 9); }
+
+void obj_signal::on_create() {
+    set_sprite("spr_signal");
+    frame_speed = 0;
+    set_timer(0, g().irandom(kMaxWait));
+}
+
+void obj_signal::on_timer(int n) {
+    if (n != 0) return;
+    set_timer(0, g().irandom(kMaxWait));
+    frame = g().irandom(sprite ? sprite->frames - 1 : 0);
+}
+
+void obj_signal::draw() {
+    Game& gm = g();
+    if (status_bar_hidden(gm)) return;
+    draw_me_big(*this);
+    font_draw(Font{}, *gm.p.gfx, clock_text(gm.p.sys->local_time()), ko(gm, 20), y, HAlign::left,
+              VAlign::middle, 0.7f, 0.7f, 0, kClockColor, 1);
+}
+
+}  // namespace db

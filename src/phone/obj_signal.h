@@ -1,0 +1,23 @@
+// The status bar's signal indicator, which also writes the clock text.
+#pragma once
+
+#include <string>
+
+#include "core/element.h"
+
+namespace db {
+
+class obj_signal : public Element {
+public:
+    DB_KIND(obj_signal)
+    void on_create() override;
+    void on_timer(int n) override;
+    void draw() override;
+};
+
+// "HH:MM" of a local time.
+std::string clock_text(const LocalTime& t);
+// The status bar is hidden on the call and message screens.
+bool status_bar_hidden(Game& g);
+
+}  // namespace db

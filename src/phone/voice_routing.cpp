@@ -1,0 +1,39 @@
+#include "phone/voice_routing.h"
+
+#include "core/game.h"
+#include "core/util.h"
+#include "langpacks/audio_files.h"
+
+namespace db {
+
+namespace {
+// English is built in; every other code is a downloaded pack.
+bool builtin_lang(const std::string& code) { return equals_to_oneof(code, "en", "EN"); }
+}  // namespace
+
+bool is_voice_clip(const std::string& name) { return name.size() >= 3 && name[2] == '_'; }
+
+void audio_play_soun(Game& g, const std::string& name, int prio, bool loop) {
+    if (is_voice_clip(name)) {
+        play_color_sound(g, name.substr(3));
+        return;
+    }
+    g.p.audio->play(name, prio, loop);
+}
+
+std::string color_sound_path(Game& g, const std::string& key) {
+    const std::string& code = g.app.current_mod;
+    if (builtin_lang(code)) return "";
+    std::string wav = code + "/" + key + ".wav";
+    return file_exists(g, wav) ? wav : code + "/" + key + ".ogg";
+}
+
+void play_color_sound(Game& g, const std::string& key) {
+    std::string path = color_sound_path(g, key);
+    if (path.empty())
+        snd(g, g.app.current_mod + "_" + key);
+    else
+        play_file(g, path);
+}
+
+}  // namespace db
