@@ -85,7 +85,7 @@ TEST_F(RecordKey, AStopAfterThreeSecondsKeepsThreeSecondsAndPlaysThemOnMain) {
 
 TEST_F(RecordKey, LongPressStopsPlaybackAndRecordsAgain) {
     tap_key();
-    a.frames(30);
+    a.frames(3 * R);  // long enough to still play when the long press comes
     auto* stop = a.first<obj_stop>();
     a.tap(stop->x, stop->y);
     a.frames(1);
