@@ -88,18 +88,18 @@ class Face:
                    k=1.0)
             p.circle(50 + sx * 19, 9, 4.5, OUT, stroke=False)
         self.head(50, 57, 33, 32, col)
-        # brown stripes over the crown, cut along the head's own circle
+        # brown stripes over the crown, their sides along the head's own outline
+        def x_at(y):
+            return math.sqrt(max(0.0, 33 ** 2 - ((y - 57) * 33 / 32) ** 2))
+
         def band(y0, y1):
-            def x_at(y):
-                return math.sqrt(max(0.0, 33 ** 2 - ((y - 57) * 33 / 32) ** 2))
             a0, a1 = x_at(y0), x_at(y1)
-            return ("M%s,%s A33,32 0 0 1 %s,%s L%s,%s A33,32 0 0 0 %s,%s Z" % (
+            return ("M%s,%s L%s,%s A33,32 0 0 1 %s,%s L%s,%s A33,32 0 0 1 %s,%s Z" % (
                 num(50 - a0), num(y0), num(50 + a0), num(y0), num(50 + a1), num(y1),
-                num(50 - a1), num(y1)))
-        p.path("M%s,31 A33,32 0 0 1 %s,31 Z" % (num(50 - math.sqrt(33 ** 2 - (26 * 33 / 32) ** 2)),
-                                                 num(50 + math.sqrt(33 ** 2 - (26 * 33 / 32) ** 2))),
-               "#5a3b22", k=0.8)
-        p.path(band(37, 43), "#5a3b22", k=0.8)
+                num(50 - a1), num(y1), num(50 - a0), num(y0)))
+        a = x_at(33)
+        p.path("M%s,33 A33,32 0 0 1 %s,33 Z" % (num(50 - a), num(50 + a)), "#5a3b22", k=0.8)
+        p.path(band(39.5, 45.5), "#5a3b22", k=0.8)
         self.eyes(55, 12.5, 6)
         self.cheeks(67)
         self.smile(50, 69, 7)

@@ -657,8 +657,13 @@ def exit_prompt():
     p.rect(6, 6, 448, 180, CREAM, r=40)
     W.round_button(s, 82, 96, 50, SKY, sw=5, lip=6)
     W.arrow_back(s, 82, 92, 58, WHITE, sw=4)
-    words(s, "Press back again to exit", 276, 96, 38, 320, fill=OUT, outline=None,
-          lines=["Press back", "again to exit"])
+    # one picture for every device language: the words in English and in Russian
+    for i, t in enumerate(["Press back", "again to exit"]):
+        LT.draw(s, t, 296, 40 + i * 35, 30, fill=OUT, outline=None, bold=2.2, max_w=280)
+    s.el("rect", x=196, y=99, width=200, height=4, rx=2, fill=dark(CREAM, 0.18))
+    for i, t in enumerate(["Нажмите ещё раз,", "чтобы выйти"]):
+        LT.draw(s, t, 296, 126 + i * 33, 26, fill="#6b5140",
+                outline=None, bold=2.0, max_w=280)
     return s
 
 
