@@ -12,6 +12,7 @@ echo "== window app: start to first frame, against a bare SDL2 window with SDL2_
 measure() {  # prints "seconds max_rss_kib" for the best of 5 runs
   local best_t=999 best_m=0
   for _ in 1 2 3 4 5; do
+    [ -n "${FRESH:-}" ] && rm -rf "$FRESH"
     local out tf
     tf=$(mktemp)
     /usr/bin/time -o "$tf" -f "%e %M" "$@" >/dev/null 2>&1
@@ -23,13 +24,19 @@ measure() {  # prints "seconds max_rss_kib" for the best of 5 runs
   echo "$best_t $best_m"
 }
 store=$(mktemp -d)
-read -r at am < <(measure "$B/dialbee" --storage "$store" --network off --quit-after-frames 1)
+# The first start of an install rasterizes its pictures and keeps the slow ones; a later
+# start (every start after the first) reads them back.
+read -r ct cm < <(FRESH="$store/cold" measure "$B/dialbee" --storage "$store/cold" --network off --quit-after-frames 1)
+"$B/dialbee" --storage "$store/warm" --network off --quit-after-frames 1 >/dev/null 2>&1
+read -r at am < <(measure "$B/dialbee" --storage "$store/warm" --network off --quit-after-frames 1)
 read -r bt bm < <(measure "$B/bench/bare_sdl")
 rm -rf "$store"
-awk -v at="$at" -v am="$am" -v bt="$bt" -v bm="$bm" 'BEGIN {
-  printf "dialbee   %.3f s  %.1f MiB peak\n", at, am/1024
-  printf "bare SDL  %.3f s  %.1f MiB peak\n", bt, bm/1024
-  printf "ratio     %.2f x time, %+.1f MiB\n", (bt > 0 ? at/bt : 0), (am-bm)/1024
+awk -v ct="$ct" -v cm="$cm" -v at="$at" -v am="$am" -v bt="$bt" -v bm="$bm" 'BEGIN {
+  printf "dialbee, a later start   %.3f s  %.1f MiB peak\n", at, am/1024
+  printf "dialbee, first start     %.3f s  %.1f MiB peak\n", ct, cm/1024
+  printf "bare SDL                 %.3f s  %.1f MiB peak\n", bt, bm/1024
+  printf "ratio (later start)      %.2f x time, %+.1f MiB\n", (bt > 0 ? at/bt : 0), (am-bm)/1024
+  printf "ratio (first start)      %.2f x time, %+.1f MiB\n", (bt > 0 ? ct/bt : 0), (cm-bm)/1024
 }'
 
 for extra in "$B"/bench/bench_*; do

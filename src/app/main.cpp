@@ -115,6 +115,7 @@ int run(const Options& opt) {
 
     db::SdlGraphics::Options go;
     window_size(go.w, go.h);
+    go.raster_cache = root + "/raster-cache";
 #if defined(__ANDROID__) || defined(__IPHONEOS__)
     go.fullscreen = true;
 #else

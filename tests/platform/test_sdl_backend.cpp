@@ -1,4 +1,5 @@
 // The SDL backend on the offscreen video driver and the dummy audio driver.
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
@@ -431,4 +433,39 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
     unsetenv("SDL_DISKAUDIOFILEIN");
     unsetenv("SDL_DISKAUDIOFILE");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+}
+
+TEST(RasterCache, KeepsPixelsUntilTheSvgChangesAndIgnoresBrokenFiles) {
+    TempDir dir;
+    std::string svg = dir.str("a.svg");
+    write_file(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'/>");
+    RasterCache cache(dir.str("cache"));
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int i = 0; i < 8; ++i) static_cast<Uint32*>(s->pixels)[i] = 0x01020304u * (i + 1);
+    EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
+    cache.store("spr_a", 0, svg, s);
+    SDL_Surface* got = cache.load("spr_a", 0, svg, 4, 2);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::memcmp(got->pixels, s->pixels, 4 * 4), 0);
+    EXPECT_EQ(std::memcmp(static_cast<Uint8*>(got->pixels) + got->pitch,
+                          static_cast<Uint8*>(s->pixels) + s->pitch, 4 * 4), 0);
+    SDL_FreeSurface(got);
+    EXPECT_EQ(cache.load("spr_a", 1, svg, 4, 2), nullptr);  // another frame
+    EXPECT_EQ(cache.load("spr_a", 0, svg, 8, 4), nullptr);  // another size
+
+    // An edited picture is rasterized again.
+    fs::last_write_time(svg, fs::last_write_time(svg) + std::chrono::seconds(5));
+    EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
+    cache.store("spr_a", 0, svg, s);
+    // A cut-short file is not used.
+    for (auto& e : fs::directory_iterator(dir.str("cache")))
+        fs::resize_file(e.path(), fs::file_size(e.path()) - 3);
+    EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
+    for (auto& e : fs::directory_iterator(dir.str("cache")))
+        EXPECT_EQ(e.path().extension(), ".raw");  // no temporaries left
+
+    RasterCache off("");
+    off.store("spr_a", 0, svg, s);
+    EXPECT_EQ(off.load("spr_a", 0, svg, 4, 2), nullptr);
+    SDL_FreeSurface(s);
 }

@@ -15,6 +15,7 @@ namespace db {
 namespace {
 
 constexpr int kFontSize = 40;          // design size of font0 at scale 1
+constexpr double kCacheMs = 1.0;   // rasterizations slower than this are kept on disk
 constexpr int kMaxTex = 4096;          // no picture is rasterized larger than this
 constexpr long long kSpriteKeep = 1800;  // frames an unused sprite texture is kept
 constexpr long long kTextKeep = 120;     // frames an unused text texture is kept
@@ -69,7 +70,8 @@ void output_to_layout(const PortFit& f, const View& v, float px, float py, float
 }
 
 SdlGraphics::SdlGraphics(const SpriteSet* sprites, std::string font_path, const Options& opt)
-    : sprites_(sprites), font_path_(std::move(font_path)), offscreen_(opt.offscreen) {
+    : sprites_(sprites), font_path_(std::move(font_path)), offscreen_(opt.offscreen),
+      raster_cache_(opt.raster_cache) {
     if (TTF_Init() == 0)
         ttf_ = true;
     else
@@ -219,14 +221,23 @@ SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float s
     if (it == sprite_cache_.end()) {
         Tex t;
         std::string path = sprites_->frame_path(s, frame);
-        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-            if (SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, pw, ph)) {
-                t.t = SDL_CreateTextureFromSurface(renderer_, surf);
-                t.w = surf->w;
-                t.h = surf->h;
-                SDL_FreeSurface(surf);
+        SDL_Surface* surf = raster_cache_.load(s.name, frame, path, pw, ph);
+        if (!surf) {
+            Uint64 t0 = SDL_GetPerformanceCounter();
+            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+                surf = IMG_LoadSizedSVG_RW(rw, pw, ph);
+                SDL_RWclose(rw);
             }
-            SDL_RWclose(rw);
+            // Only pictures slow to rasterize are worth their disk space.
+            double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+            if (surf && ms >= kCacheMs) raster_cache_.store(s.name, frame, path, surf);
+        }
+        if (surf) {
+            t.t = SDL_CreateTextureFromSurface(renderer_, surf);
+            t.w = surf->w;
+            t.h = surf->h;
+            SDL_FreeSurface(surf);
         }
         if (t.t) {
             SDL_SetTextureBlendMode(t.t, SDL_BLENDMODE_BLEND);

@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/platform.h"
+#include "platform/sdl/raster_cache.h"
 
 namespace db {
 
@@ -42,6 +43,8 @@ public:
         // Offscreen use (screenshots): a hidden window on the software renderer drawing at
         // 1 layout unit = 1 pixel.
         bool offscreen = false;
+        // Folder for rasterized frames kept between starts; "" keeps none.
+        std::string raster_cache;
     };
 
     SdlGraphics(const SpriteSet* sprites, std::string font_path, const Options& opt);
@@ -104,6 +107,7 @@ private:
     const SpriteSet* sprites_;
     std::string font_path_;
     bool offscreen_ = false;
+    RasterCache raster_cache_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen output

@@ -1,0 +1,101 @@
+#include "platform/sdl/raster_cache.h"
+
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace db {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kMagic[4] = {'D', 'B', 'R', '1'};
+
+struct Header {
+    char magic[4];
+    int32_t w, h;
+    uint64_t svg_size;
+    int64_t svg_time;
+};
+
+bool stamp(const std::string& svg, uint64_t& size, int64_t& time) {
+    std::error_code ec;
+    size = fs::file_size(svg, ec);
+    if (ec) return false;
+    auto t = fs::last_write_time(svg, ec);
+    if (ec) return false;
+    time = static_cast<int64_t>(t.time_since_epoch().count());
+    return true;
+}
+
+}  // namespace
+
+RasterCache::RasterCache(std::string dir) : dir_(std::move(dir)) {}
+
+std::string RasterCache::file(const std::string& sprite, int frame, int w, int h) const {
+    std::string safe;
+    for (char c : sprite) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '-';
+    return dir_ + "/" + safe + "." + std::to_string(frame) + "." + std::to_string(w) + "x" +
+           std::to_string(h) + ".raw";
+}
+
+SDL_Surface* RasterCache::load(const std::string& sprite, int frame, const std::string& svg,
+                               int w, int h) {
+    if (!enabled()) return nullptr;
+    uint64_t size;
+    int64_t time;
+    if (!stamp(svg, size, time)) return nullptr;
+    std::ifstream in(file(sprite, frame, w, h), std::ios::binary);
+    Header hd{};
+    if (!in.read(reinterpret_cast<char*>(&hd), sizeof hd)) return nullptr;
+    if (std::memcmp(hd.magic, kMagic, 4) != 0 || hd.w != w || hd.h != h || hd.svg_size != size ||
+        hd.svg_time != time)
+        return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        if (!in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                     static_cast<std::streamsize>(w) * 4)) {
+            SDL_FreeSurface(s);  // cut short: rasterize again
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+void RasterCache::store(const std::string& sprite, int frame, const std::string& svg,
+                        SDL_Surface* s) {
+    if (!enabled() || !s) return;
+    Header hd{};
+    std::memcpy(hd.magic, kMagic, 4);
+    hd.w = s->w;
+    hd.h = s->h;
+    if (!stamp(svg, hd.svg_size, hd.svg_time)) return;
+    SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32
+                            ? s
+                            : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return;
+    std::error_code ec;
+    if (!made_) made_ = fs::create_directories(dir_, ec) || fs::is_directory(dir_, ec);
+    std::string name = file(sprite, frame, s->w, s->h);
+    std::string tmp = name + ".part";
+    bool ok = false;
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&hd), sizeof hd);
+        for (int y = 0; y < rgba->h && out; ++y)
+            out.write(static_cast<const char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+                      static_cast<std::streamsize>(rgba->w) * 4);
+        ok = static_cast<bool>(out.flush());
+    }
+    if (rgba != s) SDL_FreeSurface(rgba);
+    if (ok) fs::rename(tmp, name, ec);
+    if (!ok || ec) fs::remove(tmp, ec);
+}
+
+}  // namespace db
