@@ -4,6 +4,7 @@
 #include "core/util.h"
 #include "langpacks/obj_english.h"
 #include "langpacks/obj_file.h"
+#include "platform/url.h"
 
 namespace db {
 
@@ -37,21 +38,6 @@ bool accept_pack_part(Game& g, const std::string& what, const std::string& s) {
     // Quoted and escaped, so a control character in it cannot break the log line.
     sd(g, "refused " + what + " " + json(s).dump(-1, ' ', true, json::error_handler_t::replace));
     return false;
-}
-
-std::string query_value(const std::string& v) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : v) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 namespace {
@@ -103,7 +89,7 @@ void obj_btn_get_list::on_press() {
                 g().goto_room(Room::room_main);
             return;
         }
-        std::string url = app().srv + "get_list.php?ln=" + query_value(app().current_mod) +
+        std::string url = app().srv + "get_list.php?ln=" + url_encode(app().current_mod) +
                           "&mode=" + std::to_string(mo);
         list_handle = g().p.http->get_text(url);
         if (on_lang) sd(g(), url);

@@ -48,7 +48,5 @@ int is_loaded(Game& g, const std::vector<std::string>& files, const std::string&
 bool pack_part_ok(const std::string& s);
 // Gives whether s may be used; a refused one gets a debug line naming what it was.
 bool accept_pack_part(Game& g, const std::string& what, const std::string& s);
-// A value put into a request address.
-std::string query_value(const std::string& v);
 
 }  // namespace db

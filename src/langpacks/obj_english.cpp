@@ -3,18 +3,12 @@
 #include <cmath>
 
 #include "core/util.h"
+#include "langpacks/get_lng_numb.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_file.h"
+#include "platform/url.h"
 
 namespace db {
-
-int get_lng_numb(const std::string& code) {
-    static const char* const table[] = {"en", "es", "ru", "fr", "de", "pt", "ar", "ch", "du",
-                                        "he", "in", "it", "kr", "pl", "th", "tk", "vi"};
-    for (int i = 0; i < static_cast<int>(std::size(table)); ++i)
-        if (code == table[i]) return i;
-    return 0;
-}
 
 void create_buttons(obj_btn_get_list& list, int loaded_only) {
     Game& g = list.g();
@@ -67,7 +61,7 @@ void obj_english::on_timer(int n) {
         }
         close_grid();
         if (is_local_lng(c) && gm.p.sys->network())
-            gm.p.http->get_text(app().srv + "set_loc.php?loc=" + query_value(c));
+            gm.p.http->get_text(app().srv + "set_loc.php?loc=" + url_encode(c));
         gm.goto_room(Room::room_main);
     } else {
         app().to_load = c;

@@ -25,7 +25,5 @@ public:
 
 // Builds the grid from the list element's langs and files; 1: ready languages only.
 void create_buttons(obj_btn_get_list& list, int loaded_only);
-// The flag frame of a language code; 0 for any code not in the table.
-int get_lng_numb(const std::string& code);
 
 }  // namespace db

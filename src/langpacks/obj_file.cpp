@@ -4,6 +4,7 @@
 #include "langpacks/audio_files.h"
 #include "langpacks/obj_abandoned.h"
 #include "langpacks/obj_btn_get_list.h"
+#include "platform/url.h"
 
 namespace db {
 
@@ -33,7 +34,7 @@ void obj_file::start_download(const std::string& code) {
     // A download still in flight for this element is left to the keeper.
     abandon();
     const std::string dest = code + "/" + name;
-    file_get = g().p.http->get_file(app().srv + query_value(code) + "/" + query_value(name), dest);
+    file_get = g().p.http->get_file(app().srv + url_encode(code) + "/" + url_encode(name), dest);
     dest_ = dest;
     got_packet = 0;
 }
@@ -77,7 +78,9 @@ void obj_file::ended() {
 void obj_file::on_http(const HttpEvent& e) {
     if (file_get == -1 || e.handle != file_get) return;
     const std::string code = app().current_mod;
-    const std::string path = code + "/" + name;
+    // The file this download saves to, even if the language changed since it started:
+    // deleting "<current_mod>/<name>" could remove another pack's good file.
+    const std::string path = dest_;
     if (e.status < 0) {
         failed("status < 0 " + code + " " + name, "Ошибка сети! " + std::to_string(e.status));
         file_delete(g(), path);

@@ -82,7 +82,7 @@ TEST(WavReader, StereoPlaysAsMono) {
 
 namespace {
 struct Play : ::testing::Test {
-    PacksWorld w;
+    PacksWorld w{dbt::offline()};
     void SetUp() override { w.boot(); }
     SimAudio& audio() { return *w.a.w->audio; }
     std::vector<std::string> played() {
@@ -111,7 +111,9 @@ TEST_F(Play, ByExtensionExactly) {
         play_file(w.a.g(), c.path);
         auto now = w.a.events("sound");
         ASSERT_EQ(now.size(), before + (c.plays ? 1 : 0));
-        if (c.plays) EXPECT_EQ(now.back()["file"], c.path);
+        if (c.plays) {
+            EXPECT_EQ(now.back()["file"], c.path);
+        }
     }
     EXPECT_EQ(get_ext("ab"), "ab");
     EXPECT_EQ(get_ext("x.wav"), "wav");
