@@ -1,11 +1,13 @@
 #include "core/base_kinds.h"
 #include "core/game.h"
+#include "langpacks/obj_btn_get_list.h"
 
 namespace db {
 
-// Layout of room_loading.
+// Layout of room_loading: the list element runs the screen (list, downloads, bar).
 void place_room_loading(Game& g) {
     place_frame(g, false);
+    g.create<obj_btn_get_list>(-1000, 0);
 }
 
 }  // namespace db

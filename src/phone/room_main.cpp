@@ -3,6 +3,7 @@
 #include "core/obj_bm_timeout.h"
 #include "ads/obj_ads_push.h"
 #include "core/util.h"
+#include "langpacks/obj_btn_get_list.h"
 #include "phone/obj_bat.h"
 #include "phone/obj_btn_call.h"
 #include "phone/obj_btn_mode.h"
@@ -33,6 +34,8 @@ void place_phone(Game& g) {
 void place_room_main(Game& g) {
     place_frame(g, false);
     g.app.scale = 1;  // before any element below uses ko
+    // Reads the stored language before anything uses current_mod.
+    g.create<obj_btn_get_list>(-1000, 0);
     if (!g.find_any<obj_bm_timeout>()) g.create<obj_bm_timeout>(0, 0);
     if (!g.find_any<obj_ads_push>()) g.create<obj_ads_push>(0, 0);  // one for the whole run
     g.create<obj_cover>(0, 0);

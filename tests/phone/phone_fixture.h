@@ -89,6 +89,13 @@ struct PhoneTest : ::testing::Test {
             out.push_back(l.contains("name") ? l["name"].get<std::string>() : "file:" + l.value("file", ""));
         return out;
     }
+    // The pictures of a sprite drawn in the last frame, in drawing order.
+    std::vector<db::SimGraphics::Call> drawn(const std::string& name) {
+        std::vector<db::SimGraphics::Call> out;
+        for (auto& c : a->w->gfx->calls)
+            if (c.op == "sprite" && c.name == name) out.push_back(c);
+        return out;
+    }
     std::string playing_song() {
         for (int v = 1; v <= 6; ++v)
             if (g().p.audio->is_playing_name("snd_song" + std::to_string(v))) return "snd_song" + std::to_string(v);

@@ -215,3 +215,28 @@ TEST_F(Dialer, SpaceKeyOpensAMessage) {
     a->frames(1);
     EXPECT_EQ(a->room(), Room::room_sms);
 }
+
+TEST(PhoneRunner, TypingOneTwoThreeShowsCharacterZeroAndTheCallKeyWiggles) {
+    // Keys 1, 2, 3 stand in the first row, at the middles of the three thirds.
+    auto run = dbt::run_sim("10 tap 96 435\n20 tap 288 435\n30 tap 480 435\n30 dump\n33 dump\n");
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::vector<std::pair<int, std::string>> sounds;
+    for (auto& l : run.events("sound")) sounds.emplace_back(l["f"], l.value("name", ""));
+    EXPECT_EQ(sounds, (std::vector<std::pair<int, std::string>>{
+                          {10, "snd_note1"}, {20, "snd_note2"}, {30, "snd_note3"}}))
+        << "each key sounds in the frame of its press";
+    auto states = run.events("state");
+    ASSERT_EQ(states.size(), 2u);
+    for (auto& st : states) {
+        int dialers = 0;
+        for (auto& e : st["elements"]) {
+            if (e["kind"] == "obj_dialer") {
+                ++dialers;
+                EXPECT_EQ(e["fields"]["str"], "123");
+                EXPECT_EQ(e["fields"]["img"], 0);
+            }
+            if (e["kind"] == "obj_btn_call") { EXPECT_NE(e["angle"].get<double>(), 0) << st["f"]; }
+        }
+        EXPECT_EQ(dialers, 1);
+    }
+}

@@ -71,6 +71,7 @@ Options:
   --ads-ver V        "ver" of the ads list (default 3)
   --ads-list FILE    answer ads1/ads_dat.php with this file's text instead
   --plan FILE        answer gcm/get_plan.php with this file's text instead
+  --lang-list FILE   answer get_list.php with this file's text instead (any ln and mode)
   --log FILE         one JSON line per request received:
                      {"method", "path", "query": {key: value}, "raw": raw query text}
   --help             this text
@@ -90,6 +91,7 @@ struct Config {
     std::string ads_ver = "3";
     std::string ads_list;  // file contents, empty = built in
     std::string plan;
+    std::string lang_list;  // file contents, empty = built from the packs
     std::string log_path;
 };
 
@@ -273,7 +275,9 @@ private:
     }
 
     void voice(const std::string& rest, const httplib::Request& req, httplib::Response& res) {
-        if (rest == "get_list.php") return text(res, lang_list(req.get_param_value("ln")));
+        if (rest == "get_list.php")
+            return text(res, cfg_.lang_list.empty() ? lang_list(req.get_param_value("ln"))
+                                                    : cfg_.lang_list);
         if (rest == "set_loc.php") return text(res, "ok");
         auto slash = rest.find('/');
         if (slash == std::string::npos) return not_found(res);
@@ -393,6 +397,8 @@ Config parse(int argc, char** argv) {
             c.ads_list = slurp(need(i));
         } else if (a == "--plan") {
             c.plan = slurp(need(i));
+        } else if (a == "--lang-list") {
+            c.lang_list = slurp(need(i));
         } else if (a == "--log") {
             c.log_path = need(i);
         } else {

@@ -1,0 +1,222 @@
+#include "langpacks/obj_btn_get_list.h"
+
+#include "core/game.h"
+#include "core/util.h"
+#include "langpacks/obj_english.h"
+#include "langpacks/obj_file.h"
+#include "platform/url.h"
+
+namespace db {
+
+int is_local_lng(const std::string& code) { return equals_to_oneof(code, "en", "EN"); }
+
+int loaded(Game& g, const std::string& code, const std::vector<std::string>& files) {
+    if (is_local_lng(code)) return 1;
+    for (auto& n : files)
+        if (!g.p.storage->exists(code + "/" + n)) return 0;
+    return 1;
+}
+
+int is_loaded(Game& g, const std::vector<std::string>& files, const std::string& code) {
+    size_t have = 0;
+    for (auto& n : files)
+        if (g.p.storage->exists(code + "/" + n)) ++have;
+    if (have == 0) return 0;
+    return have == files.size() ? 2 : 1;
+}
+
+bool pack_part_ok(const std::string& s) {
+    if (s.empty() || s[0] == '.') return false;
+    if (s.find("..") != std::string::npos) return false;
+    for (unsigned char c : s)
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+bool accept_pack_part(Game& g, const std::string& what, const std::string& s) {
+    if (pack_part_ok(s)) return true;
+    // Quoted and escaped, so a control character in it cannot break the log line.
+    sd(g, "refused " + what + " " + json(s).dump(-1, ' ', true, json::error_handler_t::replace));
+    return false;
+}
+
+namespace {
+// A list value as text: strings as they are, numbers by their text form.
+bool text_of(const json& v, std::string& out) {
+    if (v.is_string()) {
+        out = v.get<std::string>();
+        return true;
+    }
+    if (v.is_number()) {
+        out = v.dump();
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> read_list(Game& g, const std::string& file, const std::string& what,
+                                   std::vector<std::string> missing) {
+    auto line = g.p.storage->read_line(file);
+    if (!line) return missing;
+    std::vector<std::string> out;
+    for (auto& s : list_read(*line))
+        if (accept_pack_part(g, what, s)) out.push_back(s);
+    return out;
+}
+}  // namespace
+
+void obj_btn_get_list::on_create() {
+    app().srv = g().settings.voice_server;
+    {
+        Ini ini(g(), "lang.ini");
+        std::string code = ini.read_text("main", "lang", "en");
+        app().current_mod = accept_pack_part(g(), "language code", code) ? code : "en";
+    }
+    list = -1;
+    list_handle = -1;
+    files.clear();
+    langs.clear();
+}
+
+void obj_btn_get_list::on_press() {
+    if (list.is_number()) {
+        const bool on_lang = g().room() == Room::room_lang;
+        mo = on_lang ? 1 : 2;
+        if (!g().p.sys->network()) {
+            if (on_lang)
+                show_loaded_langs();
+            else
+                g().goto_room(Room::room_main);
+            return;
+        }
+        std::string url = app().srv + "get_list.php?ln=" + url_encode(app().current_mod) +
+                          "&mode=" + std::to_string(mo);
+        list_handle = g().p.http->get_text(url);
+        if (on_lang) sd(g(), url);
+        return;
+    }
+    if (!g().exists<obj_file>()) load_lang_list();
+}
+
+void obj_btn_get_list::on_http(const HttpEvent& e) {
+    if (list_handle == -1 || e.handle != list_handle) return;
+    if (e.status != 0) {
+        show_messag(g(), "Ошибка_сети! " + std::to_string(e.status));
+        show_loaded_langs();
+        return;
+    }
+    if (e.http_code != 200) {
+        show_messag(g(), "Ошибка http: " + std::to_string(e.http_code));
+        show_loaded_langs();
+        return;
+    }
+    std::string body = e.result;
+    for (size_t at = body.find("null"); at != std::string::npos; at = body.find("null", at + 1))
+        body.replace(at, 4, "0");
+    if (body.empty() || body[0] != '[') return;
+    json j = json::parse(body, nullptr, false);
+    if (!j.is_array()) return;
+    list = std::move(j);
+    load_lang_list();
+    if (g().room() == Room::room_loading) start_bulk();
+    list_handle = -1;
+}
+
+void obj_btn_get_list::load_lang_list() {
+    langs.clear();
+    if (!list.is_array()) return;
+    const bool on_loading = g().room() == Room::room_loading;
+    for (auto& entry : list) {
+        if (!entry.is_array()) continue;
+        if (!entry.empty() && entry[0].is_string() && entry[0].get<std::string>() == "f") {
+            files.clear();
+            for (size_t n = 1; n < entry.size(); ++n) {
+                std::string name;
+                if (!text_of(entry[n], name) || !accept_pack_part(g(), "pack file name", name))
+                    continue;
+                files.push_back(name);
+                auto* f = g().create<obj_file>(-2280, 120 + 50 * static_cast<float>(files.size() - 1));
+                f->name = name;
+            }
+            write_file(g(), "files.list", list_write(files));
+            continue;
+        }
+        if (on_loading || entry.size() < 3) continue;
+        std::string code;
+        if (text_of(entry[2], code) && accept_pack_part(g(), "language code", code))
+            langs.push_back(code);
+    }
+    if (langs.size() > 1) write_file(g(), "langs.list", list_write(langs));
+    create_buttons(*this, 0);
+}
+
+void obj_btn_get_list::show_loaded_langs() {
+    langs = read_list(g(), "langs.list", "language code", {"en"});
+    // A name no pack holds, so that no downloaded language counts as ready.
+    files = read_list(g(), "files.list", "pack file name", {"gopa.ini"});
+    create_buttons(*this, 1);
+}
+
+void obj_btn_get_list::start_bulk() {
+    const std::string& code = app().to_load;
+    g().each<obj_file>([&](obj_file& f) {
+        app().error = 0;
+        if (!g().p.storage->exists(code + "/" + f.name)) f.start_download(code);
+        app().dl_all = 1;
+    });
+}
+
+void obj_btn_get_list::on_screen_enter() {
+    if (g().room() != Room::room_loading) return;
+    if (!accept_pack_part(g(), "language code", app().to_load)) {
+        g().goto_room(Room::room_main);
+        return;
+    }
+    pre_mod = app().current_mod;
+    app().current_mod = app().to_load;
+    event(*this, Handler::press);
+}
+
+void obj_btn_get_list::on_back() {
+    if (g().room() != Room::room_loading) return;
+    g().each<obj_file>([](obj_file& f) { f.abandon(); });
+    app().error = 1;
+    app().last_err = "back";
+}
+
+void obj_btn_get_list::draw() {
+    draw_me_big(*this);
+    if (list_handle != -1) {
+        float half = sprite ? drawn_w() / 2 : 0;
+        g().p.gfx->draw_text("loading", x + half, y + 15, HAlign::center, VAlign::top, 1, 1, 0,
+                             c_black, 1);
+    }
+    if (g().room() == Room::room_loading && g().exists<obj_file>()) draw_bar();
+}
+
+void obj_btn_get_list::draw_bar() {
+    Game& gm = g();
+    const int count = get_mod_loaded_cnt(gm, app().to_load);
+    const int total = gm.count<obj_file>();
+    const SpriteDef& bar = db::sprite(gm, "spr_bar");
+    gm.p.gfx->draw_sprite(bar, 0, gm.room_w() / 2, 200 + bar.h / 2, 1, 1, 0, c_white, 1);
+    gm.p.gfx->draw_sprite_part(bar, 1, 45, 0, 473.0f * count / total, bar.h,
+                               46 + (gm.room_w() - bar.w) / 2, 200, 1, 1, c_white, 1);
+    if (count == total) {
+        Ini ini(gm, "lang.ini");
+        ini.write_text("main", "lang", app().current_mod);
+        ini.close();
+        gm.goto_room(Room::room_main);
+    }
+    if (app().dl_all == 1 && dl_finished(gm)) {
+        app().dl_all = 0;
+        if (app().error == 1) {
+            show_messag(gm, "Во время загрузки произошла ошибка.#" + app().last_err);
+            app().current_mod = pre_mod;
+            gm.goto_room(Room::room_main);
+        }
+        app().error = 0;
+    }
+}
+
+}  // namespace db

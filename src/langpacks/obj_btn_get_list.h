@@ -1,0 +1,52 @@
+// The voice-pack list element: asks the server for the languages and a pack's files,
+// keeps copies in "langs.list" and "files.list", and builds the flag grid from them.
+// On the loading screen it also runs the bulk download and draws the progress bar.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/element.h"
+
+namespace db {
+
+class obj_btn_get_list : public Element {
+public:
+    DB_KIND(obj_btn_get_list)
+    json list = -1;  // the decoded list answer, -1 while none
+    int list_handle = -1;
+    std::vector<std::string> langs;
+    std::vector<std::string> files;
+    int mo = 0;
+    std::string pre_mod;
+
+    void on_create() override;
+    void on_press() override;
+    void on_http(const HttpEvent& e) override;
+    void on_screen_enter() override;
+    void on_back() override;
+    void draw() override;
+
+    void load_lang_list();
+    void show_loaded_langs();
+    DB_FIELDS(list, list_handle, langs, files, mo, pre_mod)
+
+private:
+    void start_bulk();
+    void draw_bar();
+};
+
+// 1 for the built-in language ("en", "EN").
+int is_local_lng(const std::string& code);
+// 1 when the language is built in or every name exists as "<code>/<name>".
+int loaded(Game& g, const std::string& code, const std::vector<std::string>& files);
+// 2 all (and at least one) present, 1 some, 0 none.
+int is_loaded(Game& g, const std::vector<std::string>& files, const std::string& code);
+
+// Codes and names from the server become paths: refused when they could leave their
+// folder or hide (a "/", a backslash, "..", a control character, a leading "." or empty).
+bool pack_part_ok(const std::string& s);
+// Gives whether s may be used; a refused one gets a debug line naming what it was.
+bool accept_pack_part(Game& g, const std::string& what, const std::string& s);
+
+}  // namespace db

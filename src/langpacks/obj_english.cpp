@@ -1,0 +1,85 @@
+#include "langpacks/obj_english.h"
+
+#include <cmath>
+
+#include "core/util.h"
+#include "langpacks/get_lng_numb.h"
+#include "langpacks/obj_btn_get_list.h"
+#include "langpacks/obj_file.h"
+#include "platform/url.h"
+
+namespace db {
+
+void create_buttons(obj_btn_get_list& list, int loaded_only) {
+    Game& g = list.g();
+    int count = 0;
+    for (const std::string& code : list.langs) {
+        int ready = (is_local_lng(code) || loaded(g, code, list.files)) ? 1 : 0;
+        if (!ready && loaded_only) continue;
+        float x = g.app.langx + ko(g, 260.0f * (count / 9 + 1));
+        float y = g.app.langy + ko(g, 100.0f * (count % 9));
+        auto* f = g.create<obj_english>(x, y);
+        f->code = code;
+        f->frame = static_cast<float>(get_lng_numb(code));
+        f->ready = ready;
+        ++count;
+    }
+}
+
+void obj_english::on_create() {
+    obj_btn_dummy2::on_create();
+    set_sprite("spr_flags");
+    depth = 200;
+    kx = x / g().room_w();
+    ky = y / g().room_h();
+    ref_scale = 1;
+    fix_pos(*this, kx, ky, ref_scale);
+    frame_speed = 0;
+    frame = 0;
+    ready = 0;
+}
+
+void obj_english::action(int n) {
+    if (n == 0) set_timer(0, 2);
+}
+
+void obj_english::on_timer(int n) {
+    if (n != 0) return;
+    Game& gm = g();
+    auto* list = gm.first<obj_btn_get_list>();
+    const std::vector<std::string> none;
+    const std::string c = code;  // this element goes below
+    auto close_grid = [&] {
+        gm.each<obj_file>([&](obj_file& f) { gm.destroy(&f); });
+        gm.each<obj_english>([&](obj_english& f) { gm.destroy(&f); });
+    };
+    if (loaded(gm, c, list ? list->files : none)) {
+        app().current_mod = c;
+        {
+            Ini ini(gm, "lang.ini");
+            ini.write_text("main", "lang", c);
+        }
+        close_grid();
+        if (is_local_lng(c) && gm.p.sys->network())
+            gm.p.http->get_text(app().srv + "set_loc.php?loc=" + url_encode(c));
+        gm.goto_room(Room::room_main);
+    } else {
+        app().to_load = c;
+        close_grid();
+        gm.goto_room(Room::room_loading);
+    }
+}
+
+void obj_english::draw() {
+    Game& gm = g();
+    const float s = ko(gm, 1);
+    gm.p.gfx->draw_sprite(*sprite, frame_index(), x, y, s, s, 0, c_white, 1);
+    if (ready == 0) {
+        float l, t, r, b;
+        if (!bbox(l, t, r, b)) return;
+        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, r - ko(gm, 10), y + ko(gm, 25), s, s,
+                              0, c_white, 1);
+    }
+}
+
+}  // namespace db

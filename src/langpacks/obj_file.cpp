@@ -1,0 +1,117 @@
+#include "langpacks/obj_file.h"
+
+#include "core/util.h"
+#include "langpacks/audio_files.h"
+#include "langpacks/obj_abandoned.h"
+#include "langpacks/obj_btn_get_list.h"
+#include "platform/url.h"
+
+namespace db {
+
+int dl_finished(Game& g) {
+    int busy = 0;
+    g.each<obj_file>([&](obj_file& f) { busy += f.file_get != -1; });
+    return busy == 0 ? 1 : 0;
+}
+
+int get_mod_loaded_cnt(Game& g, const std::string& code) {
+    int n = 0;
+    g.each<obj_file>([&](obj_file& f) { n += g.p.storage->exists(code + "/" + f.name); });
+    return n;
+}
+
+void obj_file::on_create() {
+    obj_multitouchable::on_create();
+    set_sprite("spr_file");
+    frame_speed = 0;
+    name = "";
+    file_get = -1;
+    got_packet = 0;
+    need_size = -1;
+}
+
+void obj_file::start_download(const std::string& code) {
+    // A download still in flight for this element is left to the keeper.
+    abandon();
+    const std::string dest = code + "/" + name;
+    file_get = g().p.http->get_file(app().srv + url_encode(code) + "/" + url_encode(name), dest);
+    dest_ = dest;
+    got_packet = 0;
+}
+
+void obj_file::abandon() {
+    if (file_get == -1) return;
+    obj_abandoned::take(g(), file_get, dest_, got_packet ? need_size : -1);
+    file_get = -1;
+}
+
+void obj_file::on_screen_leave() { abandon(); }
+void obj_file::on_destroy() { abandon(); }
+
+void obj_file::on_press() {
+    const std::string& code = app().current_mod;
+    if (code.empty()) return;
+    if (g().p.storage->exists(code + "/" + name)) {
+        play_file(g(), code + "/" + name);
+        return;
+    }
+    app().dl_all = 0;
+    app().error = 0;
+    start_download(code);
+}
+
+void obj_file::failed(const std::string& bulk_text, const std::string& shown) {
+    if (app().dl_all) {
+        app().error = 1;
+        app().last_err = bulk_text;
+    } else {
+        show_messag(g(), shown);
+    }
+}
+
+void obj_file::ended() {
+    got_packet = 0;
+    file_get = -1;
+    need_size = 0;
+}
+
+void obj_file::on_http(const HttpEvent& e) {
+    if (file_get == -1 || e.handle != file_get) return;
+    const std::string code = app().current_mod;
+    // The file this download saves to, even if the language changed since it started:
+    // deleting "<current_mod>/<name>" could remove another pack's good file.
+    const std::string path = dest_;
+    if (e.status < 0) {
+        failed("status < 0 " + code + " " + name, "Ошибка сети! " + std::to_string(e.status));
+        file_delete(g(), path);
+        ended();
+        return;
+    }
+    if (e.status == 1 && got_packet == 0) {
+        need_size = e.length;
+        got_packet = 1;
+    }
+    if (e.status == 0) {
+        long long size = g().p.storage->size(path);
+        if ((need_size > 0 && size != need_size) || size <= 0) {
+            failed("Разрыв соединения " + code + " " + name, "Разрыв соединения");
+            file_delete(g(), path);
+        }
+        ended();
+    }
+    if (e.http_code >= 0 && e.http_code != 200 && e.status != 1) {
+        failed("Ошибка http: " + std::to_string(e.http_code) + code + " " + name,
+               "Ошибка http: " + std::to_string(e.http_code));
+        file_delete(g(), path);
+        ended();
+    }
+}
+
+void obj_file::draw() {
+    const std::string& code = app().current_mod;
+    frame = code.empty() ? 0 : (g().p.storage->exists(code + "/" + name) ? 2 : 1);
+    draw_me_big(*this);
+    g().p.gfx->draw_text(name, x, y, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
+}
+
+}  // namespace db

@@ -1,0 +1,43 @@
+// One file of a voice pack: carries its download, checks what arrived, removes a broken
+// file, and plays the file when pressed.
+#pragma once
+
+#include <string>
+
+#include "core/base_kinds.h"
+
+namespace db {
+
+class obj_file : public obj_multitouchable {
+public:
+    DB_KIND(obj_file)
+    std::string name;
+    int file_get = -1;
+    int got_packet = 0;
+    long long need_size = -1;
+
+    void on_create() override;
+    void on_press() override;
+    void on_http(const HttpEvent& e) override;
+    void on_screen_leave() override;
+    void on_destroy() override;
+    void draw() override;
+
+    // Requests "<code>/<name>" from the server.
+    void start_download(const std::string& code);
+    // Stops listening to the download in flight; what it leaves behind is still checked.
+    void abandon();
+    DB_FIELDS(name, file_get, got_packet, need_size)
+
+private:
+    std::string dest_;  // where the download in flight saves
+    void failed(const std::string& bulk_text, const std::string& shown);
+    void ended();
+};
+
+// 1 when no file element has a download in flight.
+int dl_finished(Game& g);
+// How many file elements have their file "<code>/<name>".
+int get_mod_loaded_cnt(Game& g, const std::string& code);
+
+}  // namespace db

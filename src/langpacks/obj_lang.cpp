@@ -1,0 +1,51 @@
+#include "langpacks/obj_lang.h"
+
+#include "core/util.h"
+#include "langpacks/obj_btn_get_list.h"
+#include "langpacks/obj_english.h"
+#include "langpacks/obj_file.h"
+
+namespace db {
+
+void obj_lang::on_create() {
+    obj_multitouchable::on_create();
+    set_sprite("spr_lang_toggle");  // its box takes the presses; it draws no picture
+    frame_speed = 0;
+    depth = 100;
+}
+
+void obj_lang::on_update() {
+    app().langx = x;
+    app().langy = y;
+}
+
+void obj_lang::on_press() {
+    Game& gm = g();
+    if (!gm.exists<obj_english>()) {
+        auto* list = gm.first<obj_btn_get_list>();
+        if (!list) list = gm.create<obj_btn_get_list>(-1000, 0);
+        event(*list, Handler::press);
+        return;
+    }
+    gm.each<obj_btn_get_list>([&](obj_btn_get_list& l) { gm.destroy(&l); });
+    gm.each<obj_file>([&](obj_file& f) { gm.destroy(&f); });
+    gm.each<obj_english>([&](obj_english& f) { gm.destroy(&f); });
+}
+
+void obj_lang::on_screen_enter() {
+    if (g().room() == Room::room_lang) event(*this, Handler::press);
+}
+
+void obj_lang::draw() {
+    Game& gm = g();
+    if (gm.exists<obj_english>()) draw_rect(gm, true);
+    auto* list = gm.first<obj_btn_get_list>();
+    if (list && list->list_handle != -1) {
+        const SpriteDef& s = db::sprite(gm, "spr_loading");
+        int n = s.frames > 0 ? s.frames : 1;
+        int f = static_cast<int>((gm.p.sys->now_us() / 100000) % n);
+        gm.p.gfx->draw_sprite(s, f, gm.room_w() / 2, gm.room_h() / 2, 1, 1, 0, c_white, 1);
+    }
+}
+
+}  // namespace db

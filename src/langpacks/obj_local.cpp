@@ -1,0 +1,36 @@
+#include "langpacks/obj_local.h"
+
+#include "core/util.h"
+#include "langpacks/obj_btn_get_list.h"
+
+namespace db {
+
+void obj_local::on_create() {
+    obj_multitouchable::on_create();
+    set_sprite("spr_local");
+    frame_speed = 0;
+    depth = 200;
+    name = "";
+}
+
+void obj_local::on_press() { app().current_mod = code; }
+
+void obj_local::draw() {
+    Game& gm = g();
+    frame = app().current_mod == code ? 1 : 0;
+    draw_me_big(*this);
+    gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
+    auto* list = gm.first<obj_btn_get_list>();
+    const std::vector<std::string> none;
+    struct State {
+        const char* text;
+        Color c;
+    };
+    static const State states[] = {{"Не загружен", {255, 0, 0}},
+                                   {"Частично загружен", {0, 0, 255}},
+                                   {"Загружен", {0, 128, 0}}};
+    const State& st = states[is_loaded(gm, list ? list->files : none, code)];
+    gm.p.gfx->draw_text(st.text, x, y + 10, HAlign::center, VAlign::middle, 1, 1, 0, st.c, 1);
+}
+
+}  // namespace db

@@ -1,0 +1,44 @@
+#include "langpacks/obj_streams.h"
+
+#include <algorithm>
+
+#include "core/game.h"
+
+namespace db {
+
+void obj_streams::keep(Game& g, int stream, int due, bool orphaned) {
+    auto* k = g.find_any<obj_streams>();
+    if (!k) k = g.create<obj_streams>(0, 0);
+    k->kept.push_back({stream, due, orphaned});
+}
+
+void obj_streams::forget(Game& g, int stream) {
+    if (auto* k = g.find_any<obj_streams>())
+        std::erase_if(k->kept, [&](const Kept& s) { return s.stream == stream; });
+}
+
+void obj_streams::on_create() { persistent = true; }
+
+// The scheduler drops its pending calls at this moment too.
+void obj_streams::on_screen_leave() {
+    for (auto& s : kept) s.orphaned = true;
+}
+
+void obj_streams::on_update() {
+    if (kept.empty()) return;
+    std::vector<int> due;
+    for (auto& s : kept)
+        if (s.orphaned && g().frame_no() >= s.due) due.push_back(s.stream);
+    for (int s : due) {
+        forget(g(), s);
+        g().p.audio->stream_free(s);
+    }
+}
+
+void obj_streams::fields(json& out) const {
+    json l = json::array();
+    for (auto& s : kept) l.push_back({s.stream, s.due, s.orphaned});
+    out["kept"] = l;
+}
+
+}  // namespace db

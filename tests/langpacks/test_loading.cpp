@@ -1,0 +1,227 @@
+// Downloading a pack on the loading screen, against the local voice-pack server and its
+// faults: the bar, saving the language, and every way a download can fail.
+#include "langpacks/audio_files.h"
+#include "langpacks/obj_abandoned.h"
+#include "langpacks/packs_support.h"
+
+using namespace db;
+using dbt::PacksOptions;
+using dbt::PacksWorld;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings under(const std::string& code, const Strings& names) {
+    Strings out;
+    for (auto& n : names) out.push_back(code + "/" + n);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// From the main screen straight into the loading screen for this code, as a press on a
+// flag that is not ready leaves it.
+void start_loading(PacksWorld& w, const std::string& code) {
+    w.a.app().to_load = code;
+    w.go(Room::room_loading);
+}
+
+}  // namespace
+
+TEST(Loading, AMissingPackDownloadsAtOnceWithTheBarMovingAndIsStored) {
+    struct Case {
+        const char* code;
+        const char* ext;
+    } cases[] = {{"de", "wav"}, {"kr", "ogg"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        PacksWorld w;
+        ASSERT_TRUE(w.srv.ok());
+        w.boot();
+        ASSERT_TRUE(w.open_picker());
+        ASSERT_TRUE(w.tap_flag(c.code));
+        ASSERT_TRUE(w.until([&] { return w.a.room() == Room::room_loading; }));
+        EXPECT_EQ(w.sent("get_list.php").back()["url"],
+                  w.srv.voice() + "get_list.php?ln=" + c.code + "&mode=2");
+        std::vector<float> widths;
+        ASSERT_TRUE(w.until([&] {
+            float bw = w.bar_width();
+            if (bw >= 0 && (widths.empty() || widths.back() != bw)) widths.push_back(bw);
+            return w.a.room() == Room::room_main;
+        }));
+        // Every file was asked for in one frame, before any had arrived.
+        auto files = w.sent(std::string("num_ogg_loc/") + c.code + "/");
+        ASSERT_EQ(files.size(), 10u);
+        for (auto& f : files) EXPECT_EQ(f["f"], files.front()["f"]);
+        EXPECT_TRUE(std::is_sorted(widths.begin(), widths.end()));
+        ASSERT_GE(widths.size(), 2u);
+        EXPECT_LT(widths.front(), 473);
+        EXPECT_FLOAT_EQ(widths.back(), 473);
+        EXPECT_EQ(w.lang_ini(), c.code);
+        EXPECT_EQ(w.a.app().current_mod, c.code);
+        // Whole files, nothing else left behind.
+        auto want = under(c.code, dbt::digits(c.ext));
+        EXPECT_EQ(w.stored_under(c.code), want);
+        for (auto& name : dbt::digits(c.ext))
+            EXPECT_EQ(w.st().size(std::string(c.code) + "/" + name),
+                      static_cast<long long>(std::filesystem::file_size(
+                          dbtest::server_data + "/voice/" + c.code + "/" + name)));
+        EXPECT_TRUE(w.dialogs().empty());
+        // What the keypad's voice routing plays in this language.
+        size_t m = w.a.mark();
+        play_file(w.g(), std::string(c.code) + "/5." + c.ext);
+        auto snd = w.a.events_since(m, "sound");
+        ASSERT_EQ(snd.size(), 1u);
+        EXPECT_EQ(snd[0]["file"], std::string(c.code) + "/5." + c.ext);
+    }
+}
+
+TEST(Loading, EveryFilePresentDownloadsNothingAndSavesAtTheFirstDraw) {
+    PacksWorld w;
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    for (auto& n : dbt::digits("wav")) w.put("pt/" + n, dbt::wav_of(100));
+    start_loading(w, "pt");
+    ASSERT_TRUE(w.back_on_main());
+    EXPECT_TRUE(w.sent("num_ogg_loc/pt/").empty());
+    EXPECT_EQ(w.lang_ini(), "pt");
+}
+
+TEST(Loading, WithoutNetworkGoesStraightBack) {
+    PacksWorld w(dbt::offline());
+    w.boot();
+    w.put("lang.ini", "[main]\nlang=\"fr\"\n");
+    start_loading(w, "de");
+    w.a.frames(1);
+    EXPECT_EQ(w.a.room(), Room::room_main);
+    EXPECT_TRUE(w.sent("get_list.php").empty());
+    EXPECT_EQ(w.lang_ini(), "fr");
+    EXPECT_EQ(w.a.app().current_mod, "fr");  // read again from lang.ini
+}
+
+// Each failure ends with the message of the last one, the previous language back, and
+// no file under a failed name (nor any temporary) in storage.
+TEST(Loading, FailuresLeaveNoFileReportTheLastAndReturnToThePreviousLanguage) {
+    struct Case {
+        const char* what;
+        Strings server_args;
+        const char* failing;  // the one file that fails, "" = all of them
+        std::string last_err_prefix;
+    };
+    const Case cases[] = {
+        {"404 with a body", {"--fault", "404:/de/"}, "", "Ошибка http: 404de "},
+        {"a body shorter than announced", {"--fault", "short:/de/3.wav"}, "3.wav",
+         "status < 0 de 3.wav"},
+        {"a cut connection", {"--fault", "cut:/de/"}, "", "status < 0 de "},
+        {"a stall that ends in a server error",
+         {"--fault", "stall:/de/7.wav", "--stall-secs", "1"}, "7.wav", "Ошибка http: 503de 7.wav"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PacksWorld w(dbt::serving(c.server_args));
+        ASSERT_TRUE(w.srv.ok());
+        w.boot();
+        for (auto& n : dbt::digits("wav")) w.put("fr/" + n, dbt::wav_of(100));
+        w.put("lang.ini", "[main]\nlang=\"fr\"\n");
+        w.go(Room::room_main);
+        ASSERT_EQ(w.a.app().current_mod, "fr");
+        start_loading(w, "de");
+        float last_bar = -1;
+        ASSERT_TRUE(w.until([&] {
+            if (w.bar_width() >= 0) last_bar = w.bar_width();
+            return w.a.room() == Room::room_main;
+        }));
+        ASSERT_EQ(w.dialogs().size(), 1u);
+        const std::string head = "Во время загрузки произошла ошибка.#";
+        EXPECT_EQ(w.dialogs()[0].rfind(head + c.last_err_prefix, 0), 0u) << w.dialogs()[0];
+        EXPECT_EQ(w.a.app().current_mod, "fr");
+        EXPECT_EQ(w.lang_ini(), "fr");
+        EXPECT_EQ(w.a.app().error, 0);
+        EXPECT_EQ(w.a.app().dl_all, 0);
+        Strings want;
+        if (*c.failing) {
+            for (auto& n : dbt::digits("wav"))
+                if (n != c.failing) want.push_back("de/" + n);
+            EXPECT_FLOAT_EQ(last_bar, 473.0f * 9 / 10);
+        }
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(w.stored_under("de"), want);
+    }
+}
+
+TEST(Loading, BackKeyAbandonsTheDownloadsAndTheirLateAnswersLeaveNothing) {
+    PacksWorld w(dbt::serving({"--fault", "stall:/de/", "--stall-secs", "1"}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    start_loading(w, "de");
+    ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
+    EXPECT_EQ(w.a.app().dl_all, 1);
+    w.a.back();
+    w.a.frames(2);
+    EXPECT_EQ(w.a.room(), Room::room_main);
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#back"});
+    EXPECT_EQ(w.a.app().current_mod, "en");
+    EXPECT_EQ(w.lang_ini(), "<none>");
+    // The stalled downloads end later with a 503 saved under the pack names; none stays.
+    auto ended = [&] {
+        size_t n = 0;
+        for (auto& l : w.answered("num_ogg_loc/de/")) n += l.value("status", 0) <= 0;
+        return n;
+    };
+    ASSERT_TRUE(w.until([&] { return ended() == 10; }));
+    w.a.frames(1);
+    EXPECT_TRUE(w.stored_under("de").empty());
+    auto* keeper = w.g().find_any<obj_abandoned>();
+    ASSERT_NE(keeper, nullptr);
+    EXPECT_TRUE(keeper->watched.empty());
+    EXPECT_EQ(w.dialogs().size(), 1u);
+}
+
+TEST(Loading, AFailedListShowsTheReadyLanguagesOnTheLoadingScreen) {
+    PacksWorld w(dbt::serving({"--fault", "404:get_list"}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    w.put("langs.list", R"(["en","fr","de"])");
+    w.put("files.list", R"(["0.wav"])");
+    w.put("fr/0.wav", dbt::wav_of(10));
+    start_loading(w, "de");
+    ASSERT_TRUE(w.until([&] { return !w.answered("get_list.php").empty(); }));
+    w.a.frames(1);
+    EXPECT_EQ(w.a.room(), Room::room_loading);
+    EXPECT_EQ(w.dialogs(), Strings{"Ошибка http: 404"});
+    EXPECT_EQ(w.flag_codes(), (Strings{"en", "fr"}));
+    // A press on one of them acts as in the picker.
+    ASSERT_TRUE(w.tap_flag("fr"));
+    w.a.frames(3);
+    EXPECT_EQ(w.a.room(), Room::room_main);
+    EXPECT_EQ(w.lang_ini(), "fr");
+}
+
+// A file element pressed on its own: it plays its file, or downloads it and reports a
+// failure at once.
+TEST(Loading, SingleFileDownloadsReportAtOnce) {
+    PacksWorld w(dbt::serving({"--fault", "404:/de/0.wav"}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    ASSERT_TRUE(w.open_picker());  // the list made file elements for 0.wav ... 9.wav
+    w.a.app().current_mod = "de";
+    auto file = [&](const std::string& n) {
+        obj_file* out = nullptr;
+        w.g().each<obj_file>([&](obj_file& f) { if (f.name == n) out = &f; });
+        return out;
+    };
+    ASSERT_NE(file("0.wav"), nullptr);
+    event(*file("0.wav"), Handler::press);
+    event(*file("1.wav"), Handler::press);
+    EXPECT_EQ(w.a.app().dl_all, 0);
+    ASSERT_TRUE(w.until([&] { return dl_finished(w.g()) == 1; }));
+    EXPECT_EQ(w.dialogs(), Strings{"Ошибка http: 404"});
+    EXPECT_EQ(w.stored_under("de"), Strings{"de/1.wav"});
+    EXPECT_EQ(get_mod_loaded_cnt(w.g(), "de"), 1);
+    size_t m = w.a.mark();
+    event(*file("1.wav"), Handler::press);
+    auto snd = w.a.events_since(m, "sound");
+    ASSERT_EQ(snd.size(), 1u);
+    EXPECT_EQ(snd[0]["file"], "de/1.wav");
+    EXPECT_TRUE(w.sent("num_ogg_loc/de/1.wav").size() == 1);
+}
