@@ -134,6 +134,8 @@ TEST(Sprites, EveryNameTheCodeUsesIsInTheManifest) {
 TEST(Sprites, EveryFrameIsAnSvgOfTheManifestSize) {
     std::regex root(R"(<svg\b[^>]*>)"), attr(R"re(\b(width|height|viewBox)="([^"]*)")re");
     std::regex tag(R"(<\s*([A-Za-z]+))");
+    std::regex grad(R"(<(linear|radial)Gradient\b[^>]*>)");
+    std::regex coord(R"re(\s(x1|y1|x2|y2|cx|cy|r|fx|fy)="([^"]*)")re");
     const std::set<std::string> allowed = {"svg", "defs", "g", "path", "rect", "circle",
                                            "ellipse", "line", "polyline", "polygon",
                                            "linearGradient", "radialGradient", "stop"};
@@ -160,6 +162,14 @@ TEST(Sprites, EveryFrameIsAnSvgOfTheManifestSize) {
             // only what the rasterizer draws
             for (std::sregex_iterator it(svg.begin(), svg.end(), tag), end; it != end; ++it)
                 EXPECT_TRUE(allowed.count((*it)[1])) << "element <" << (*it)[1] << ">";
+            // nanosvg reads the bare numbers of a bounding-box gradient as user units, which
+            // paints the whole shape in the last stop's colour: fractions must be percentages
+            for (std::sregex_iterator it(svg.begin(), svg.end(), grad), end; it != end; ++it) {
+                std::string g = (*it)[0];
+                if (g.find("userSpaceOnUse") != std::string::npos) continue;
+                for (std::sregex_iterator c(g.begin(), g.end(), coord); c != end; ++c)
+                    EXPECT_EQ((*c)[2].str().back(), '%') << g;
+            }
             EXPECT_EQ(svg.find("class="), std::string::npos);
             EXPECT_EQ(svg.find("style="), std::string::npos);
         }

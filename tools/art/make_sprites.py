@@ -254,9 +254,9 @@ def key(dgt):
     W.candy(s, 4, 4, 162, 92, col, r=30, sw=5, lip=8)
     LT.draw(s, str(dgt), 85, 38, 66, fill=WHITE, outline=OUT, ow=6, bold=5)
     # little dots that count the digit, so the key can be read by quantity too
-    p = Pen(s, 2.2)
+    p = Pen(s, 2.4)
     for j in range(dgt):
-        p.circle(85 - (dgt - 1) * 4.6 + j * 9.2, 77, 3.2, WHITE, k=0.9)
+        p.circle(85 - (dgt - 1) * 5.6 + j * 11.2, 78, 4.2, WHITE, k=0.9)
     return s
 
 

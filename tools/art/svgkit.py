@@ -68,6 +68,12 @@ class Svg:
         self.ids += 1
         return "g%d" % self.ids
 
+    @staticmethod
+    def _pc(v):
+        # nanosvg reads bare numbers of a bounding-box gradient as user units, so a fraction
+        # of the box must be written as a percentage
+        return num(v * 100) + "%"
+
     def _stops(self, stops):
         out = []
         for s in stops:
@@ -81,15 +87,17 @@ class Svg:
         """Gradient in the shape's bounding box (0..1) unless user is set."""
         gid = self._id()
         units = ' gradientUnits="userSpaceOnUse"' if user else ""
+        c = (lambda v: num(v)) if user else self._pc
         self.defs.append('<linearGradient id="%s" x1="%s" y1="%s" x2="%s" y2="%s"%s>%s</linearGradient>' % (
-            gid, num(x1), num(y1), num(x2), num(y2), units, self._stops(stops)))
+            gid, c(x1), c(y1), c(x2), c(y2), units, self._stops(stops)))
         return "url(#%s)" % gid
 
     def radial(self, stops, cx=0.5, cy=0.5, r=0.5, user=False):
         gid = self._id()
         units = ' gradientUnits="userSpaceOnUse"' if user else ""
+        c = (lambda v: num(v)) if user else self._pc
         self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s"%s>%s</radialGradient>' % (
-            gid, num(cx), num(cy), num(r), units, self._stops(stops)))
+            gid, c(cx), c(cy), c(r), units, self._stops(stops)))
         return "url(#%s)" % gid
 
     # --- elements ---------------------------------------------------------------------
