@@ -6,6 +6,7 @@
 #include "phone/obj_btn_mode.h"
 #include "phone/phone_fixture.h"
 #include "phone/voice_routing.h"
+#include "platform/wav.h"
 
 using namespace db;
 using phonet::PhoneTest;
@@ -144,13 +145,22 @@ TEST_F(SoundModes, VoiceRoutingTable) {
     EXPECT_TRUE(is_voice_clip("ru_5"));
 }
 
-TEST_F(SoundModes, PackLanguageClipsComeFromTheWavThenTheOgg) {
+TEST_F(SoundModes, InModeTwoKeyFivePlaysThePackWavThenItsOgg) {
     boot();
+    a->app().snd_mode = 2;
+    auto key5 = [&] {
+        size_t m = a->mark();
+        tap(*key(5));
+        return sounds_since(m);
+    };
     a->app().current_mod = "de";
     EXPECT_EQ(color_sound_path(g(), "5"), "de/5.ogg") << "the OGG is taken untested";
-    g().p.storage->write("de/5.wav", "RIFF");
+    EXPECT_TRUE(key5().empty()) << "neither file: nothing plays";
+    g().p.storage->write("de/5.ogg", "OggS");
+    EXPECT_EQ(key5(), std::vector<std::string>{"file:de/5.ogg"});
+    g().p.storage->write("de/5.wav", wav_bytes(std::vector<int16_t>(2205, 1000), 22050));
     EXPECT_EQ(color_sound_path(g(), "5"), "de/5.wav");
-    EXPECT_EQ(color_sound_path(g(), "6"), "de/6.ogg");
+    EXPECT_EQ(key5(), std::vector<std::string>{"file:de/5.wav"});
     a->app().current_mod = "en";
-    EXPECT_EQ(color_sound_path(g(), "5"), "") << "English is built in";
+    EXPECT_EQ(key5(), std::vector<std::string>{"en_5"}) << "English is built in";
 }
