@@ -19,7 +19,9 @@ void obj_local::draw() {
     Game& gm = g();
     frame = app().current_mod == code ? 1 : 0;
     draw_me_big(*this);
-    gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
+    // Two lines 20 units apart in a 70-unit row: font0 at half its size.
+    const float k = 0.5f;
+    gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
     auto* list = gm.first<obj_btn_get_list>();
     const std::vector<std::string> none;
     struct State {
@@ -30,7 +32,7 @@ void obj_local::draw() {
                                    {"Частично загружен", {0, 0, 255}},
                                    {"Загружен", {0, 128, 0}}};
     const State& st = states[is_loaded(gm, list ? list->files : none, code)];
-    gm.p.gfx->draw_text(st.text, x, y + 10, HAlign::center, VAlign::middle, 1, 1, 0, st.c, 1);
+    gm.p.gfx->draw_text(st.text, x, y + 10, HAlign::center, VAlign::middle, k, k, 0, st.c, 1);
 }
 
 }  // namespace db

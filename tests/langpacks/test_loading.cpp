@@ -3,6 +3,7 @@
 #include "langpacks/audio_files.h"
 #include "langpacks/obj_abandoned.h"
 #include "langpacks/packs_support.h"
+#include "phone/obj_btn.h"
 
 using namespace db;
 using dbt::PacksOptions;
@@ -67,12 +68,19 @@ TEST(Loading, AMissingPackDownloadsAtOnceWithTheBarMovingAndIsStored) {
                       static_cast<long long>(std::filesystem::file_size(
                           dbtest::server_data + "/voice/" + c.code + "/" + name)));
         EXPECT_TRUE(w.dialogs().empty());
-        // What the keypad's voice routing plays in this language.
+        // Key 5 of the keypad, in the spoken-digits mode, speaks the pack's file.
+        w.a.app().snd_mode = 2;
+        obj_btn* key = nullptr;
+        w.g().each<obj_btn>([&](obj_btn& b) { if (b.numb == 5) key = &b; });
+        ASSERT_NE(key, nullptr);
+        float l, t, r, b;
+        ASSERT_TRUE(key->bbox(l, t, r, b));
         size_t m = w.a.mark();
-        play_file(w.g(), std::string(c.code) + "/5." + c.ext);
-        auto snd = w.a.events_since(m, "sound");
-        ASSERT_EQ(snd.size(), 1u);
-        EXPECT_EQ(snd[0]["file"], std::string(c.code) + "/5." + c.ext);
+        w.a.tap((l + r) / 2, (t + b) / 2);
+        Strings played;
+        for (auto& e : w.a.events_since(m, "sound"))
+            if (e.contains("file")) played.push_back(e["file"]);
+        EXPECT_EQ(played, Strings{std::string(c.code) + "/5." + c.ext});
     }
 }
 
