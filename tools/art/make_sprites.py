@@ -94,11 +94,6 @@ def bg_main():
     g = s.linear([(0, "#fff9e8"), (0.5, "#fff1cf"), (1, "#ffe4a8")])
     s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
     hexagons(s, -20, -20, 800, 1240, 46, stroke="#ffffff", sw=5, opacity=0.55)
-    p = Pen(s, 4)
-    # soft dots of colour, like sun spots on the honeycomb
-    for x, y, r, c in ((40, 330, 60, SKY), (740, 420, 70, BERRY), (60, 980, 80, GRASS),
-                       (720, 1100, 60, LILAC), (700, 160, 40, CORAL), (80, 140, 30, LILAC)):
-        p.circle(x, y, r, c, stroke=False, opacity=0.12)
     return s
 
 
@@ -119,7 +114,7 @@ def bg_call():
              fill=WHITE, opacity=0.16)
     p = Pen(s, 5)
     # sparkles
-    for x, y, r in ((150, 260, 16), (640, 300, 12), (120, 760, 11), (680, 820, 15),
+    for x, y, r in ((150, 260, 16), (640, 300, 12), (120, 760, 11), (640, 830, 15),
                     (560, 170, 9), (230, 140, 10)):
         d = "M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s Q%s,%s %s,%s Q%s,%s %s,%s Z" % (
             num(x), num(y - r), num(x + r * 0.18), num(y - r * 0.18), num(x + r), num(y),
