@@ -443,7 +443,7 @@ TEST(RasterCache, KeepsPixelsUntilTheSvgChangesAndIgnoresBrokenFiles) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
     for (int i = 0; i < 8; ++i) static_cast<Uint32*>(s->pixels)[i] = 0x01020304u * (i + 1);
     EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
-    cache.store("spr_a", 0, svg, s);
+    cache.store("spr_a", 0, svg, 4, 2, s);
     SDL_Surface* got = cache.load("spr_a", 0, svg, 4, 2);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(std::memcmp(got->pixels, s->pixels, 4 * 4), 0);
@@ -452,11 +452,17 @@ TEST(RasterCache, KeepsPixelsUntilTheSvgChangesAndIgnoresBrokenFiles) {
     SDL_FreeSurface(got);
     EXPECT_EQ(cache.load("spr_a", 1, svg, 4, 2), nullptr);  // another frame
     EXPECT_EQ(cache.load("spr_a", 0, svg, 8, 4), nullptr);  // another size
+    // Asked at 5 x 2, the rasterizer kept the shape and made 4 x 2: found by what was asked.
+    cache.store("spr_a", 2, svg, 5, 2, s);
+    got = cache.load("spr_a", 2, svg, 5, 2);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->w, 4);
+    SDL_FreeSurface(got);
 
     // An edited picture is rasterized again.
     fs::last_write_time(svg, fs::last_write_time(svg) + std::chrono::seconds(5));
     EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
-    cache.store("spr_a", 0, svg, s);
+    cache.store("spr_a", 0, svg, 4, 2, s);
     // A cut-short file is not used.
     for (auto& e : fs::directory_iterator(dir.str("cache")))
         fs::resize_file(e.path(), fs::file_size(e.path()) - 3);
@@ -465,7 +471,7 @@ TEST(RasterCache, KeepsPixelsUntilTheSvgChangesAndIgnoresBrokenFiles) {
         EXPECT_EQ(e.path().extension(), ".raw");  // no temporaries left
 
     RasterCache off("");
-    off.store("spr_a", 0, svg, s);
+    off.store("spr_a", 0, svg, 4, 2, s);
     EXPECT_EQ(off.load("spr_a", 0, svg, 4, 2), nullptr);
     SDL_FreeSurface(s);
 }

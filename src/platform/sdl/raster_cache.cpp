@@ -53,14 +53,14 @@ SDL_Surface* RasterCache::load(const std::string& sprite, int frame, const std::
     std::ifstream in(file(sprite, frame, w, h), std::ios::binary);
     Header hd{};
     if (!in.read(reinterpret_cast<char*>(&hd), sizeof hd)) return nullptr;
-    if (std::memcmp(hd.magic, kMagic, 4) != 0 || hd.w != w || hd.h != h || hd.svg_size != size ||
-        hd.svg_time != time)
+    if (std::memcmp(hd.magic, kMagic, 4) != 0 || hd.w <= 0 || hd.h <= 0 || hd.w > 8192 ||
+        hd.h > 8192 || hd.svg_size != size || hd.svg_time != time)
         return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, hd.w, hd.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < hd.h; ++y) {
         if (!in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                     static_cast<std::streamsize>(w) * 4)) {
+                     static_cast<std::streamsize>(hd.w) * 4)) {
             SDL_FreeSurface(s);  // cut short: rasterize again
             return nullptr;
         }
@@ -68,8 +68,8 @@ SDL_Surface* RasterCache::load(const std::string& sprite, int frame, const std::
     return s;
 }
 
-void RasterCache::store(const std::string& sprite, int frame, const std::string& svg,
-                        SDL_Surface* s) {
+void RasterCache::store(const std::string& sprite, int frame, const std::string& svg, int w,
+                        int h, SDL_Surface* s) {
     if (!enabled() || !s) return;
     Header hd{};
     std::memcpy(hd.magic, kMagic, 4);
@@ -82,7 +82,7 @@ void RasterCache::store(const std::string& sprite, int frame, const std::string&
     if (!rgba) return;
     std::error_code ec;
     if (!made_) made_ = fs::create_directories(dir_, ec) || fs::is_directory(dir_, ec);
-    std::string name = file(sprite, frame, s->w, s->h);
+    std::string name = file(sprite, frame, w, h);
     std::string tmp = name + ".part";
     bool ok = false;
     {

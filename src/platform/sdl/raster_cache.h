@@ -13,10 +13,12 @@ class RasterCache {
 public:
     explicit RasterCache(std::string dir);  // "" keeps nothing
     bool enabled() const { return !dir_.empty(); }
-    // The cached pixels (RGBA32, owned by the caller), or nullptr.
+    // The pixels cached for a rasterization asked at w × h (RGBA32, owned by the caller; the
+    // rasterizer may have made them a little another size), or nullptr.
     SDL_Surface* load(const std::string& sprite, int frame, const std::string& svg, int w, int h);
     // Kept whole or not at all: written under a temporary name, then renamed.
-    void store(const std::string& sprite, int frame, const std::string& svg, SDL_Surface* s);
+    void store(const std::string& sprite, int frame, const std::string& svg, int w, int h,
+               SDL_Surface* s);
 
 private:
     std::string file(const std::string& sprite, int frame, int w, int h) const;

@@ -15,7 +15,7 @@ namespace db {
 namespace {
 
 constexpr int kFontSize = 40;          // design size of font0 at scale 1
-constexpr double kCacheMs = 1.0;   // rasterizations slower than this are kept on disk
+constexpr double kCacheMs = 0.2;   // rasterizations slower than this are kept on disk
 constexpr int kMaxTex = 4096;          // no picture is rasterized larger than this
 constexpr long long kSpriteKeep = 1800;  // frames an unused sprite texture is kept
 constexpr long long kTextKeep = 120;     // frames an unused text texture is kept
@@ -231,7 +231,7 @@ SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float s
             // Only pictures slow to rasterize are worth their disk space.
             double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
                         static_cast<double>(SDL_GetPerformanceFrequency());
-            if (surf && ms >= kCacheMs) raster_cache_.store(s.name, frame, path, surf);
+            if (surf && ms >= kCacheMs) raster_cache_.store(s.name, frame, path, pw, ph, surf);
         }
         if (surf) {
             t.t = SDL_CreateTextureFromSurface(renderer_, surf);
