@@ -25,11 +25,11 @@ struct List : CallsTest {
     }
     // Finger 0 presses at y, moves by step for n frames, then holds still for hold frames;
     // the finger stays down.
-    void drag(float y, float step, int n, int hold = 0) {
-        a->down(0, 288, y);
+    void drag(float y, float step, int n, int hold = 0, float x = 288) {
+        a->down(0, x, y);
         a->frames(1);
         for (int i = 1; i <= n; ++i) {
-            a->move(0, 288, y + i * step);
+            a->move(0, x, y + i * step);
             a->frames(1);
         }
         a->frames(hold);
@@ -98,8 +98,9 @@ TEST_F(List, ShortDragLeavesARunningFlingAndTheSecondFingerAlone) {
     a->frames(3);
     const double speed = list().spee;
     ASSERT_LT(speed, -2);
-    // A drag of two frames: not applied while it lasts, goes on unchanged after it.
-    drag(700, -5, 1);
+    // A drag of two frames beside the rows (on one it would be a tap): the fling is not
+    // applied while it lasts and goes on unchanged after it.
+    drag(700, -5, 1, 0, 570);
     const double held = dy();
     EXPECT_DOUBLE_EQ(list().spee, speed);
     release();
