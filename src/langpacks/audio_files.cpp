@@ -1,6 +1,7 @@
 #include "langpacks/audio_files.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/game.h"
@@ -47,8 +48,13 @@ WavPcm read_wav_pcm(const std::string& b) {
     size_t avail = start < n ? std::min(size, n - start) : 0;
     out.samples.resize(avail / 2);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(b.data()) + start;
-    for (size_t i = 0; i < out.samples.size(); ++i)
-        out.samples[i] = static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!out.samples.empty()) std::memcpy(out.samples.data(), p, out.samples.size() * 2);
+    } else {
+        for (size_t i = 0; i < out.samples.size(); ++i)
+            out.samples[i] =
+                static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] | (p[2 * i + 1] << 8)));
+    }
     return out;
 }
 

@@ -1,11 +1,18 @@
 #include "core/base_kinds.h"
 #include "core/game.h"
+#include "parents/obj_letter.h"
+#include "parents/obj_other.h"
+#include "parents/obj_pk_title.h"
 
 namespace db {
 
-// Layout of room_pk.
+// Layout of room_pk: the title and the two link buttons in a column.
 void place_room_pk(Game& g) {
     place_frame(g, true);
+    const float cx = g.room_w() / 2;
+    g.create<obj_pk_title>(cx, 300);
+    g.create<obj_other>(cx, 470);
+    g.create<obj_letter>(cx, 630);
 }
 
 }  // namespace db

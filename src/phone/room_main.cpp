@@ -11,6 +11,8 @@
 #include "phone/obj_clock.h"
 #include "phone/obj_dialer.h"
 #include "phone/obj_signal.h"
+#include "parents/obj_ex.h"
+#include "parents/obj_panel.h"
 
 namespace db {
 
@@ -41,6 +43,9 @@ void place_room_main(Game& g) {
     g.create<obj_cover>(0, 0);
     g.create<obj_cover2>(0, 0);
     place_phone(g);
+    // The drawer with the grown-ups' buttons, and the exit prompt.
+    g.create<obj_panel>(0, 0);
+    g.create<obj_ex>(0, 0);
 }
 
 }  // namespace db

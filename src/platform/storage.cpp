@@ -43,11 +43,16 @@ long long Storage::size(const std::string& name) const {
 
 std::optional<std::string> Storage::read_all(const std::string& name) const {
     if (!exists(name)) return std::nullopt;
-    std::ifstream in(path(name), std::ios::binary);
+    std::ifstream in(path(name), std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    // One read of the whole file: pack files are read again at every play.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string out(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    in.read(out.data(), size);
+    out.resize(static_cast<size_t>(in.gcount()));
+    return out;
 }
 
 std::optional<std::string> Storage::read_line(const std::string& name) const {

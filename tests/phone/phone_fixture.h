@@ -9,6 +9,7 @@
 
 #include "core/game.h"
 #include "phone/obj_btn.h"
+#include "parents/obj_panel.h"
 #include "phone/obj_dialer.h"
 #include "support/fixture.h"
 
@@ -45,6 +46,14 @@ struct PhoneTest : ::testing::Test {
         a->boot();
         a->frames(1);
         return *a;
+    }
+    // At start the side drawer stands out over the left column of keys with the parents'
+    // and language buttons (2 s); tests that press those keys wait until it has shut.
+    void wait_drawer_shut() {
+        while (auto* p = a->first<db::obj_panel>()) {
+            if (p->x <= g().view.left) break;
+            a->frames(1);
+        }
     }
 
     db::Game& g() { return a->g(); }

@@ -52,6 +52,7 @@ TEST_F(Dialer, TypedDigitsShowTheirCharacterInTheFrameOfTheLastDigit) {
                  {"5551234123", "234123", -1}};
     for (auto c : cases) {
         boot();
+        wait_drawer_shut();
         std::string t = c.typed;
         type(t.substr(0, t.size() - 1));
         press(*key(t.back() - '0'));  // the frame in which the last digit is dispatched
@@ -76,6 +77,7 @@ TEST_F(Dialer, PauseThenTwentyFrameFadeThenTheCallKeyOpensTheList) {
     } cases[] = {{"123", 5 * R}, {"12", 5 * R / 2}};
     for (auto c : cases) {
         boot();
+        wait_drawer_shut();
         std::string t = c.typed;
         type(t.substr(0, t.size() - 1));
         press(*key(t.back() - '0'));
@@ -127,6 +129,7 @@ TEST_F(Dialer, ADigitDuringTheFadeStopsItAndIsLookedUpAgain) {
 
 TEST_F(Dialer, CallKeyRingsTheShownCharacter) {
     boot();
+    wait_drawer_shut();
     type("777");
     tap<obj_btn_call>();
     EXPECT_EQ(a->room(), Room::room_call);

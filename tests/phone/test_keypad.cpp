@@ -86,6 +86,7 @@ TEST_F(Keypad, TwoFingersInOneFrameTypeTwoDigitsAndAFullDisplayKeepsTheNewest) {
 
 TEST_F(Keypad, DuringASongOnlyTheHintedKeyTypesSilentlyAndTheOthersPlayNotes) {
     boot();
+    wait_drawer_shut();  // key 7 lies under the language button while it stands out
     a->app().snd_mode = 2;  // spoken digits, which a song turns into notes
     tap<obj_btn_play>();
     a->frames(20);

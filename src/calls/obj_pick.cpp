@@ -1,0 +1,146 @@
+#include "calls/obj_pick.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "calls/obj_btn_hang.h"
+#include "core/util.h"
+#include "phone/voice_routing.h"
+
+namespace db {
+
+namespace {
+const char* const kRecording = "1.dat";
+constexpr double kGlide = 0.8, kSnap = 3;
+constexpr float kIconReach = 50;
+constexpr int kPickUpWait = 15;
+
+void stop_recording(Game& g) {
+    if (g.p.rec) g.p.rec->stop_play();
+}
+}  // namespace
+
+void obj_pick::on_create() {
+    obj_multitouchable::on_create();
+    set_sprite("spr_pick");
+    frame_speed = 0;
+    depth = 10;
+    dx = 0;
+    shift = g().room_w() / 3.5;
+    audio_play_soun(g(), "snd_incoming", 1, true);
+    set_timer(0, 15 * R);
+}
+
+void obj_pick::on_destroy() { g().p.audio->stop_name("snd_incoming"); }
+
+// Every way off this screen already stops the ring; this covers any other (nothing of
+// the call may go on ringing over the phone).
+void obj_pick::on_screen_leave() {
+    g().p.audio->stop_name("snd_incoming");
+    if (g().p.rec && g().p.rec->is_playing()) stop_recording(g());
+}
+
+void obj_pick::on_update() {
+    const double W = g().room_w();
+    if (down && std::fabs(g().mdy(down_by) - y) < kvo(g(), 40)) {
+        dx = std::clamp(g().mdx(down_by) - (x + sx), -W / 3, W / 3);
+    } else {
+        // A finger that leaves the band ends the slide as a release would.
+        if (down) {
+            down = 0;
+            action(0);
+            if (!alive) return;
+        }
+        down = 0;
+        dx *= kGlide;
+        if (std::fabs(dx) < kSnap) dx = 0;
+    }
+    step = wiggle_step(step);
+}
+
+void obj_pick::on_press() {
+    down = 1;
+    down_by = press_by;
+    sx = g().mdx(press_by) - x;
+}
+
+void obj_pick::on_press_any() {
+    const float px = g().mdx(gpress_by), py = g().mdy(gpress_by);
+    const float ax = static_cast<float>(x - shift), rx = static_cast<float>(x + shift);
+    if (std::hypot(px - ax, py - y) < kIconReach) action(1);
+    if (!alive) return;
+    if (std::hypot(px - rx, py - y) < kIconReach) action(2);
+}
+
+void obj_pick::on_release_any() {
+    if (down) {
+        down = 0;
+        action(0);
+    }
+}
+
+void obj_pick::on_timer(int n) {
+    Game& gm = g();
+    switch (n) {
+        case 0:  // nobody answered
+            gm.p.audio->stop_all();
+            audio_play_soun(gm, "snd_receiver", 1, false);
+            if (gm.p.rec && gm.p.rec->exists(kRecording))
+                set_timer(1, kPickUpWait);
+            else
+                gm.goto_room(Room::room_main);
+            break;
+        case 1: {  // the child's own recording as the caller's message
+            std::optional<double> d;
+            if (gm.p.rec) {
+                gm.p.rec->start_play(kRecording);
+                d = gm.p.rec->duration(kRecording);
+            }
+            if (d) {
+                CrashLog(gm, "Mark7");
+                set_timer(2, *d * R + 5);
+            } else {
+                set_timer(2, 2);
+            }
+            break;
+        }
+        case 2:
+            snd(gm, "snd_beep");
+            action(1);
+            break;
+        default:
+            break;
+    }
+}
+
+void obj_pick::action(int n) {
+    Game& gm = g();
+    const double W = gm.room_w();
+    if (n == 0) {
+        if (dx < -W / 4)
+            action(1);
+        else if (dx > W / 4)
+            action(2);
+    } else if (n == 1) {
+        gm.destroy(this);
+        gm.create<obj_btn_hang>(x, y);
+        stop_recording(gm);
+    } else if (n == 2) {
+        stop_recording(gm);
+        gm.p.audio->stop_all();
+        snd(gm, "snd_receiver");
+        gm.goto_room(Room::room_main);
+    }
+}
+
+void obj_pick::draw() {
+    if (!sprite) return;
+    Graphics& gfx = *g().p.gfx;
+    const float a = wiggle_angle(step);
+    const float s = static_cast<float>(shift), k = static_cast<float>(dx);
+    gfx.draw_sprite(*sprite, 1, x - s, y, 1, 1, a, c_white, 1);
+    gfx.draw_sprite(*sprite, 2, x + s, y, 1, 1, 0, c_white, 1);
+    gfx.draw_sprite(*sprite, 0, x + k, y, 1, 1, a, c_white, 1);
+}
+
+}  // namespace db

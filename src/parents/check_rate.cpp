@@ -1,0 +1,38 @@
+#include "parents/check_rate.h"
+
+#include <cstdlib>
+
+#include "core/util.h"
+#include "parents/rateusWindow.h"
+
+namespace db {
+
+namespace {
+// A missing file, or one that does not hold a number, counts as 3.
+int read_counter(Game& g) {
+    const std::string t = read_file(g, "rate.dat");
+    char* end = nullptr;
+    const long v = std::strtol(t.c_str(), &end, 10);
+    if (t.empty() || *end != '\0') return 3;
+    return static_cast<int>(v);
+}
+}  // namespace
+
+int check_rate(Game& g) {
+    int v = read_counter(g) - 1;
+    if (v < 0) return 0;
+    if (v == 0) v = 3;
+    write_file(g, "rate.dat", v);
+    if (v != 3) return 0;
+    g.create<rateusWindow>(0, 0);
+    return 1;
+}
+
+void disable_rate(Game& g) { write_file(g, "rate.dat", -1); }
+
+int rateus_frame(Game& g, bool window) {
+    const bool ru = g.p.sys->os_lang() == "ru";
+    return window ? (ru ? 0 : 1) : (ru ? 1 : 0);
+}
+
+}  // namespace db

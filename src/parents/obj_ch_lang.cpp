@@ -1,0 +1,24 @@
+#include "parents/obj_ch_lang.h"
+
+#include "core/game.h"
+#include "langpacks/get_lng_numb.h"
+
+namespace db {
+
+void obj_ch_lang::on_create() {
+    obj_pk::on_create();
+    set_sprite("spr_flags");
+    frame_speed = 0;
+    frame = static_cast<float>(get_lng_numb(app().current_mod));
+}
+
+void obj_ch_lang::on_screen_enter() {
+    // A language chosen in the picker shows on return.
+    frame = static_cast<float>(get_lng_numb(app().current_mod));
+}
+
+void obj_ch_lang::action(int n) {
+    if (n == 0) g().goto_room(Room::room_lang);
+}
+
+}  // namespace db

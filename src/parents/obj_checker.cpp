@@ -1,0 +1,89 @@
+#include "parents/obj_checker.h"
+
+#include <algorithm>
+
+#include "core/font.h"
+#include "core/util.h"
+
+namespace db {
+
+namespace {
+void set_touches(Game& g, int on) {
+    for (Element* e : g.snapshot())
+        if (auto* m = dynamic_cast<obj_multitouchable*>(e)) m->mt_enabled = on;
+}
+}  // namespace
+
+void check_adult(Game& g, obj_btn_dummy& requester) {
+    set_touches(g, 0);
+    auto* gate = g.create<obj_checker>(0, 0);
+    gate->ist = requester.serial;
+    requester.down = 0;
+}
+
+// 0..2c holds too few wrong answers for the sums 0 and 1; they share the pool of the sum 2.
+int obj_checker::pool_max(int c) { return std::max(2 * c, 4); }
+
+void obj_checker::make_question(int a_, int b_) {
+    a = a_;
+    b = b_;
+    c = a + b;
+    d = {c};
+    while (d.size() < 4) {
+        int v = g().irandom(pool_max(c));
+        if (std::find(d.begin(), d.end(), v) == d.end()) d.push_back(v);
+    }
+    for (int i = 3; i > 0; --i) std::swap(d[i], d[g().irandom(i)]);
+}
+
+std::string obj_checker::question() const {
+    return std::to_string(a) + "+" + std::to_string(b) + "= ?";
+}
+
+void obj_checker::on_create() {
+    obj_multitouchable::on_create();
+    set_sprite("spr_checker");
+    frame_speed = 0;
+    depth = 5000;
+    g().randomize();
+    const int a0 = g().irandom(20);
+    const int b0 = g().irandom(20);
+    make_question(a0, b0);
+    x = (g().room_w() - drawn_w()) / 2;
+    y = (g().room_h() - drawn_h()) / 2;
+    but.clear();
+    for (int i = 0; i < 4; ++i) but.push_back({x + 47 + 69 * i - 30, y + 140 - 30});
+}
+
+void obj_checker::on_press() {
+    const float px = g().mdx(0), py = g().mdy(0);
+    for (int i = 0; i < 4; ++i) {
+        const float l = but[i][0], t = but[i][1];
+        if (!(l < px && px < l + bw && t < py && py < t + bw)) continue;
+        set_touches(g(), 1);
+        if (d[i] == c) {
+            g().p.sys->analytics("Passed parents check");
+            if (Element* r = g().by_serial(ist)) r->action(0);
+        }
+        g().destroy(this);
+        return;
+    }
+}
+
+void obj_checker::draw() {
+    Game& gm = g();
+    Graphics& gfx = *gm.p.gfx;
+    draw_rect(gm, true);
+    draw_me_big(*this);
+    const Font f0{};
+    const std::string q = question();
+    const float pw = drawn_w();
+    const float tw = font_text_width(f0, q, gfx);
+    const float k = tw > 0.8f * pw ? 0.8f * pw / tw : 1.0f;
+    font_draw(f0, gfx, q, x + pw / 2, y + 55, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
+    for (int i = 0; i < 4; ++i)
+        font_draw(f0, gfx, std::to_string(d[i]), x + 47 + 69 * i, y + 140, HAlign::center,
+                  VAlign::middle, 0.5f, 0.5f, 0, c_black, 1);
+}
+
+}  // namespace db

@@ -1,0 +1,32 @@
+#include "parents/obj_pk.h"
+
+#include "core/util.h"
+#include "parents/obj_checker.h"
+#include "parents/obj_panel.h"
+
+namespace db {
+
+void obj_pk::on_create() {
+    obj_btn_dummy2::on_create();
+    set_sprite("spr_pk");
+    frame_speed = 0;
+    depth = 510;
+}
+
+void obj_pk::on_update() {
+    if (auto* p = g().first<obj_panel>()) x = p->x - drawn_w() / 2 - ko(g(), 20);
+}
+
+void obj_pk::on_press() {
+    // The drawer's press anywhere has just started a drag with this finger: end it.
+    if (auto* p = g().first<obj_panel>()) p->down = 0;
+    check_adult(g(), *this);
+}
+
+void obj_pk::action(int n) {
+    if (n != 0) return;
+    g().p.sys->analytics("Entered_PC");
+    g().goto_room(Room::room_pk);
+}
+
+}  // namespace db

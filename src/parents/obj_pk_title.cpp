@@ -1,0 +1,19 @@
+#include "parents/obj_pk_title.h"
+
+#include "core/font.h"
+#include "core/util.h"
+#include "parents/obj_other.h"
+
+namespace db {
+
+void obj_pk_title::on_create() {
+    // In the language of the corner's pictures.
+    text = loc_ind(g()) ? "Для родителей" : "For parents";
+}
+
+void obj_pk_title::draw() {
+    font_draw(Font{}, *g().p.gfx, text, x, y, HAlign::center, VAlign::middle, 1.2f, 1.2f, 0,
+              Color{59, 42, 31}, 1);
+}
+
+}  // namespace db

@@ -1,0 +1,23 @@
+#include "parents/rateusCommentSendLetter.h"
+
+#include "core/util.h"
+#include "parents/check_rate.h"
+
+namespace db {
+
+void rateusCommentSendLetter::on_create() {
+    set_sprite("spr_btn_send");
+    frame_speed = 0;
+    frame = static_cast<float>(rateus_frame(g(), false));
+    depth = 6001;
+}
+
+void rateusCommentSendLetter::on_press() {
+    g().p.sys->analytics("Pressed_send_letter");
+    snd(g(), "snd_click");
+    disable_rate(g());
+    g().p.sys->open_url("mailto:" + g().settings.support_mail);
+    g().p.sys->quit();
+}
+
+}  // namespace db

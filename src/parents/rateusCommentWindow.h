@@ -1,0 +1,20 @@
+// The comment window, after one to four stars: a letter to support or not now.
+#pragma once
+
+#include <vector>
+
+#include "core/element.h"
+
+namespace db {
+
+class rateusCommentWindow : public Element {
+public:
+    DB_KIND(rateusCommentWindow)
+    std::vector<int> controls;  // serials of its three controls
+    void on_create() override;
+    void on_destroy() override;
+    void draw() override;
+    DB_FIELDS(controls)
+};
+
+}  // namespace db

@@ -1,0 +1,24 @@
+#include "parents/rateusFiveStarsButton.h"
+
+#include "ads/device_identity.h"
+#include "core/util.h"
+#include "parents/check_rate.h"
+
+namespace db {
+
+void rateusFiveStarsButton::on_create() {
+    set_sprite("spr_btn_5star");
+    frame_speed = 0;
+    frame = static_cast<float>(rateus_frame(g(), false));
+    depth = 6001;
+}
+
+void rateusFiveStarsButton::on_press() {
+    g().p.sys->analytics("Pressed_5star_rating");
+    disable_rate(g());
+    snd(g(), "snd_click");
+    g().p.sys->open_url("market://details?id=" + TZ_get_pack(g()));
+    g().p.sys->quit();
+}
+
+}  // namespace db

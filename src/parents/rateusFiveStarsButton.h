@@ -1,0 +1,15 @@
+// Rating window: five stars lead to the app's store page.
+#pragma once
+
+#include "core/element.h"
+
+namespace db {
+
+class rateusFiveStarsButton : public Element {
+public:
+    DB_KIND(rateusFiveStarsButton)
+    void on_create() override;
+    void on_press() override;
+};
+
+}  // namespace db

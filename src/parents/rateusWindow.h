@@ -1,0 +1,20 @@
+// The rating window: it stops the rest of the app; every way out ends it.
+#pragma once
+
+#include <vector>
+
+#include "core/element.h"
+
+namespace db {
+
+class rateusWindow : public Element {
+public:
+    DB_KIND(rateusWindow)
+    std::vector<int> controls;  // serials of its three controls
+    void on_create() override;
+    void on_destroy() override;
+    void draw() override;
+    DB_FIELDS(controls)
+};
+
+}  // namespace db
