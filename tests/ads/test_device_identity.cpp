@@ -57,3 +57,40 @@ TEST(DeviceIdentity, EmptyStoredIdStaysEmptyAndAndroidAsksTheDevice) {
     EXPECT_EQ(TZ_find_id(b.g()), "sim0device0id");
     EXPECT_FALSE(file_exists(b.g(), "myid.dat"));
 }
+
+namespace {
+// The sim's device services, counting the Android-only calls.
+class CountingDevice : public Device {
+public:
+    explicit CountingDevice(Device& inner) : inner_(inner) {}
+    int name_calls = 0, id_calls = 0;
+    std::string get_name() override { return ++name_calls, inner_.get_name(); }
+    std::string get_id() override { return ++id_calls, inner_.get_id(); }
+    std::string get_loc() override { return inner_.get_loc(); }
+    std::string get_tz() override { return inner_.get_tz(); }
+    int pack_installed(const std::string& p) override { return inner_.pack_installed(p); }
+
+private:
+    Device& inner_;
+};
+}  // namespace
+
+// Only Android asks the device services for the package name and the device identifier.
+TEST(DeviceIdentity, OnlyAndroidAsksTheDeviceServices) {
+    for (PlatformKind k : {PlatformKind::android, PlatformKind::ios, PlatformKind::windows,
+                           PlatformKind::other}) {
+        SimConfig cfg;
+        cfg.opt.kind = k;
+        dbt::App a(cfg);
+        a.boot();
+        CountingDevice dev(*a.w->device);
+        a.w->platform.device = &dev;
+        TZ_get_pack(a.g());
+        const std::string id = TZ_find_id(a.g());
+        a.w->platform.device = a.w->device.get();
+        const int android = k == PlatformKind::android ? 1 : 0;
+        EXPECT_EQ(dev.name_calls, android) << static_cast<int>(k);
+        EXPECT_EQ(dev.id_calls, android) << static_cast<int>(k);
+        EXPECT_EQ(id.size(), android ? std::string("sim0device0id").size() : 16u);
+    }
+}

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <fstream>
 
 #include <SDL.h>
@@ -11,12 +13,15 @@
 
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_push.h"
 #include "platform/sdl/sdl_recorder.h"
 #include "platform/sdl/sdl_system.h"
 #include "platform/wav.h"
+#include "parents/obj_ex.h"
+#include "support/fixture.h"
 
 namespace fs = std::filesystem;
 using namespace db;
@@ -474,4 +479,92 @@ TEST(RasterCache, KeepsPixelsUntilTheSvgChangesAndIgnoresBrokenFiles) {
     off.store("spr_a", 0, svg, 4, 2, s);
     EXPECT_EQ(off.load("spr_a", 0, svg, 4, 2), nullptr);
     SDL_FreeSurface(s);
+}
+
+namespace {
+// Sets environment variables for one scope and puts the old values back.
+class EnvScope {
+public:
+    void set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvScope() {
+        for (auto& [n, v] : saved_) {
+            if (v) setenv(n.c_str(), v->c_str(), 1);
+            else unsetenv(n.c_str());
+        }
+    }
+
+private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+}  // namespace
+
+// The desktop's locale and time zone come from the environment first; a value that is not a
+// locale or a zone name is passed over.
+TEST(SdlDevice, LocaleAndTimeZoneFromTheSystem) {
+    struct Loc {
+        const char *all, *messages, *lang, *want;
+    } locs[] = {{"ru_RU.UTF-8", nullptr, "de_DE.UTF-8", "ru_RU"},
+                {"", "pt_BR@euro", "de_DE", "pt_BR"},
+                {"C", nullptr, "fr_FR.UTF-8", "fr_FR"},
+                {"POSIX", "x;rm -rf", "it_IT", "it_IT"}};
+    for (auto c : locs) {
+        EnvScope env;
+        env.set("LC_ALL", c.all);
+        env.set("LC_MESSAGES", c.messages);
+        env.set("LANG", c.lang);
+        EXPECT_EQ(SdlDevice().get_loc(), c.want) << c.all;
+    }
+    struct Tz {
+        const char* tz;
+        const char* want;  // nullptr: whatever the machine says, but a zone name
+    } zones[] = {{"Europe/Paris", "Europe/Paris"}, {":Asia/Tokyo", "Asia/Tokyo"},
+                 {"../../etc/passwd", nullptr}, {"", nullptr}};
+    for (auto z : zones) {
+        EnvScope env;
+        env.set("TZ", z.tz);
+        const std::string got = SdlDevice().get_tz();
+        if (z.want) EXPECT_EQ(got, z.want);
+        else {
+            EXPECT_TRUE(SdlDevice::plausible_zone(got)) << got;
+            EXPECT_EQ(got.find(".."), std::string::npos) << got;
+        }
+    }
+    SdlDevice d;
+    EXPECT_EQ(d.get_name(), "");
+    EXPECT_EQ(d.get_id(), "");
+    EXPECT_EQ(d.pack_installed("com.nestlark.dialbee"), 0);
+}
+
+// The window app's keys: a back key shows the exit prompt, a second one ends the app, which
+// is what the window loop waits for.
+TEST(SdlInput, TwoBackKeysOnTheMainScreenEndTheApp) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    dbt::App a;
+    a.boot().frames(2);
+    SdlInput in(nullptr);
+    a.w->platform.input = &in;
+    auto key = [](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        SDL_PushEvent(&e);
+    };
+    key(SDLK_AC_BACK);
+    a.frames(1);
+    EXPECT_EQ(a.first<obj_ex>()->exitable, 1);
+    EXPECT_FALSE(a.g().quit_requested());
+    a.frames(30);
+    key(SDLK_ESCAPE);
+    a.frames(1);
+    EXPECT_TRUE(a.g().quit_requested());
+    EXPECT_EQ(a.events("quit").size(), 1u);
+    a.w->platform.input = a.w->input.get();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
