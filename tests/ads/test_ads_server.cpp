@@ -31,16 +31,6 @@ struct Start {
         a->boot();
         return a;
     }
-    // Frames at a real pace until `done` holds; the limit only stops a broken run.
-    static bool run_until(App& a, const std::function<bool()>& done, int seconds = 20) {
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            a.frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
     std::vector<json> requests() const {
         std::vector<json> out;
         std::ifstream in(log);
@@ -70,7 +60,7 @@ TEST(AdsAgainstServer, FolderAnswerFetchesListAndPictureAndRegistersPush) {
     auto a = s.boot(srv);
     db::Game& g = a->g();
     a->w->push->add(db::PushReport{"register", 1, "", "tok+1/= é", ""});
-    ASSERT_TRUE(Start::run_until(*a, [&] {
+    ASSERT_TRUE(a->frames_until([&] {
         return db::file_exists(g, "ad.png") && db::file_exists(g, "ads.txt") &&
                s.request("/gcm/reg.php") != nullptr;
     }));
@@ -104,7 +94,7 @@ TEST(AdsAgainstServer, PlanModeStoresThePlanAndEverySlotsPicture) {
     ASSERT_TRUE(srv.ok());
     auto a = s.boot(srv);
     db::Game& g = a->g();
-    ASSERT_TRUE(Start::run_until(*a, [&] {
+    ASSERT_TRUE(a->frames_until([&] {
         return db::file_exists(g, "pfile0.png") && db::file_exists(g, "pfile2.png");
     }));
     EXPECT_EQ(db::read_file(g, "adsver.dat"), "p1");
@@ -125,9 +115,9 @@ TEST(AdsAgainstServer, ServerFaultsLeaveNoAd) {
         ASSERT_TRUE(srv.ok());
         auto a = s.boot(srv);
         db::Game& g = a->g();
-        ASSERT_TRUE(Start::run_until(*a, [&] { return s.request("/gcm/adsrv.php") != nullptr; }));
+        ASSERT_TRUE(a->frames_until([&] { return s.request("/gcm/adsrv.php") != nullptr; }));
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        Start::run_until(*a, [&] { return std::chrono::steady_clock::now() > until; });
+        a->frames_until([&] { return std::chrono::steady_clock::now() > until; });
         EXPECT_FALSE(db::file_exists(g, "ad.png"));
         EXPECT_EQ(db::read_file(g, "gruns.dat"), "1");
         EXPECT_TRUE(a->g().exists<db::obj_ads_push>());

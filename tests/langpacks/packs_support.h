@@ -60,16 +60,8 @@ public:
         g().goto_room(r);
         a.frames(1);
     }
-    // Runs frames until the condition holds. The deadline only keeps a broken build from
-    // hanging the suite; the frames themselves run as fast as they can.
     bool until(const std::function<bool()>& done, int max_seconds = 30) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(max_seconds);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            a.frames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        return true;
+        return a.frames_until(done, max_seconds);
     }
     // The picker opened from the main screen, its list answered or refused.
     bool open_picker() {

@@ -1,5 +1,8 @@
 #include "support/fixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,16 @@ App& App::boot() {
 App& App::frames(int n) {
     for (int i = 0; i < n; ++i) w->frame();
     return *this;
+}
+
+bool App::frames_until(const std::function<bool()>& done, int max_seconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(max_seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        frames(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    return true;
 }
 
 App& App::tap(float x, float y) {

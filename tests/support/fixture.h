@@ -21,6 +21,9 @@ public:
     App& boot();
     // Runs n frames.
     App& frames(int n = 1);
+    // Frames at a real pace until `done` holds, for the real HTTP client and servers. The
+    // deadline only keeps a broken build from hanging the suite.
+    bool frames_until(const std::function<bool()>& done, int max_seconds = 30);
     // Finger 0 down this frame, up the next (runs both frames).
     App& tap(float x, float y);
     App& down(int finger, float x, float y);
