@@ -1,6 +1,9 @@
 #include "app/sim_runner.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -32,16 +35,22 @@ bool parse_int(const std::string& s, long long& out) {
     char* end = nullptr;
     errno = 0;
     long long v = std::strtoll(s.c_str(), &end, 10);
-    if (*end != '\0' || errno) return false;
+    // The whole token must be the number: a NUL byte inside it would hide the rest.
+    if (end != s.c_str() + s.size() || errno) return false;
     out = v;
     return true;
 }
 
-bool parse_num(const std::string& s, double& out) {
+// Positions and lengths are kept as float and turned into sample counts, so a number
+// must be finite and no larger than `limit` in size.
+constexpr double kMaxPosition = 1e6;   // layout units, far off any screen
+constexpr double kMaxRecording = 300;  // seconds; the recorder stops growing there
+
+bool parse_num(const std::string& s, double& out, double limit = kMaxPosition) {
     if (s.empty()) return false;
     char* end = nullptr;
     double v = std::strtod(s.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
+    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > limit) return false;
     out = v;
     return true;
 }
@@ -80,7 +89,9 @@ std::string check(const Event& e) {
     }
     if (v == "record") {
         double d;
-        return nargs == 1 && parse_num(e.args[0], d) && d >= 0 ? "" : "record takes SECONDS";
+        return nargs == 1 && parse_num(e.args[0], d, kMaxRecording) && d >= 0
+                   ? ""
+                   : "record takes SECONDS (0 to 300)";
     }
     if (v == "goto")
         return nargs == 1 && room_by_name(e.args[0]) != Room::none ? "" : "goto takes a screen name";

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "platform/sim/sim.h"
@@ -59,6 +60,7 @@ void SimRecorder::stop_rec() {
     recording_ = false;
     double secs = next_seconds_ >= 0 ? next_seconds_ : (now_ - rec_start_) / 60.0;
     next_seconds_ = -1;
+    secs = std::min(secs, 300.0);  // like the real recorder, which stops growing at 300 s
     // A silent recording of the scripted length, at a low rate to stay small.
     const int rate = 8000;
     std::vector<int16_t> samples(static_cast<size_t>(std::lround(secs * rate)), 0);

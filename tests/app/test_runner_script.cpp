@@ -1,0 +1,73 @@
+// The runner refuses a bad script line with exit code 2 and the line's number, whatever
+// the line holds, and never crashes on one it accepts.
+#include <string>
+
+#include "support/fixture.h"
+
+namespace {
+
+TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
+    struct Case {
+        std::string script;
+        int line;
+    };
+    const std::string good = "0 tap 96 435\n# a comment\n\n";  // lines 1 to 3 are fine
+    const Case cases[] = {
+        {good + "5 frob\n", 4},
+        {good + "-1 tap 5 5\n", 4},
+        {good + "99999999999999999999 tap 1 1\n", 4},
+        {good + "100000001 dump\n", 4},
+        {good + "7\n", 4},
+        {good + "1x tap 5 5\n", 4},
+        {good + std::string("0\0 tap 5 5\n", 11), 4},  // a NUL byte inside the frame
+        {good + std::string("0 tap 5\0junk 5\n", 15), 4},
+        {good + "\xff\xfe tap 1 1\n", 4},
+        {good + "2 tap 1e300 5\n", 4},  // no float holds it
+        {good + "2 tap 5 -1e7\n", 4},
+        {good + "2 down 0 nan 5\n", 4},
+        {good + "2 move 1 inf 5\n", 4},
+        {good + "2 down 5 1 1\n", 4},
+        {good + "2 down -1 1 1\n", 4},
+        {good + "2 up 0 1\n", 4},
+        {good + "2 tap 1,5 3\n", 4},
+        {good + "2 tap 5 5 5\n", 4},
+        {good + "2 back now\n", 4},
+        {good + "2 network maybe\n", 4},
+        {good + "2 push register\n", 4},
+        {good + "2 push shout x\n", 4},
+        {good + "2 record -1\n", 4},
+        {good + "2 record 1e30\n", 4},  // a recording that no memory holds
+        {good + "2 record 301\n", 4},
+        {good + "2 goto room_nowhere\n", 4},
+        {"0 tap 1 1\n1 tap 2 2\n2 tap 3 3\n3 tap 4 4\n4 tap 5 5\n5 tap 6\n", 6},
+    };
+    for (const auto& c : cases) {
+        auto r = dbt::run_sim(c.script, {"--frames", "3"});
+        EXPECT_EQ(r.code, 2) << c.script;
+        EXPECT_NE(r.err.find("script line " + std::to_string(c.line) + ":"), std::string::npos)
+            << c.script << " -> " << r.err;
+    }
+}
+
+// Lines at the edges of what is allowed run to the end: far-off positions, the longest
+// recording, a recording stopped at once.
+TEST(RunnerScript, RunsLinesAtTheLimits) {
+    auto r = dbt::run_sim(
+        "0 tap 1e6 -1e6\n"
+        "2 down 4 -0 1e-400\n"
+        "3 up 4\n"
+        "4 record 300\n"
+        "5 goto room_rec\n"
+        "20 back\n"
+        "21 record 0\n"
+        "22 goto room_rec\n"
+        "24 back\n"
+        "30 dump\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    auto states = r.events("state");
+    ASSERT_EQ(states.size(), 1u);
+    EXPECT_EQ(states[0]["screen"], "room_main");
+    EXPECT_GE(r.events("rec").size(), 4u);
+}
+
+}  // namespace
