@@ -186,6 +186,18 @@ TEST_F(List, BottomSpringWorksDuringAFlingTopSpringAfterIt) {
     const double flung = rest - 80 - 20;
     EXPECT_NEAR(dy(), flung + 3 * std::sqrt(her - flung), 1e-6);
     EXPECT_NEAR(list().spee, -18, 1e-9);
+
+    // A fling through the bottom stops at her - 100 at once; the spring pulls 30 that frame.
+    open(Room::room_list);
+    drag(1000, -150, 6, 4);
+    release();
+    drag(1000, -150, 5);
+    ASSERT_DOUBLE_EQ(dy(), -1650);
+    release();
+    ASSERT_DOUBLE_EQ(list().spee, -75 * 0.9);
+    for (int i = 0; i < 20 && list().spee != 0; ++i) a->frames(1);
+    EXPECT_DOUBLE_EQ(list().spee, 0);
+    EXPECT_NEAR(dy(), her - 100 + 30, 1e-9);
 }
 
 TEST_F(List, TapOnARowCallsUnlessTheFingerMovedTenUpOrDown) {
