@@ -9,7 +9,16 @@ static void MainScreenFrame(benchmark::State& state) {
     db::SimWorld w(cfg);
     w.start();
     for (int i = 0; i < 200; ++i) w.frame();  // past the drawer's start-up show
-    for (auto _ : state) w.frame();
+    long n = 0;
+    for (auto _ : state) {
+        // A touch on a bare spot now and then keeps the idle call away: the main screen
+        // is what is measured.
+        if (n % 300 == 0) w.input->down(0, 288, 345);
+        if (n % 300 == 1) w.input->up(0);
+        ++n;
+        w.frame();
+    }
+    if (w.game->room() != db::Room::room_main) state.SkipWithError("left the main screen");
     state.SetLabel("budget 50 us");
 }
 BENCHMARK(MainScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -28,6 +37,8 @@ static void MainScreenFrameWithTyping(benchmark::State& state) {
         ++n;
         w.frame();
     }
+    if (w.game->room() != db::Room::room_main) state.SkipWithError("left the main screen");
+    state.SetLabel("budget 50 us");
 }
 BENCHMARK(MainScreenFrameWithTyping)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

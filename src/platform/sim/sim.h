@@ -74,7 +74,7 @@ public:
     SoundHandle stream_play(int stream) override;
     void stream_free(int stream) override;
     int streams_open() const override { return static_cast<int>(streams_.size()); }
-    void update() override { ++now_; }
+    void update() override;
 
     struct Voice {
         std::string name;  // a sound's name, or empty for files
@@ -86,7 +86,7 @@ public:
         int stream = 0;
     };
     const std::map<SoundHandle, Voice>& voices() const { return voices_; }
-    // The handle of the latest sound started under this name or label, 0 if none.
+    // The handle of the latest sound still playing under this name or label, 0 if none.
     SoundHandle last(const std::string& name_or_file) const;
 
 private:

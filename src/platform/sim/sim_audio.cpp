@@ -15,6 +15,13 @@ SimAudio::SimAudio(System& sys, const std::string& sound_dir) : sys_(sys) {
         if (v.is_object() && v.contains("seconds")) lengths_[name] = v["seconds"].get<double>();
 }
 
+void SimAudio::update() {
+    ++now_;
+    // Ended sounds are forgotten, so lookups by name stay as cheap as what is playing.
+    for (auto it = voices_.begin(); it != voices_.end();)
+        it = playing(it->second) ? std::next(it) : voices_.erase(it);
+}
+
 double SimAudio::length(const std::string& name) {
     auto it = lengths_.find(name);
     return it == lengths_.end() ? 0 : it->second;
