@@ -118,7 +118,15 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
     if (!j.is_array()) return;
     list = std::move(j);
     load_lang_list();
-    if (g().room() == Room::room_loading) start_bulk();
+    if (g().room() == Room::room_loading) {
+        start_bulk();
+        // A pack that names no file gives the screen nothing to wait for: without this
+        // the child would stay on an empty screen that no key leaves.
+        if (!g().exists<obj_file>()) {
+            app().current_mod = pre_mod;
+            g().goto_room(Room::room_main);
+        }
+    }
     list_handle = -1;
 }
 

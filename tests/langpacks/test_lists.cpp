@@ -179,6 +179,27 @@ TEST(Picker, GridFillsColumnsOfNineWithFlagsAndBadges) {
     EXPECT_EQ(w.sent("get_list.php").size(), 2u);
 }
 
+// A toggle press while the list request is in flight asks again; only the newest
+// request's answer builds the grid.
+TEST(Picker, APressWhileWaitingAsksAgainAndOnlyTheNewestAnswerCounts) {
+    PacksWorld w;
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    w.go(Room::room_lang);
+    auto* list = w.g().first<obj_btn_get_list>();
+    ASSERT_NE(list, nullptr);
+    const int first = list->list_handle;
+    ASSERT_NE(first, -1);
+    event(*w.g().first<obj_lang>(), Handler::press);
+    ASSERT_EQ(w.sent("get_list.php").size(), 2u);
+    EXPECT_NE(list->list_handle, first);
+    ASSERT_TRUE(w.until([&] { return w.answered("get_list.php").size() == 2; }));
+    w.a.frames(1);
+    EXPECT_EQ(w.flags().size(), 13u);
+    EXPECT_EQ(w.g().count<obj_file>(), 10);
+    EXPECT_EQ(list->list_handle, -1);
+}
+
 TEST(Picker, ChoosingAReadyLanguageStoresItAndOnlyTheBuiltInOneIsAnnounced) {
     PacksWorld w;
     ASSERT_TRUE(w.srv.ok());

@@ -4,6 +4,7 @@
 #include "langpacks/obj_abandoned.h"
 #include "langpacks/packs_support.h"
 #include "phone/obj_btn.h"
+#include "platform/sim/scripted_http.h"
 
 using namespace db;
 using dbt::PacksOptions;
@@ -232,4 +233,83 @@ TEST(Loading, SingleFileDownloadsReportAtOnce) {
     ASSERT_EQ(snd.size(), 1u);
     EXPECT_EQ(snd[0]["file"], "de/1.wav");
     EXPECT_TRUE(w.sent("num_ogg_loc/de/1.wav").size() == 1);
+}
+
+// A file that arrives empty counts as a broken connection; with no progress length to
+// compare, only the zero-size check can catch it.
+TEST(Loading, AnEmptyFileIsRefusedAsABrokenConnection) {
+    dbt::TempDir data;
+    std::filesystem::create_directories(data.file("voice/de"));
+    std::ofstream(data.file("voice/de/0.wav"), std::ios::binary);
+    std::ofstream(data.file("voice/de/1.wav"), std::ios::binary) << dbt::wav_of(100);
+    PacksWorld w(dbt::serving({"--data", data.path()}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    start_loading(w, "de");
+    ASSERT_TRUE(w.back_on_main());
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Разрыв соединения de 0.wav"});
+    EXPECT_EQ(w.stored_under("de"), Strings{"de/1.wav"});
+    EXPECT_EQ(w.a.app().current_mod, "en");
+    EXPECT_EQ(w.lang_ini(), "<none>");
+}
+
+// A pack whose list names no file leaves nothing to wait for: the screen returns to the
+// previous language instead of standing empty with no way off.
+TEST(Loading, APackWithoutFilesReturnsToThePreviousLanguage) {
+    dbt::TempDir d;
+    PacksWorld w(dbt::serving(
+        {"--lang-list", dbt::text_file(d, "list.json", R"([[1,"E","en"],[5,"D","de"],["f"]])")}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    start_loading(w, "de");
+    ASSERT_TRUE(w.until([&] { return w.a.room() == Room::room_main; }, 10));
+    EXPECT_EQ(w.a.app().current_mod, "en");
+    EXPECT_EQ(w.lang_ini(), "<none>");
+    EXPECT_TRUE(w.dialogs().empty());
+}
+
+// Answers the server could not give: an empty 404 fails both the size check and the
+// HTTP check. The bulk keeps the HTTP text as the last error; a single file shows both,
+// the size one first.
+TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
+    dbt::TempDir dir;
+    db::SimConfig cfg;
+    cfg.storage = dir.path();
+    cfg.opt.network = true;
+    cfg.opt.kind = db::PlatformKind::windows;
+    cfg.voice_server = "http://voice.test/num_ogg_loc/";
+    cfg.http_factory = [](db::Storage& st) {
+        auto h = std::make_unique<db::ScriptedHttp>(st);
+        h->answer("get_list.php", R"([[1,"E","en"],[5,"D","de"],["f","0.wav"]])");
+        h->answer("de/0.wav", "", 404);
+        return h;
+    };
+    dbt::App a(cfg);
+    a.boot();
+    a.frames(1);
+    a.app().to_load = "de";
+    a.g().goto_room(Room::room_loading);
+    a.frames(1);
+    ASSERT_EQ(a.room(), Room::room_loading);
+    for (int i = 0; i < 10 && a.room() != Room::room_main; ++i) a.frames(1);
+    ASSERT_EQ(a.room(), Room::room_main);
+    auto dialogs = [&] {
+        Strings out;
+        for (auto& l : a.events("dialog")) out.push_back(l.value("text", ""));
+        return out;
+    };
+    EXPECT_EQ(dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404de 0.wav"});
+
+    a.g().goto_room(Room::room_lang);  // the list makes the file element for 0.wav
+    a.frames(3);
+    auto* f = a.first<obj_file>();
+    ASSERT_NE(f, nullptr);
+    a.app().current_mod = "de";
+    size_t m = a.mark();
+    event(*f, Handler::press);
+    a.frames(2);
+    Strings shown;
+    for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
+    EXPECT_EQ(shown, (Strings{"Разрыв соединения", "Ошибка http: 404"}));
+    EXPECT_FALSE(a.w->storage->exists("de/0.wav"));
 }
