@@ -238,7 +238,8 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
         }
         finish(*t, code, out);
         curl_easy_cleanup(e);
-        transfers_.erase(t->handle);
+        const int handle = t->handle;  // the key must not live inside what erase frees
+        transfers_.erase(handle);
     }
 }
 
