@@ -3,13 +3,9 @@
 #include "core/game.h"
 #include "core/util.h"
 #include "langpacks/audio_files.h"
+#include "langpacks/obj_btn_get_list.h"
 
 namespace db {
-
-namespace {
-// English is built in; every other code is a downloaded pack.
-bool builtin_lang(const std::string& code) { return equals_to_oneof(code, "en", "EN"); }
-}  // namespace
 
 bool is_voice_clip(const std::string& name) { return name.size() >= 3 && name[2] == '_'; }
 
@@ -23,15 +19,17 @@ void audio_play_soun(Game& g, const std::string& name, int prio, bool loop) {
 
 std::string color_sound_path(Game& g, const std::string& key) {
     const std::string& code = g.app.current_mod;
-    if (builtin_lang(code)) return "";
+    if (is_local_lng(code)) return "";
     std::string wav = code + "/" + key + ".wav";
     return file_exists(g, wav) ? wav : code + "/" + key + ".ogg";
 }
 
 void play_color_sound(Game& g, const std::string& key) {
     std::string path = color_sound_path(g, key);
+    // The built-in clips are named "en_<key>": "EN" counts as built in too, and must not
+    // leave the keys silent for want of an "EN_<key>" sound.
     if (path.empty())
-        snd(g, g.app.current_mod + "_" + key);
+        snd(g, "en_" + key);
     else
         play_file(g, path);
 }

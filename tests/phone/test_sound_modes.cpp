@@ -123,6 +123,7 @@ TEST_F(SoundModes, VoiceRoutingTable) {
         {"en", "snd_clock", false, "snd_clock", false},
         {"en", "en_5", true, "en_5", false},       // a voice clip plays once
         {"en", "xx_7", false, "en_7", false},      // its first two letters do not count
+        {"EN", "en_5", false, "en_5", false},      // "EN" is built in: the English clip
         {"de", "snd_l3", false, "snd_l3", false},
         {"de", "en_5", false, "", false},          // no built-in clip for a pack language
     };
