@@ -22,7 +22,8 @@ void obj_stop::on_release() {
 void obj_stop::on_back() { action(0); }
 
 void obj_stop::action(int n) {
-    if (n != 0) return;
+    if (n != 0 || stopped) return;
+    stopped = true;
     sd(g(), "going to stop rec from obj_stop");
     g().p.rec->stop_rec();
     sd(g(), "after  rec before play");

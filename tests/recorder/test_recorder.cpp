@@ -142,3 +142,17 @@ TEST(RecorderRestart, ARecordingNeverSurvivesARestart) {
     auto* k = b.first<obj_btn_rec>();
     if (k) EXPECT_EQ(k->frame_index(), 0);
 }
+
+// The full bar, a tap and the back key can all ask in one frame: the recording is stopped
+// and played once.
+TEST_F(RecordKey, StopAskedTwiceInAFrameRunsOnce) {
+    tap_key();
+    a.frames(R);
+    size_t m = a.mark();
+    auto* stop = a.first<obj_stop>();
+    stop->action(0);
+    stop->action(0);
+    a.frames(1);
+    EXPECT_EQ(rec_ops(m), (V{"stop_rec", "start_play"}));
+    EXPECT_EQ(a.room(), Room::room_main);
+}
