@@ -1,4 +1,7 @@
 // A bare SDL2 window with SDL2_mixer open, one frame presented: what any SDL app pays.
+#include <chrono>
+#include <cstdio>
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
@@ -12,6 +15,10 @@ int main(int, char**) {
         SDL_SetRenderDrawColor(r, 79, 179, 255, 255);
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+        std::fprintf(stderr, "first frame at %lld ns\n", static_cast<long long>(ns));
     }
     Mix_CloseAudio();
     if (r) SDL_DestroyRenderer(r);

@@ -9,16 +9,23 @@ echo "== engine: one frame of the main screen (budget: 50 us median)"
 
 echo
 echo "== window app: start to first frame, against a bare SDL2 window with SDL2_mixer (budget: 1.5x time, +40 MiB)"
-measure() {  # prints "seconds max_rss_kib" for the best of 5 runs
+# Start to first frame: from just before the program is started to the moment it says its
+# first frame is on screen ("first frame at NS ns" on standard error), so closing down is
+# not counted. Peak memory is the whole run's. Prints "seconds max_rss_kib", best of 7.
+measure() {
   local best_t=999 best_m=0
-  for _ in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5 6 7; do
     [ -n "${FRESH:-}" ] && rm -rf "$FRESH"
-    local out tf
+    local tf ef t0 t1 m t
     tf=$(mktemp)
-    /usr/bin/time -o "$tf" -f "%e %M" "$@" >/dev/null 2>&1
-    out=$(tail -1 "$tf")
-    rm -f "$tf"
-    local t=${out% *} m=${out#* }
+    ef=$(mktemp)
+    t0=$(date +%s%N)
+    /usr/bin/time -o "$tf" -f "%M" "$@" >/dev/null 2>"$ef"
+    t1=$(sed -n 's/^first frame at \([0-9]*\) ns$/\1/p' "$ef" | head -1)
+    m=$(tail -1 "$tf")
+    rm -f "$tf" "$ef"
+    [ -n "$t1" ] || { echo "bench: $1 showed no first frame" >&2; continue; }
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN {printf "%.4f", (b - a) / 1e9}')
     if awk "BEGIN{exit !($t < $best_t)}"; then best_t=$t; best_m=$m; fi
   done
   echo "$best_t $best_m"

@@ -1,5 +1,6 @@
 // The window app: the game on the SDL backend, in a portrait window (full screen on
 // phones), at a fixed 60 frames a second.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,8 +174,15 @@ int run(const Options& opt) {
             for (int n = 0; n < kMaxCatchUp && now >= next && !closed; ++n) {
                 game.frame();
                 next += tick;
+                if (opt.quit_after > 0 && ++frames == 1) {
+                    // For the start-up benchmark: when the first frame was on screen.
+                    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count();
+                    std::fprintf(stderr, "first frame at %lld ns\n", static_cast<long long>(ns));
+                }
                 closed = game.in.close || game.quit_requested() ||
-                         (opt.quit_after > 0 && ++frames >= opt.quit_after);
+                         (opt.quit_after > 0 && frames >= opt.quit_after);
             }
             if (now >= next) next = now + tick;
         }
