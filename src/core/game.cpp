@@ -117,7 +117,12 @@ void Game::stage_primary() {
     if (primary_cleared_) return;
     const Finger& f0 = in.f[0];
     if (!f0.pressed && !f0.released) return;
-    for (Element* e : snapshot()) {
+    // Only the elements that hold the screen as the stage begins: an overlay that a press
+    // closes resumes the others, and the press that closed it is not theirs.
+    std::vector<Element*> holders;
+    for (Element* e : snapshot())
+        if (e->alive && e->active) holders.push_back(e);
+    for (Element* e : holders) {
         if (!e->alive || !e->active) continue;
         if (f0.pressed) {
             if (e->contains(f0.x, f0.y)) e->on_press();

@@ -110,8 +110,11 @@ public:
     }
 
     // --- input helpers --------------------------------------------------------------------
-    float mdx(int f) const { return in.f[f].x; }
-    float mdy(int f) const { return in.f[f].y; }
+    // A handler reached through the primary pointer has no finger number (-1): that
+    // pointer is finger 0. Nothing ever reads outside the five fingers.
+    float mdx(int f) const { return in.f[finger(f)].x; }
+    float mdy(int f) const { return in.f[finger(f)].y; }
+    static int finger(int f) { return f >= 0 && f < 5 ? f : 0; }
     // Cleared by the touch dispatcher's pass, so stage 4 finds nothing to deliver.
     void clear_primary() { primary_cleared_ = true; }
 

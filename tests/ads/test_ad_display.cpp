@@ -3,6 +3,7 @@
 #include "ads/banner.h"
 #include "core/base_kinds.h"
 #include "core/util.h"
+#include "phone/obj_dialer.h"
 #include <filesystem>
 
 using namespace db;
@@ -68,6 +69,33 @@ TEST_F(Display, CloseCornerEdgesAndOutside) {
         a->tap(c.x, c.y);
         EXPECT_EQ(a->events_since(m, "url").size(), c.opens ? 1u : 0u) << c.x << "," << c.y;
         EXPECT_EQ(ads(*a)->go, 0);
+    }
+}
+
+// The press that closes the ad resumes the screen behind it but is not delivered there:
+// it neither types a digit on the phone nor answers a ringing call (whose slider reads the
+// pressing finger's place).
+TEST_F(Display, TheClosingPressStaysWithTheAd) {
+    struct Case {
+        Room room;
+        float x, y;
+    } cases[] = {
+        {Room::room_main, 288, 545},                   // key 5
+        {Room::room_incoming, 288 - 576 / 3.5f, 860},  // the answer icon
+    };
+    for (auto c : cases) {
+        a->g().goto_room(c.room);
+        a->frames(1);
+        show();
+        ASSERT_EQ(ads(*a)->go, 1);
+        size_t m = a->mark();
+        a->tap(c.x, c.y);
+        EXPECT_EQ(ads(*a)->go, 0);
+        EXPECT_EQ(a->room(), c.room);
+        EXPECT_TRUE(a->events_since(m, "sound").empty()) << room_name(c.room);
+        if (auto* d = a->first<obj_dialer>()) EXPECT_EQ(d->str, "");
+        if (c.room == Room::room_incoming)
+            EXPECT_TRUE(a->w->audio->is_playing_name("snd_incoming"));
     }
 }
 
