@@ -1,4 +1,5 @@
 // The ad plan: a schedule of house-ad slots over cycles of app starts.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -60,7 +61,7 @@ void obj_ads_push::plan_answer(const HttpEvent& e) {
     get_plan = -1;
     if (e.status != 0) return;
     write_file(g(), "plan.dat", e.result);
-    auto doc = decode_object(read_file(g(), "plan.dat"));
+    auto doc = decode_object(e.result);
     if (!doc) return;
     data = *doc;
     if (data.contains("noads")) app().no14 = 1;
@@ -155,7 +156,8 @@ void obj_ads_push::check_plan() {
     json plan = *doc;
     auto len = json_number(plan, "length");
     if (!len || *len <= 0) return;
-    const long long L = static_cast<long long>(*len);
+    // Beyond 1e12 starts no length makes a difference; the cap keeps the count in range.
+    const long long L = static_cast<long long>(std::min(*len, 1e12));
     if (L <= 0) return;
     const long long cycle = static_cast<long long>(std::floor(static_cast<double>(gnum) / L));
     const long long run = ((gnum % L) + L) % L;
@@ -165,7 +167,7 @@ void obj_ads_push::check_plan() {
         auto cnt = json_number(plan, slot_key("cnt", i));
         if (!start || !cnt) return;  // the plan counts as no document
         std::string done_key = slot_key("done", i);
-        double done = json_number(plan, done_key).value_or(0);
+        double done = std::clamp(json_number(plan, done_key).value_or(0), -1e12, 1e12);
         if (plan.contains(done_key)) sd(g(), "exists " + done_key + "=" + number_text(done));
         sd(g(), done_key + "= " + number_text(done));
         sd(g(), slot_key("cnt", i) + "= " + number_text(*cnt));
@@ -176,8 +178,8 @@ void obj_ads_push::check_plan() {
         if (*start > cycle) continue;
         std::string pad = "pad" + std::to_string(i) + ".dat";
         auto piece = decode_object(read_file(g(), pad));
-        if (!piece) continue;
-        std::string lnk = piece->contains("lnk") ? json_text((*piece)["lnk"]) : "";
+        if (!piece || !piece->contains("lnk")) continue;  // a piece without a link is none
+        std::string lnk = json_text((*piece)["lnk"]);
         std::string package;
         auto id = lnk.find("details?id=");
         if (id != std::string::npos) {

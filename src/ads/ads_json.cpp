@@ -1,5 +1,7 @@
 #include "ads/ads_json.h"
 
+#include "core/util.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -8,7 +10,7 @@ namespace db {
 
 std::optional<nlohmann::json> decode_object(const std::string& text) {
     if (text.empty() || text[0] != '{') return std::nullopt;
-    auto j = nlohmann::json::parse(text, nullptr, false);
+    auto j = parse_json(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
 }

@@ -291,7 +291,7 @@ void obj_ads_push::on_push(const PushReport& r) {
         sd(g(), "PUSH REG = " + addr);
         g().p.http->get_text(addr);
     } else if (r.kind == "remote") {
-        auto doc = json::parse(r.data, nullptr, false);
+        auto doc = parse_json(r.data);
         // A message without an identifier has nothing to report; it may still offer the ad.
         if (doc.is_object() && doc.contains("sid")) {
             std::string addr = srv_push + "reg_press.php?sid=" + q(json_text(doc["sid"])) +

@@ -20,10 +20,27 @@ void obj_multy::on_begin_frame() {
     for (Element* e : gm.snapshot())
         if (e->touchable())
             if (auto* m = dynamic_cast<obj_multitouchable*>(e)) snap.push_back(m);
-    for (obj_multitouchable* m : snap) {
+    std::vector<size_t> covers;  // positions in snap of the elements that keep their presses
+    for (size_t i = 0; i < snap.size(); ++i)
+        if (snap[i]->covers_touches()) covers.push_back(i);
+    // Whether an element drawn above the one at position i keeps this point's touches.
+    auto covered = [&](size_t i, float px, float py) {
+        const obj_multitouchable* m = snap[i];
+        for (size_t c : covers) {
+            const obj_multitouchable* o = snap[c];
+            if (c == i || !o->alive || !o->active || !o->mt_enabled || !o->covers_touches())
+                continue;
+            const bool above = o->depth > m->depth || (o->depth == m->depth && c > i);
+            if (above && o->contains(px, py)) return true;
+        }
+        return false;
+    };
+    for (size_t i = 0; i < snap.size(); ++i) {
+        obj_multitouchable* m = snap[i];
         if (!m->alive || !m->active || !m->mt_enabled) continue;
         for (int f = 0; f < 5 && m->alive; ++f) {
-            const bool on = m->contains(gm.mdx(f), gm.mdy(f));
+            const float fx = gm.mdx(f), fy = gm.mdy(f);
+            const bool on = (cp[f] || cr[f]) && m->contains(fx, fy) && !covered(i, fx, fy);
             if (cp[f]) {
                 if (on) {
                     m->press_by = f;

@@ -29,6 +29,9 @@ public:
     void on_create() override { multitouch_init(); }
     void multitouch_init();
     bool touchable() const override { return true; }
+    // True for an element that keeps its presses to itself: an element drawn below it gets
+    // no press or release on it where the two overlap (press and release anywhere still do).
+    virtual bool covers_touches() const { return false; }
     // The finger of the delivery in progress (press_by, else gpress_by).
     int finger() const { return press_by >= 0 ? press_by : gpress_by; }
     DB_FIELDS(press_by, gpress_by, mt_enabled, drag)

@@ -51,9 +51,22 @@ void file_delete(Game& g, const std::string& name) { g.p.storage->remove(name); 
 
 std::string list_write(const std::vector<std::string>& items) { return json(items).dump(); }
 
+json parse_json(const std::string& text) {
+    bool too_deep = false;
+    json j = json::parse(
+        text,
+        [&](int depth, json::parse_event_t, json&) {
+            if (depth > kJsonDepth) too_deep = true;
+            return !too_deep;
+        },
+        false);
+    if (too_deep) return json(json::value_t::discarded);
+    return j;
+}
+
 std::vector<std::string> list_read(const std::string& line) {
     std::vector<std::string> out;
-    auto j = json::parse(line, nullptr, false);
+    auto j = parse_json(line);
     if (!j.is_array()) return out;
     for (auto& v : j)
         if (v.is_string()) out.push_back(v.get<std::string>());

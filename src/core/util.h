@@ -57,6 +57,11 @@ void file_delete(Game& g, const std::string& name);
 // The platform's list serialiser: a list of texts as one line and back.
 std::string list_write(const std::vector<std::string>& items);
 std::vector<std::string> list_read(const std::string& line);
+// JSON from outside (servers, push, stored lists): a document nested deeper than
+// kJsonDepth counts as one that does not decode (discarded), since writing such a value
+// back out recurses once per level.
+inline constexpr int kJsonDepth = 64;
+json parse_json(const std::string& text);
 
 // INI files: open, read with a default, write, close (which stores).
 class Ini {

@@ -114,7 +114,7 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
     for (size_t at = body.find("null"); at != std::string::npos; at = body.find("null", at + 1))
         body.replace(at, 4, "0");
     if (body.empty() || body[0] != '[') return;
-    json j = json::parse(body, nullptr, false);
+    json j = parse_json(body);
     if (!j.is_array()) return;
     list = std::move(j);
     load_lang_list();

@@ -15,6 +15,11 @@ void set_touches(Game& g, int on) {
 }  // namespace
 
 void check_adult(Game& g, obj_btn_dummy& requester) {
+    // Two fingers on the button in one pass would stack a second gate on the first.
+    if (g.exists<obj_checker>()) {
+        requester.down = 0;
+        return;
+    }
     set_touches(g, 0);
     auto* gate = g.create<obj_checker>(0, 0);
     gate->ist = requester.serial;

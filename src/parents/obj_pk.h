@@ -12,6 +12,9 @@ public:
     void on_update() override;
     void on_press() override;
     void action(int n) override;  // 0: the gate was answered right
+    // Out with the drawer it lies over key 4 (the language button over key 7): a grown-up's
+    // press here must not also type the key beneath.
+    bool covers_touches() const override { return true; }
 };
 
 }  // namespace db

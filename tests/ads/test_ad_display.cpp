@@ -36,7 +36,25 @@ TEST_F(Display, SlidesInThenAPressOpensTheLinkAndResumesEverything) {
     EXPECT_EQ(a->first<obj_bg>(), nullptr);  // everything else is suspended
     a->tap(288, 512);                        // during the slide-in: ignored
     EXPECT_EQ(c->go, 1);
-    a->frames(R);
+    // Over black, the picture comes in from the left by 0.8 W in R even steps.
+    const float W = 576, H = 1024;
+    for (int i = 0; i <= R; ++i) {
+        const int drawn = c->step;
+        a->frames(1);
+        const SimGraphics::Call* pic = nullptr;
+        bool black = false;
+        for (auto& k : a->w->gfx->calls) {
+            if (k.op == "rect" && k.alpha == 1 && !pic) black = true;
+            if (k.op == "image") pic = &k;
+        }
+        ASSERT_NE(pic, nullptr);
+        EXPECT_TRUE(black);
+        EXPECT_FLOAT_EQ(pic->x, -0.6f * W + drawn * 0.8f * W / R) << drawn;
+        EXPECT_FLOAT_EQ(pic->y, 0.2f * H);
+        EXPECT_FLOAT_EQ(pic->w, 0.6f * W);
+        EXPECT_FLOAT_EQ(pic->h, 0.6f * H);
+        if (drawn == R) break;
+    }
     EXPECT_EQ(c->step, R);
     size_t m = a->mark();
     a->tap(288, 512);

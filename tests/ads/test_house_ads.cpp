@@ -19,9 +19,14 @@ TEST(HouseAds, RunRuleOverNineStarts) {
                                runs[start - 1]),
                   shown);
         // The picture is fetched on the first start only; later starts hold the same version.
-        int pictures = 0;
-        for (auto& u : s.http->requested) pictures += u.find("house.png") != std::string::npos;
+        // and the version is reported only with a picture.
+        int pictures = 0, reports = 0;
+        for (auto& u : s.http->requested) {
+            pictures += u.find("house.png") != std::string::npos;
+            reports += u.find("reg_ads.php") != std::string::npos;
+        }
         EXPECT_EQ(pictures, start == 1 ? 1 : 0) << "start " << start;
+        EXPECT_EQ(reports, start == 1 ? 1 : 0) << "start " << start;
     }
     EXPECT_EQ(s.file("adsver.dat"), "3");
     EXPECT_EQ(s.file("ads.txt"), s.server.list);
@@ -128,12 +133,28 @@ TEST(AdPlan, PlanTableOverNineStarts) {
     }
 }
 
-TEST(AdPlan, InstalledAppsSlotIsSkipped) {
+// A slot whose app is installed, or whose piece has no link, is skipped: done0 stays.
+TEST(AdPlan, InstalledAppsSlotOrAPieceWithoutLinkIsSkipped) {
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "no link");
+        AdsStarts s = plan_starts();
+        if (installed) s.installed = {"com.nestlark.slot0"};
+        else s.server.pieces[0] = R"({"fil":"pic.png"})";
+        auto a = s.start(60);
+        EXPECT_TRUE(std::filesystem::exists(s.dir.file("pfile0.png")));
+        EXPECT_EQ(ads(*a)->go, 0);
+        EXPECT_FALSE(json::parse(s.file("plan.dat")).contains("done0"));
+    }
+}
+
+// The plan answer itself is decoded: one spread over lines still fetches its pieces.
+TEST(AdPlan, APlanAnswerOverSeveralLinesFetchesItsPieces) {
     AdsStarts s = plan_starts();
-    s.installed = {"com.nestlark.slot0"};
+    s.server.plan = "{\"length\":3,\n\"ads0\":\"plan/slot0\",\"start0\":0,\"cnt0\":2}";
     auto a = s.start(60);
-    EXPECT_EQ(ads(*a)->go, 0);
-    EXPECT_FALSE(json::parse(s.file("plan.dat")).contains("done0"));
+    int pieces = 0;
+    for (auto& u : s.http->requested) pieces += u.find("slot0/ads_dat.php") != std::string::npos;
+    EXPECT_EQ(pieces, 1);
 }
 
 TEST(AdPlan, LengthZeroOrMissingShowsNothingAndLeavesThePlan) {

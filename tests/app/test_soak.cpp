@@ -8,6 +8,7 @@
 
 #include "core/base_kinds.h"
 #include "core/game.h"
+#include "phone/obj_dialer.h"
 #include "platform/sim/scripted_http.h"
 #include "platform/wav.h"
 #include "support/fixture.h"
@@ -142,6 +143,20 @@ struct Soak {
         ASSERT_NE(g.find_any<db::obj_multy>(), nullptr) << db::room_name(g.room());
         ASSERT_NE(g.find_any<db::obj_bg>(), nullptr) << db::room_name(g.room());
         Room room = g.room();
+        auto& st = g.app;
+        ASSERT_TRUE(st.snd_mode >= 0 && st.snd_mode <= 2) << st.snd_mode;
+        ASSERT_TRUE(st.call_id >= 0 && st.call_id < 18) << st.call_id;
+        ASSERT_EQ(st.phones.size(), 18u);
+        if (auto* d = g.find_any<db::obj_dialer>()) {
+            ASSERT_LE(d->str.size(), 6u) << d->str;
+            ASSERT_EQ(d->str.find_first_not_of("0123456789"), std::string::npos) << d->str;
+        }
+        ASSERT_LT(g.snapshot().size(), 120u) << "elements pile up on " << db::room_name(room);
+        ASSERT_LE(a->w->audio->streams_open(), 12) << "streams pile up";
+        if (room != Room::room_main)
+            for (auto& [h, v] : a->w->audio->voices())
+                ASSERT_EQ(v.name.rfind("snd_song", 0), std::string::npos)
+                    << v.name << " plays on " << db::room_name(room) << ", seed " << seed;
         if (room != Room::room_call && room != Room::room_incoming)
             for (auto& [h, v] : a->w->audio->voices())
                 ASSERT_FALSE(v.loop) << v.name << " loops on " << db::room_name(room) << ", seed "

@@ -6,6 +6,7 @@
 #include "parents/obj_panel.h"
 #include "parents/obj_pk.h"
 #include "parents_support.h"
+#include "phone/obj_dialer.h"
 
 using namespace db;
 using dbt::App;
@@ -209,4 +210,41 @@ TEST(Panel, LanguageButtonShowsTheVoiceLanguageAndSitsBehindTheGate) {
     EXPECT_EQ(a.room(), Room::room_lang);
     EXPECT_EQ(dbt::names(a.events_since(m, "analytics")),
               std::vector<std::string>{"Passed parents check"});
+}
+
+// Out with the drawer, the parents' button lies over key 4 and the language button over key 7:
+// a press on either opens the gate and types no key, sounds none. Shut, the keys type again.
+TEST(Panel, PressesOnTheButtonsDoNotReachTheKeysBeneath) {
+    for (bool parents : {true, false}) {
+        SCOPED_TRACE(parents ? "parents' button" : "language button");
+        App a;
+        a.boot().frames(5);
+        const obj_pk* b = parents ? a.first<obj_pk>() : a.first<obj_ch_lang>();
+        size_t m = a.mark();
+        a.tap(b->x, b->y).frames(1);
+        EXPECT_EQ(a.first<obj_dialer>()->str, "");
+        EXPECT_TRUE(a.events_since(m, "sound").empty());
+        ASSERT_NE(a.first<obj_checker>(), nullptr);
+        EXPECT_EQ(a.first<obj_checker>()->ist, b->serial);
+    }
+    App a;
+    dbt::boot_shut(a);
+    a.tap(83, 509).tap(83, 662).frames(1);  // where the buttons stood
+    EXPECT_EQ(a.first<obj_dialer>()->str, "47");
+}
+
+// Two fingers landing on the parents' button in one frame open one gate, not two.
+TEST(Panel, TwoFingersOnTheParentsButtonOpenOneGate) {
+    App a;
+    a.boot().frames(5);
+    auto* pk = a.first<obj_pk>();
+    a.down(0, pk->x, pk->y).down(1, pk->x + 10, pk->y).frames(1);
+    EXPECT_EQ(a.g().count<obj_checker>(), 1);
+    a.up(0).up(1).frames(1);
+    auto* gate = a.first<obj_checker>();
+    ASSERT_NE(gate, nullptr);
+    auto [gx, gy] = dbt::square_centre(*gate, (dbt::right_square(*gate) + 1) % 4);
+    a.tap(gx, gy).frames(1);  // a wrong answer closes it, and nothing is left over
+    EXPECT_FALSE(a.g().exists<obj_checker>());
+    EXPECT_EQ(pk->mt_enabled, 1);
 }

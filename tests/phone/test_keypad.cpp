@@ -73,6 +73,7 @@ TEST_F(Keypad, AKeyShakesThenStandsStillAndShowsItsDigit) {
 
 TEST_F(Keypad, TwoFingersInOneFrameTypeTwoDigitsAndAFullDisplayKeepsTheNewest) {
     boot();
+    wait_drawer_shut();  // key 4 lies under the parents' button while it stands out
     type("1234");
     float x1, y1, x2, y2;
     centre(*key(5), x1, y1);
