@@ -77,6 +77,16 @@ void obj_ads_push::on_screen_enter() {
     }
 }
 
+// A screen change asked for in the frame the ad came up (a key pressed just then) is
+// carried out under it: the ad gives way, as a press would close it, so the screen left
+// runs its leave handlers and the new one is never hidden by an ad that no press reaches.
+void obj_ads_push::on_screen_leave() {
+    if (go != 1) return;
+    g().resume_all();
+    go = 0;
+    step = 0;
+}
+
 void obj_ads_push::on_timer(int n) {
     if (n == 1) {
         sd(g(), "called kid_ad(1)");

@@ -24,6 +24,7 @@ public:
     void on_destroy() override;
     void on_app_start() override;
     void on_screen_enter() override;
+    void on_screen_leave() override;
     void on_timer(int n) override;
     void on_http(const HttpEvent& e) override;
     void on_push(const PushReport& r) override;

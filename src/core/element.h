@@ -47,7 +47,7 @@ public:
     float x = 0, y = 0;
     const SpriteDef* sprite = nullptr;
     float frame = 0;        // current frame (fractional while animating)
-    float frame_speed = 1;  // frames advanced per frame; 0 shows a chosen frame
+    float frame_speed = 0;  // frames advanced per frame; 0 (the default) shows a chosen frame
     float xscale = 1, yscale = 1;
     float angle = 0;
     Color blend = c_white;

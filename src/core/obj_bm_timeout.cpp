@@ -45,7 +45,8 @@ void obj_bm_timeout::on_update() {
             Element* e = nullptr;
             if (!args.empty())
                 if (auto* serial = std::any_cast<int>(&args[0])) e = g().by_serial(*serial);
-            if (e) e->on_timer(-target - 1);
+            // A suspended element counts as gone: it runs no handlers.
+            if (e && e->active) e->on_timer(-target - 1);
         }
     }
     std::vector<Entry> kept;

@@ -2,6 +2,7 @@
 #include "ads/ads_fixture.h"
 #include "ads/banner.h"
 #include "core/base_kinds.h"
+#include "core/obj_bm_timeout.h"
 #include "core/util.h"
 #include "phone/obj_dialer.h"
 #include <filesystem>
@@ -115,6 +116,25 @@ TEST_F(Display, TheClosingPressStaysWithTheAd) {
         if (c.room == Room::room_incoming)
             EXPECT_TRUE(a->w->audio->is_playing_name("snd_incoming"));
     }
+}
+
+// A key pressed in the very frame the ad comes up asks for a screen before the ad takes
+// the screen: the change is carried out and the ad gives way, so the new screen is live
+// and nothing is left suspended.
+TEST_F(Display, GivesWayToAScreenAskedForAsItCameUp) {
+    ads(*a)->action(1);
+    a->frames(1);
+    a->down(0, 288, 905);  // the call key, with no number: the contacts list
+    a->frames(1);
+    a->up(0);
+    a->frames(1);
+    EXPECT_EQ(a->room(), Room::room_list);
+    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_NE(a->first<obj_bm_timeout>(), nullptr);
+    EXPECT_NE(a->first<obj_ads_push>(), nullptr);
+    a->tap(40, 960);  // the back button answers
+    a->frames(1);
+    EXPECT_EQ(a->room(), Room::room_main);
 }
 
 TEST_F(Display, OnlyWithinFifteenSecondsOfTheStartOrOfAPause) {

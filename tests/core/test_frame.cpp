@@ -2,6 +2,7 @@
 #include "core/base_kinds.h"
 #include "core/obj_bm_timeout.h"
 #include "core/util.h"
+#include "platform/sim/scripted_http.h"
 #include "support/fixture.h"
 
 using namespace db;
@@ -248,4 +249,133 @@ TEST(Helpers, MainScreenEntriesKeepOnePhoneBookAndResetTheHint) {
     EXPECT_EQ(a.app().phones.size(), 18u);
     EXPECT_EQ(a.app().numb, "-1");
     EXPECT_EQ(a.app().cnt, -1);
+}
+
+namespace {
+
+// Logs the lifecycle handlers, on a screen table of its own.
+class lifecycle : public Element {
+public:
+    DB_KIND(lifecycle)
+    static inline std::string next_tag;  // the tag of the next one made
+    std::string tag = next_tag;
+    void note(const std::string& h) {
+        if (g_log) g_log->push_back(tag + ":" + h);
+    }
+    void on_create() override { note("create"); }
+    void on_app_start() override { note("app_start"); }
+    void on_screen_enter() override { note("enter"); }
+    void on_screen_leave() override { note("leave"); }
+    void on_destroy() override { note("destroy"); }
+};
+
+void place_two(Game& g) {
+    lifecycle::next_tag = "a";
+    g.create<lifecycle>(0, 0);
+    lifecycle::next_tag = "b";
+    g.create<lifecycle>(0, 0);
+}
+void place_one(Game& g) {
+    lifecycle::next_tag = "c";
+    g.create<lifecycle>(0, 0);
+}
+void setup_note(Game&) {
+    if (g_log) g_log->push_back("setup");
+}
+
+}  // namespace
+
+TEST(Screens, EntryRunsCreateAppStartSetUpThenEnterAndLeavingRunsLeave) {
+    std::vector<std::string> log;
+    g_log = &log;
+    App a;  // only for its platform
+    RoomTable t{};
+    t[static_cast<int>(Room::room_main)] = RoomDef{Room::room_main, "room_main", 576, 1024, place_two, setup_note};
+    t[static_cast<int>(Room::room_list)] = RoomDef{Room::room_list, "room_list", 576, 1024, place_one, setup_note};
+    Game g(a.w->platform, t);
+    g.start();
+    EXPECT_EQ(log, (std::vector<std::string>{"a:create", "b:create", "a:app_start", "b:app_start",
+                                             "setup", "a:enter", "b:enter"}));
+    log.clear();
+    g.frame();
+    g.goto_room(Room::room_list);
+    g.frame();
+    // No app start on later entries; elements removed by a screen change are not destroyed.
+    EXPECT_EQ(log, (std::vector<std::string>{"a:leave", "b:leave", "c:create", "setup", "c:enter"}));
+    EXPECT_EQ(g.count<lifecycle>(), 1);
+    g_log = nullptr;
+}
+
+namespace {
+
+// Logs every delivery it sees.
+class listener : public probe {
+public:
+    DB_KIND(listener)
+    void on_http(const HttpEvent& e) override {
+        note("http" + std::to_string(e.handle) + (e.result.empty() ? "" : "=" + e.result));
+    }
+    void on_push(const PushReport& r) override { note("push:" + r.kind); }
+};
+
+}  // namespace
+
+TEST(Deliveries, OneAtATimeAfterTheDrawToEveryElementThenPush) {
+    std::vector<std::string> log;
+    SimConfig cfg;
+    cfg.http_factory = [](Storage& st) {
+        auto h = std::make_unique<ScriptedHttp>(st);
+        h->answer("probe.test/one", "1");
+        h->answer("probe.test/two", "2");
+        return h;
+    };
+    App a(cfg);
+    a.boot();
+    a.frames(1);
+    g_log = &log;
+    auto* x = a.g().create<listener>(-5000, -5000);
+    x->tag = "x";
+    a.g().create<listener>(-5000, -5000)->tag = "y";
+    int h1 = a.g().p.http->get_text("http://probe.test/one");
+    int h2 = a.g().p.http->get_text("http://probe.test/two");
+    a.w->push->add(PushReport{"register", 1, "", "tok", ""});
+    a.frames(1);
+    std::vector<std::string> after_draw;
+    bool drawn = false;
+    const std::string s1 = "http" + std::to_string(h1) + "=1", s2 = "http" + std::to_string(h2) + "=2";
+    for (auto& l : log) {
+        if (l == "y:draw") drawn = true;
+        // The ads controller's own exchange may be delivered beside ours.
+        else if (drawn && (l.ends_with(s1) || l.ends_with(s2) || l.find("push") != std::string::npos))
+            after_draw.push_back(l);
+    }
+    EXPECT_EQ(after_draw, (std::vector<std::string>{"x:" + s1, "y:" + s1, "x:" + s2, "y:" + s2,
+                                                    "x:push:register", "y:push:register"}));
+    g_log = nullptr;
+}
+
+TEST(DeferredCallsOnElements, ASuspendedTimerTargetFiresNothing) {
+    App a;
+    a.boot();
+    struct target : Element {
+        DB_KIND(target)
+        int fired = -1;
+        void on_timer(int n) override { fired = n; }
+    };
+    auto* t = a.g().create<target>(0, 0);
+    run_timeout(a.g(), 1, -(2 + 1), {t->serial});
+    t->active = false;  // an overlay suspended it
+    a.frames(1);
+    EXPECT_EQ(t->fired, -1);
+    EXPECT_TRUE(a.g().find_any<obj_bm_timeout>()->list.empty());
+}
+
+TEST_F(Frame, PicturesShowTheirChosenFrameUnlessAskedToAnimate) {
+    auto* p = make("f");
+    p->set_sprite("spr_bg");  // two frames
+    a.frames(3);
+    EXPECT_EQ(p->frame_index(), 0);
+    p->frame_speed = 1;
+    a.frames(1);
+    EXPECT_EQ(p->frame_index(), 1);
 }

@@ -208,3 +208,17 @@ TEST(BackButton, PressAndBackKeyBothGoToMain) {
         EXPECT_EQ(a.room(), Room::room_main) << (key ? "key" : "press");
     }
 }
+
+TEST_F(Touch, AScreenChangeAskedInThePassLetsTheOthersHaveTheirPresses) {
+    struct leaver : hold_btn {
+        void on_press() override {
+            hold_btn::on_press();
+            g().goto_room(Room::room_list);
+        }
+    };
+    a.g().create<leaver>(100, 100)->tag = "l";
+    make<hold_btn>("b", 300, 100);
+    a.down(0, 100, 100).down(1, 300, 100).frames(1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "b:press1"), log.end());
+    EXPECT_EQ(a.room(), Room::room_list);
+}
