@@ -9,12 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/sim_world.h"
+#include "net/server_process.h"
 #include "langpacks/audio_files.h"
 #include "platform/http_curl.h"
 #include "platform/storage.h"
@@ -24,42 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// dialbee-servers on a free loopback port for as long as it lives.
-struct Server {
-    pid_t pid = -1;
-    int port = 0;
-    Server() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            close(out[1]);
-            execl(DIALBEE_BINARY_DIR "/dialbee-servers", "dialbee-servers", "--port", "0", nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        std::string line;
-        pollfd p{out[0], POLLIN, 0};
-        while (line.find('\n') == std::string::npos && ::poll(&p, 1, 20000) > 0) {
-            char buf[128];
-            ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        close(out[0]);
-        auto colon = line.rfind(':');
-        if (colon != std::string::npos) port = std::atoi(line.c_str() + colon + 1);
-    }
-    ~Server() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    std::string voice() const { return "http://127.0.0.1:" + std::to_string(port) + "/num_ogg_loc/"; }
-};
+using Server = dbtest::ServerProcess;
 
 std::string temp_dir() {
     std::string t = (fs::temp_directory_path() / "dialbee-bench-XXXXXX").string();
@@ -94,7 +57,7 @@ double download(const Server& s, const std::string& code, const std::vector<std:
 
 void PackDownloadAllAtOnce(benchmark::State& state) {
     Server s;
-    if (s.port <= 0) {
+    if (!s.ok()) {
         state.SkipWithError("dialbee-servers did not start");
         return;
     }

@@ -126,7 +126,9 @@ TEST_F(Incoming, TapsNearTheIconsOrOnThePhotoAnswerAndDecline) {
         const std::string o = c.outcome;
         EXPECT_EQ(answered(), o == "answer") << c.ox << "," << c.oy;
         EXPECT_EQ(a->room() == Room::room_main, o == "decline") << c.ox << "," << c.oy;
-        if (o == "none") EXPECT_TRUE(ringing());
+        if (o == "none") {
+            EXPECT_TRUE(ringing());
+        }
         EXPECT_NEAR(pick() ? pick()->dx : 0, 0, 1e-9);
     }
     ring();

@@ -140,7 +140,9 @@ TEST(RecorderRestart, ARecordingNeverSurvivesARestart) {
     b.boot();
     EXPECT_FALSE(b.g().p.rec->exists("1.dat"));
     auto* k = b.first<obj_btn_rec>();
-    if (k) EXPECT_EQ(k->frame_index(), 0);
+    if (k) {
+        EXPECT_EQ(k->frame_index(), 0);
+    }
 }
 
 // The full bar, a tap and the back key can all ask in one frame: the recording is stopped
