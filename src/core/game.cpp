@@ -84,8 +84,18 @@ void Game::enter(Room r, bool app_start) {
 }
 
 void Game::leave() {
-    for (Element* e : snapshot())
-        if (e->alive && e->active) e->on_screen_leave();
+    // An overlay that gives the screen up resumes the others from its own leave handler;
+    // those resumed after their turn get theirs too (a song must not play on).
+    std::vector<Element*> done;
+    for (bool more = true; more;) {
+        more = false;
+        for (Element* e : snapshot())
+            if (e->alive && e->active && std::find(done.begin(), done.end(), e) == done.end()) {
+                done.push_back(e);
+                e->on_screen_leave();
+                more = true;
+            }
+    }
     for (auto& e : elements_)
         if (!e->persistent) e->alive = false;
     sweep();

@@ -28,6 +28,9 @@ void rateusCommentWindow::on_destroy() {
     controls.clear();
 }
 
+// Like the rating window: nothing outlives the screen suspended.
+void rateusCommentWindow::on_screen_leave() { g().resume_all(); }
+
 void rateusCommentWindow::draw() {
     draw_rect(g(), true);
     draw_me_big(*this);

@@ -13,6 +13,7 @@ public:
     std::vector<int> controls;  // serials of its three controls
     void on_create() override;
     void on_destroy() override;
+    void on_screen_leave() override;
     void draw() override;
     DB_FIELDS(controls)
 };

@@ -30,6 +30,10 @@ void rateusWindow::on_destroy() {
     controls.clear();
 }
 
+// Only a screen asked for in the frame the dialog opened (a key pressed with the back key)
+// takes it away; the elements that outlive the screen must not stay suspended for good.
+void rateusWindow::on_screen_leave() { g().resume_all(); }
+
 void rateusWindow::draw() {
     draw_rect(g(), true);
     draw_me_big(*this);

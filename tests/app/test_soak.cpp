@@ -119,10 +119,7 @@ struct Soak {
             network = !network;
             a->w->sys->set_network(network);
         } else if (r < 130) {
-            // Only from a live screen: under an overlay nothing could ask for a screen, and
-            // the suspended elements would miss their screen-leave.
-            if (a->first<db::obj_multy>())
-                a->g().goto_room(static_cast<Room>(1 + pick(db::kRooms)));
+            a->g().goto_room(static_cast<Room>(1 + pick(db::kRooms)));
         } else if (r < 131) {
             db::PushReport p;
             p.kind = pick(2) ? "remote" : "register";

@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "ads/device_identity.h"
+#include "ads/obj_ads_push.h"
+#include "core/obj_bm_timeout.h"
 #include "core/util.h"
 #include "parents/check_rate.h"
 #include "parents/obj_ex.h"
@@ -252,4 +254,28 @@ TEST(ExitRate, CheckRateCountsDown) {
         EXPECT_EQ(read_file(a.g(), "rate.dat"), c.after);
         EXPECT_EQ(a.g().find_any<rateusWindow>() != nullptr, c.opens == 1);
     }
+}
+
+// A key pressed in the frame of the second back key asks for a screen before the dialog
+// suspends everything: the change is carried out, nothing stays suspended after it, and the
+// song key, resumed only as the screen goes, still stops its song.
+TEST(ExitRate, AScreenAskedForAsTheDialogOpensLeavesNothingSuspended) {
+    dbt::TempDir d;
+    std::ofstream(d.file("rate.dat")) << "1";
+    db::SimConfig cfg;
+    cfg.storage = d.path();
+    App a(cfg);
+    a.boot().frames(200);
+    a.tap(480, 765).frames(5);  // a song
+    ASSERT_TRUE(a.w->audio->is_playing_name("snd_song1") || a.w->audio->is_playing_name("snd_song2") ||
+                a.w->audio->is_playing_name("snd_song3") || a.w->audio->is_playing_name("snd_song4") ||
+                a.w->audio->is_playing_name("snd_song5") || a.w->audio->is_playing_name("snd_song6"));
+    a.back().frames(10);
+    a.down(0, 288, 905).back().frames(1);  // the call key and the back key together
+    a.up(0).frames(2);
+    EXPECT_EQ(a.room(), Room::room_list);
+    EXPECT_NE(a.first<obj_ads_push>(), nullptr);
+    EXPECT_NE(a.first<obj_bm_timeout>(), nullptr);
+    EXPECT_EQ(a.g().find_any<rateusWindow>(), nullptr);
+    for (auto& [h, v] : a.w->audio->voices()) EXPECT_EQ(v.name.rfind("snd_song", 0), std::string::npos);
 }
