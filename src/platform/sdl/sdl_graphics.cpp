@@ -211,6 +211,21 @@ bool SdlGraphics::screenshot(const std::string& png_path) {
 
 // ---- pictures --------------------------------------------------------------------------
 
+// A blended, smoothly scaled texture of the surface, which is freed here.
+SdlGraphics::Tex SdlGraphics::texture_from(SDL_Surface* surf) {
+    Tex t;
+    if (!surf) return t;
+    t.t = SDL_CreateTextureFromSurface(renderer_, surf);
+    t.w = surf->w;
+    t.h = surf->h;
+    SDL_FreeSurface(surf);
+    if (t.t) {
+        SDL_SetTextureBlendMode(t.t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.t, SDL_ScaleModeLinear);
+    }
+    return t;
+}
+
 SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float scale) {
     if (!sprites_ || s.name.empty() || s.w <= 0 || s.h <= 0) return nullptr;
     float q = quantize_scale(scale);
@@ -233,18 +248,8 @@ SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float s
                         static_cast<double>(SDL_GetPerformanceFrequency());
             if (surf && ms >= kCacheMs) raster_cache_.store(s.name, frame, path, pw, ph, surf);
         }
-        if (surf) {
-            t.t = SDL_CreateTextureFromSurface(renderer_, surf);
-            t.w = surf->w;
-            t.h = surf->h;
-            SDL_FreeSurface(surf);
-        }
-        if (t.t) {
-            SDL_SetTextureBlendMode(t.t, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(t.t, SDL_ScaleModeLinear);
-        } else if (sys_) {
-            sys_->log("graphics: cannot draw " + path);
-        }
+        t = texture_from(surf);
+        if (!t.t && sys_) sys_->log("graphics: cannot draw " + path);
         // A picture that failed stays cached as empty, so it is not read again every frame.
         it = sprite_cache_.emplace(key, t).first;
     }
@@ -338,16 +343,7 @@ SdlGraphics::Tex* SdlGraphics::text_tex(const std::string& utf8, int ptsize, HAl
             } else {
                 surf = TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
             }
-            if (surf) {
-                t.t = SDL_CreateTextureFromSurface(renderer_, surf);
-                t.w = surf->w;
-                t.h = surf->h;
-                SDL_FreeSurface(surf);
-                if (t.t) {
-                    SDL_SetTextureBlendMode(t.t, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(t.t, SDL_ScaleModeLinear);
-                }
-            }
+            t = texture_from(surf);
         }
         it = text_cache_.emplace(key, t).first;
     }

@@ -99,6 +99,7 @@ private:
     Tex* sprite_tex(const SpriteDef& s, int frame, float scale);
     TTF_Font* font(int ptsize);
     Tex* text_tex(const std::string& utf8, int ptsize, HAlign ha);
+    Tex texture_from(SDL_Surface* surf);
     void ensure_targets();
     void draw_overlays(int out_w, int out_h);
     void fill_round_rect(float x, float y, float w, float h, float r, SDL_Color c);
