@@ -268,12 +268,19 @@ void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, f
     float ox = (xs < 0 ? s.w - s.xo : s.xo) * ax * fit_.sx();
     float oy = (ys < 0 ? s.h - s.yo : s.yo) * ay * fit_.sy();
     SDL_FRect d{px(x) - ox, py(y) - oy, s.w * ax * fit_.sx(), s.h * ay * fit_.sy()};
-    SDL_FPoint c{ox, oy};
+    blit(t, d, ox, oy, xs, ys, angle, blend, alpha);
+}
+
+// Draws the whole texture into d, turned about (ox, oy) within d, flipped by the signs of
+// the scales, tinted and faded.
+void SdlGraphics::blit(Tex* t, const SDL_FRect& d, float ox, float oy, float xs, float ys,
+                       float angle, Color c, float alpha) {
+    SDL_FPoint ctr{ox, oy};
     int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(t->t, blend.r, blend.g, blend.b);
+    SDL_SetTextureColorMod(t->t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->t, to_byte(alpha));
     // SDL turns clockwise on screen; our angles turn counter-clockwise.
-    SDL_RenderCopyExF(renderer_, t->t, nullptr, &d, -angle, &c,
+    SDL_RenderCopyExF(renderer_, t->t, nullptr, &d, -angle, &ctr,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
@@ -365,12 +372,7 @@ void SdlGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha
     if (xs < 0) ox = w - ox;
     if (ys < 0) oy = h - oy;
     SDL_FRect d{px(x) - ox, py(y) - oy, w, h};
-    SDL_FPoint ctr{ox, oy};
-    int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(t->t, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(t->t, to_byte(alpha));
-    SDL_RenderCopyExF(renderer_, t->t, nullptr, &d, -angle, &ctr,
-                      static_cast<SDL_RendererFlip>(flip));
+    blit(t, d, ox, oy, xs, ys, angle, c, alpha);
 }
 
 float SdlGraphics::text_width(const std::string& utf8) {

@@ -100,6 +100,8 @@ private:
     TTF_Font* font(int ptsize);
     Tex* text_tex(const std::string& utf8, int ptsize, HAlign ha);
     Tex texture_from(SDL_Surface* surf);
+    void blit(Tex* t, const SDL_FRect& d, float ox, float oy, float xs, float ys, float angle,
+              Color c, float alpha);
     void ensure_targets();
     void draw_overlays(int out_w, int out_h);
     void fill_round_rect(float x, float y, float w, float h, float r, SDL_Color c);
