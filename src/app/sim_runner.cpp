@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/sim_script.h"
 #include "app/sim_world.h"
 #include "core/util.h"
 
@@ -17,168 +18,9 @@ namespace db {
 
 namespace {
 
-struct Event {
-    int frame = 0;
-    int line = 0;
-    std::string verb;
-    std::vector<std::string> args;
-    std::string rest;  // everything after the verb, for JSON and texts
-};
-
 [[noreturn]] void fail_usage(const std::string& msg) {
     std::fprintf(stderr, "dialbee-sim: %s\n", msg.c_str());
     std::exit(2);
-}
-
-bool parse_int(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), &end, 10);
-    // The whole token must be the number: a NUL byte inside it would hide the rest.
-    if (end != s.c_str() + s.size() || errno) return false;
-    out = v;
-    return true;
-}
-
-// Positions and lengths are kept as float and turned into sample counts, so a number
-// must be finite and no larger than `limit` in size.
-constexpr double kMaxPosition = 1e6;   // layout units, far off any screen
-constexpr double kMaxRecording = 300;  // seconds; the recorder stops growing there
-
-bool parse_num(const std::string& s, double& out, double limit = kMaxPosition) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size() || !std::isfinite(v) || std::fabs(v) > limit) return false;
-    out = v;
-    return true;
-}
-
-// Checks one script line; "" when it is good, else why not.
-std::string check(const Event& e) {
-    auto nargs = e.args.size();
-    auto finger = [&](size_t i) {
-        long long f;
-        return i < nargs && parse_int(e.args[i], f) && f >= 0 && f <= 4;
-    };
-    auto nums = [&](size_t from, size_t n) {
-        for (size_t i = from; i < from + n; ++i) {
-            double d;
-            if (i >= nargs || !parse_num(e.args[i], d)) return false;
-        }
-        return true;
-    };
-    const std::string& v = e.verb;
-    if (v == "down" || v == "move")
-        return nargs == 3 && finger(0) && nums(1, 2) ? "" : v + " takes FINGER X Y";
-    if (v == "up")
-        return (nargs == 1 && finger(0)) || (nargs == 3 && finger(0) && nums(1, 2))
-                   ? ""
-                   : "up takes FINGER [X Y]";
-    if (v == "tap") return nargs == 2 && nums(0, 2) ? "" : "tap takes X Y";
-    if (v == "back" || v == "space" || v == "pause" || v == "dump")
-        return nargs == 0 ? "" : v + " takes nothing";
-    if (v == "network")
-        return nargs == 1 && (e.args[0] == "on" || e.args[0] == "off") ? "" : "network takes on|off";
-    if (v == "push") {
-        if (nargs >= 2 && e.args[0] == "register" && nargs == 2) return "";
-        if (nargs >= 2 && e.args[0] == "remote") return "";
-        if (nargs >= 2 && e.args[0] == "fail") return "";
-        return "push takes register TOKEN | remote JSON | fail TEXT";
-    }
-    if (v == "record") {
-        double d;
-        return nargs == 1 && parse_num(e.args[0], d, kMaxRecording) && d >= 0
-                   ? ""
-                   : "record takes SECONDS (0 to 300)";
-    }
-    if (v == "goto")
-        return nargs == 1 && room_by_name(e.args[0]) != Room::none ? "" : "goto takes a screen name";
-    return "unknown verb " + v;
-}
-
-std::vector<Event> parse_script(std::istream& in) {
-    std::vector<Event> out;
-    std::string raw;
-    int line = 0;
-    while (std::getline(in, raw)) {
-        ++line;
-        auto hash = raw.find('#');
-        // A '#' inside a JSON text of "push remote" is data, not a comment.
-        std::string text = raw;
-        std::istringstream probe(raw);
-        std::string f0, v0, a0;
-        probe >> f0 >> v0 >> a0;
-        if (!(v0 == "push" && (a0 == "remote" || a0 == "fail")) && hash != std::string::npos)
-            text = raw.substr(0, hash);
-        std::istringstream ss(text);
-        std::string fs;
-        if (!(ss >> fs)) continue;  // blank or comment
-        Event e;
-        e.line = line;
-        long long f;
-        if (!parse_int(fs, f) || f < 0 || f > 100000000) {
-            std::fprintf(stderr, "dialbee-sim: script line %d: a frame number must come first\n", line);
-            std::exit(2);
-        }
-        e.frame = static_cast<int>(f);
-        if (!(ss >> e.verb)) {
-            std::fprintf(stderr, "dialbee-sim: script line %d: a verb must follow the frame\n", line);
-            std::exit(2);
-        }
-        std::getline(ss, e.rest);
-        e.rest.erase(0, e.rest.find_first_not_of(" \t"));
-        std::istringstream as(e.rest);
-        for (std::string a; as >> a;) e.args.push_back(a);
-        std::string why = check(e);
-        if (!why.empty()) {
-            std::fprintf(stderr, "dialbee-sim: script line %d: %s\n", line, why.c_str());
-            std::exit(2);
-        }
-        out.push_back(std::move(e));
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
-    return out;
-}
-
-void apply(SimWorld& w, const Event& e, std::multimap<int, Event>& later) {
-    auto num = [&](size_t i) { return static_cast<float>(std::strtod(e.args[i].c_str(), nullptr)); };
-    auto fin = [&]() { return static_cast<int>(std::strtol(e.args[0].c_str(), nullptr, 10)); };
-    const std::string& v = e.verb;
-    if (v == "down") w.input->down(fin(), num(1), num(2));
-    else if (v == "move") w.input->move(fin(), num(1), num(2));
-    else if (v == "up" && e.args.size() == 3) w.input->up(fin(), num(1), num(2));
-    else if (v == "up") w.input->up(fin());
-    else if (v == "tap") {
-        w.input->down(0, num(0), num(1));
-        Event up = e;
-        up.verb = "up";
-        up.args = {"0", e.args[0], e.args[1]};
-        later.emplace(e.frame + 1, up);
-    } else if (v == "back") w.input->back();
-    else if (v == "space") w.input->space();
-    else if (v == "pause") w.input->pause();
-    else if (v == "network") w.sys->set_network(e.args[0] == "on");
-    else if (v == "push") {
-        PushReport r;
-        std::string payload = e.rest.substr(e.rest.find(e.args[0]) + e.args[0].size());
-        payload.erase(0, payload.find_first_not_of(" \t"));
-        if (e.args[0] == "register") {
-            r.kind = "register";
-            r.token = payload;
-        } else if (e.args[0] == "remote") {
-            r.kind = "remote";
-            r.data = payload;
-        } else {
-            r.kind = "register";
-            r.status = 0;
-            r.error = payload;
-        }
-        w.push->add(std::move(r));
-    } else if (v == "record") w.rec->next_length(num(0));
-    else if (v == "goto") w.game->goto_room(room_by_name(e.args[0]));
 }
 
 bool parse_clock(const std::string& s, LocalTime& t) {
@@ -285,15 +127,18 @@ int run_sim(int argc, char** argv) {
         } else fail_usage("unknown option " + a);
     }
 
-    std::vector<Event> events;
+    std::vector<ScriptEvent> events;
     if (tour.empty()) {
+        std::string error;
+        bool ok;
         if (script_path.empty() || script_path == "-") {
-            events = parse_script(std::cin);
+            ok = read_script(std::cin, events, error);
         } else {
             std::ifstream in(script_path);
             if (!in) fail_usage("cannot read " + script_path);
-            events = parse_script(in);
+            ok = read_script(in, events, error);
         }
+        if (!ok) fail_usage(error);
     }
 
     std::FILE* trace = stdout;
@@ -310,8 +155,6 @@ int run_sim(int argc, char** argv) {
             code = run_tour(w, tour);
         } else {
             if (frames < 0) frames = events.empty() ? 1 : events.back().frame + 2;
-            std::multimap<int, Event> later;
-            size_t next = 0;
             int current = 0;
             std::vector<int> dumps;
             w.game->end_of_frame = [&]() {
@@ -326,13 +169,10 @@ int run_sim(int argc, char** argv) {
             };
             for (const auto& e : events)
                 if (e.verb == "dump") dumps.push_back(e.frame);
+            ScriptPlayer player(std::move(events));
             w.start();
             for (current = 0; current < frames && !w.game->quit_requested(); ++current) {
-                auto range = later.equal_range(current);
-                for (auto it = range.first; it != range.second; ++it) apply(w, it->second, later);
-                later.erase(current);
-                while (next < events.size() && events[next].frame == current)
-                    apply(w, events[next++], later);
+                player.before_frame(w, current);
                 w.frame();
             }
         }

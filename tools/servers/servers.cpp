@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +67,10 @@ Options:
                        html200  status 200 with an HTML error page
                        stall    accept and send nothing (see --stall-secs)
   --stall-secs S     how long a stalled request holds back (default 120)
+  --fault-cycle S    every S seconds (a decimal) switch to the next fault of a fixed,
+                     seeded sequence: one fault name and one path match (or none) at a
+                     time, with stretches of no fault between; replaces --fault
+  --cycle-seed N     the sequence's seed (default 1)
   --adsrv noads|folder|plan
                      what gcm/adsrv.php answers (default folder)
   --plan-code CODE   the plan code answered in plan mode (default p1)
@@ -86,6 +92,8 @@ struct Config {
     std::string data = DIALBEE_SERVER_DATA;
     std::vector<Fault> faults;
     int stall_secs = 120;
+    double cycle_secs = 0;  // 0 = the --fault list holds all the time
+    unsigned cycle_seed = 1;
     std::string adsrv = "folder";
     std::string plan_code = "p1";
     std::string ads_ver = "3";
@@ -143,7 +151,7 @@ public:
 
     void handle(const httplib::Request& req, httplib::Response& res) {
         log_request(req);
-        const Fault* f = fault_for(req.path);
+        const std::optional<Fault> f = fault_for(req.path);
         if (f && f->name == "stall") {
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(cfg_.stall_secs);
             while (!stopping && std::chrono::steady_clock::now() < until)
@@ -184,10 +192,36 @@ private:
         }
     }
 
-    const Fault* fault_for(const std::string& path) const {
+    std::optional<Fault> fault_for(const std::string& path) const {
+        if (cfg_.cycle_secs > 0) {
+            Fault f = cycled_fault();
+            if (!f.name.empty() && (f.match.empty() || path.find(f.match) != std::string::npos))
+                return f;
+            return std::nullopt;
+        }
         for (auto& f : cfg_.faults)
-            if (f.match.empty() || path.find(f.match) != std::string::npos) return &f;
-        return nullptr;
+            if (f.match.empty() || path.find(f.match) != std::string::npos) return f;
+        return std::nullopt;
+    }
+
+    // The fault of the current stretch of --fault-cycle: a pure function of the time since
+    // the start, so every handler thread agrees without a lock.
+    Fault cycled_fault() const {
+        static const char* const names[] = {"404", "short", "cut", "html200", "stall"};
+        static const char* const matches[] = {"", "get_list", "set_loc", ".wav", ".ogg", "/ads1/",
+                                              "adsrv", "get_plan", "plan/slot", ".png", "reg"};
+        const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                          started_)
+                                .count();
+        uint64_t x = static_cast<uint64_t>(secs / cfg_.cycle_secs) * 0x9E3779B97F4A7C15ull +
+                     cfg_.cycle_seed;
+        x ^= x >> 31;
+        x *= 0xBF58476D1CE4E5B9ull;
+        x ^= x >> 29;
+        const size_t n = std::size(names), m = std::size(matches);
+        const size_t pick = x % (n + 2);  // two in seven stretches have no fault
+        if (pick >= n) return Fault{};
+        return Fault{names[pick], matches[(x >> 8) % m]};
     }
 
     void log_request(const httplib::Request& req) {
@@ -336,6 +370,7 @@ private:
 
     Config cfg_;
     int port_ = 0;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::map<std::string, std::vector<std::string>> packs_;
 };
 
@@ -385,6 +420,14 @@ Config parse(int argc, char** argv) {
             c.faults.push_back(f);
         } else if (a == "--stall-secs") {
             c.stall_secs = number(need(i), "seconds");
+        } else if (a == "--fault-cycle") {
+            std::string v = need(i);
+            char* end = nullptr;
+            c.cycle_secs = std::strtod(v.c_str(), &end);
+            if (end != v.c_str() + v.size() || !(c.cycle_secs > 0) || c.cycle_secs > 3600)
+                bad("bad --fault-cycle: " + v);
+        } else if (a == "--cycle-seed") {
+            c.cycle_seed = static_cast<unsigned>(number(need(i), "seed"));
         } else if (a == "--adsrv") {
             c.adsrv = need(i);
             if (c.adsrv != "noads" && c.adsrv != "folder" && c.adsrv != "plan")

@@ -11,6 +11,12 @@ void ScriptedHttp::answer(const std::string& match, std::string body, int http_c
     answers_.push_back(Answer{match, status, std::move(body), http_code});
 }
 
+void ScriptedHttp::answer_first(const std::string& match, std::string body, int http_code,
+                                int status) {
+    std::erase_if(answers_, [&](const Answer& a) { return a.match == match; });
+    answers_.insert(answers_.begin(), Answer{match, status, std::move(body), http_code});
+}
+
 int ScriptedHttp::start(const std::string& url, const std::string& dest) {
     requested.push_back(url);
     pending_.push_back(Pending{next_, url, dest});

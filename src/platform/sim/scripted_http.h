@@ -20,6 +20,9 @@ public:
     // Later answers for the same match replace earlier ones.
     void answer(const std::string& match, std::string body, int http_code = 200, int status = 0);
     void fail(const std::string& match) { answer(match, "", -1, -1); }
+    // Like answer, but ahead of every earlier answer whose match the address also holds.
+    void answer_first(const std::string& match, std::string body, int http_code = 200,
+                      int status = 0);
     int get_text(const std::string& url) override { return start(url, ""); }
     int get_file(const std::string& url, const std::string& dest) override { return start(url, dest); }
     void poll(std::vector<HttpEvent>& out) override;

@@ -104,6 +104,7 @@ private:
 
 // Seconds of an Ogg Vorbis file from its first and last pages; 0 when unreadable.
 double ogg_seconds(const std::string& path);
+double ogg_seconds_of(const std::string& bytes);
 
 class SimInput : public Input {
 public:

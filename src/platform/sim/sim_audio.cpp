@@ -151,7 +151,10 @@ double ogg_seconds(const std::string& path) {
     if (!in) return 0;
     std::stringstream ss;
     ss << in.rdbuf();
-    const std::string b = ss.str();
+    return ogg_seconds_of(ss.str());
+}
+
+double ogg_seconds_of(const std::string& b) {
     // The identification header names the rate; the last page's granule position the length.
     size_t id = b.find("\x01vorbis");
     if (id == std::string::npos || id + 16 > b.size()) return 0;

@@ -1,0 +1,232 @@
+#include "harness.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "langpacks/obj_english.h"
+#include "platform/wav.h"
+#include "soak/invariants.h"
+
+namespace fs = std::filesystem;
+
+namespace dbf {
+
+namespace {
+
+std::vector<Registered>& registry() {
+    static std::vector<Registered> r;
+    return r;
+}
+
+// One storage folder for the process, emptied for every input and removed at the end.
+struct Folder {
+    std::string path;
+    Folder() {
+        std::string tmpl = (fs::temp_directory_path() / "dialbee-fuzz-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) fault("cannot make a storage folder");
+        path = tmpl;
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    const std::string& fresh() {
+        std::error_code ec;
+        for (auto& e : fs::directory_iterator(path, ec)) fs::remove_all(e.path(), ec);
+        return path;
+    }
+};
+
+Folder& folder() {
+    static Folder f;
+    return f;
+}
+
+}  // namespace
+
+Registrar::Registrar(const char* name, Target t) { registry().push_back({name, t}); }
+
+const std::vector<Registered>& targets() { return registry(); }
+
+namespace {
+std::string& input_name() {
+    static std::string n;
+    return n;
+}
+}  // namespace
+
+void note_input(const std::string& name) { input_name() = name; }
+
+void fault(const std::string& what) {
+    std::fprintf(stderr, "dialbee fuzz fault: %s\n", what.c_str());
+    if (!input_name().empty()) std::fprintf(stderr, "input: %s\n", input_name().c_str());
+    std::fflush(stderr);
+    std::abort();
+}
+
+std::string good_wav() { return db::wav_bytes(std::vector<int16_t>(441, 900), 22050); }
+
+std::string good_ogg() {
+    // Two pages: the first carries the identification header (mono, 22050 Hz), the last
+    // ends the stream at granule 11025, half a second.
+    auto page = [](unsigned char type, uint64_t granule, uint32_t seq, const std::string& body) {
+        std::string p = "OggS";
+        p += '\0';
+        p += static_cast<char>(type);
+        for (int i = 0; i < 8; ++i) p += static_cast<char>(granule >> (8 * i));
+        p += std::string("\x01\0\0\0", 4);
+        for (int i = 0; i < 4; ++i) p += static_cast<char>(seq >> (8 * i));
+        p += std::string(4, '\0');  // checksum, read by nothing here
+        p += static_cast<char>(body.empty() ? 0 : 1);
+        if (!body.empty()) p += static_cast<char>(body.size());
+        return p + body;
+    };
+    std::string id = "\x01vorbis";
+    id += std::string(4, '\0');                 // version
+    id += '\x01';                               // channels
+    id += std::string("\x22\x56\0\0", 4);       // 22050
+    id += std::string(12, '\0');                // bitrates
+    id += "\xb8\x01";                           // block sizes, framing
+    return page(2, 0, 0, id) + page(4, 11025, 1, "");
+}
+
+void good_answers(db::ScriptedHttp& h) {
+    // As the local servers answer (a WAV pack "es", an OGG-named pack "kr").
+    h.answer("get_list.php",
+             R"([[1,"English","en"],[2,"Español","es"],[5,"Deutsch","de"],[13,"한국어","kr"],)"
+             R"(["f","0.wav","1.wav","2.wav","3.wav","4.wav","5.wav","6.wav","7.wav","8.wav","9.wav"]])");
+    h.answer("set_loc.php", "ok");
+    h.answer(".png", std::string("\x89PNG\r\n\x1a\n", 8) + "picture");
+    h.answer(".ogg", good_ogg());
+    h.answer("num_ogg_loc/", good_wav());
+    h.answer("adsrv.php", "http://ads.test/ads1");
+    h.answer("ads1/ads_dat.php",
+             R"({"ver":"3","lnk":"market://details?id=com.nestlark.other&referrer=dialbee","fil":"house.png"})");
+    h.answer("get_plan.php",
+             R"({"length": 3, "ads0": "plan/slot0", "start0": 0, "cnt0": 2, "ads2": "plan/slot2", "start2": 1, "cnt2": 0})");
+    h.answer("plan/slot",
+             R"({"lnk":"market://details?id=com.nestlark.slot0&referrer=dialbee","fil":"pic.png"})");
+    h.answer("reg", "ok");
+}
+
+namespace {
+void store(const std::string& root, const std::vector<StoredFile>& files) {
+    for (auto& f : files) {
+        if (!db::Storage::safe_name(f.name)) continue;
+        const fs::path p = fs::path(root) / f.name;
+        std::error_code ec;
+        fs::create_directories(p.parent_path(), ec);
+        std::ofstream(p, std::ios::binary) << f.bytes;
+    }
+}
+}  // namespace
+
+AppRun::AppRun(const Setup& s) : setup_(s) {
+    storage_ = folder().fresh();
+    store(storage_, s.files);
+    for (auto& f : s.files)
+        if (f.name.find('/') != std::string::npos) setup_.check_pack_files = false;
+    boot();
+}
+
+AppRun::~AppRun() = default;
+
+void AppRun::boot() {
+    db::SimConfig cfg;
+    cfg.seed = setup_.seed;
+    cfg.storage = storage_;
+    cfg.opt.kind = setup_.kind;
+    cfg.opt.network = setup_.network;
+    cfg.voice_server = "http://voice.test/num_ogg_loc/";
+    cfg.ads_server = "http://ads.test/";
+    cfg.http_factory = [this](db::Storage& st) {
+        auto h = std::make_unique<db::ScriptedHttp>(st);
+        if (setup_.answers) good_answers(*h);
+        for (auto a = kept_.rbegin(); a != kept_.rend(); ++a)
+            h->answer_first(a->match, a->body, a->http_code, a->status);
+        http_ = h.get();
+        return h;
+    };
+    world_ = std::make_unique<db::SimWorld>(cfg);
+    world_->start();
+}
+
+void AppRun::answer(const std::string& match, std::string body, int http_code, int status) {
+    http_->answer_first(match, body, http_code, status);
+    for (auto& a : kept_)
+        if (a.match == match) {
+            a = db::ScriptedHttp::Answer{match, status, std::move(body), http_code};
+            return;
+        }
+    kept_.push_back(db::ScriptedHttp::Answer{match, status, std::move(body), http_code});
+}
+
+void AppRun::frames(int n) {
+    for (int i = 0; i < n && !g().quit_requested(); ++i) {
+        world_->frame();
+        dbs::Limits lim;
+        lim.pack_files = setup_.check_pack_files;
+        const std::string broken = dbs::check_invariants(*world_, lim);
+        if (!broken.empty())
+            fault(broken + " (frame " + std::to_string(g().frame_no()) + ")");
+    }
+}
+
+void AppRun::tap(float x, float y) {
+    world_->input->down(0, x, y);
+    frames(1);
+    world_->input->up(0, x, y);
+    frames(1);
+}
+
+void AppRun::restart(bool network, const std::vector<StoredFile>& files) {
+    world_.reset();
+    http_ = nullptr;
+    store(storage_, files);
+    for (auto& f : files)
+        if (f.name.find('/') != std::string::npos) setup_.check_pack_files = false;
+    setup_.network = network;
+    ++setup_.seed;
+    boot();
+}
+
+int AppRun::play(std::vector<db::ScriptEvent> events, int max_frames) {
+    db::ScriptPlayer player(std::move(events));
+    int f = 0;
+    for (; f < max_frames && !player.done() && !g().quit_requested(); ++f) {
+        player.before_frame(*world_, f);
+        frames(1);
+    }
+    return f;
+}
+
+void AppRun::visit(db::Room r, int n) {
+    g().goto_room(r);
+    frames(n);
+}
+
+void AppRun::tap_flags(int n) {
+    for (int i = 0; i < n && g().room() == db::Room::room_lang; ++i) {
+        std::vector<std::pair<float, float>> at;
+        g().each<db::obj_english>([&](db::obj_english& f) { at.emplace_back(f.x, f.y); });
+        if (static_cast<size_t>(i) >= at.size()) return;
+        tap(at[i].first, at[i].second);
+        frames(6);
+    }
+}
+
+void AppRun::press_keys() {
+    if (g().room() != db::Room::room_main) return;
+    // The number keys 1 to 9 in three rows, then 0 under 8.
+    for (int k = 0; k < 10; ++k) {
+        const float x = k == 9 ? 288 : 96 + 192 * static_cast<float>(k % 3);
+        const float y = 435 + 110 * static_cast<float>(k == 9 ? 3 : k / 3);
+        tap(x, y);
+    }
+}
+
+}  // namespace dbf

@@ -1,0 +1,28 @@
+// The WAV readers: the pack player's sample reader and the length reader, on any bytes;
+// and what the recorder writes reads back as written.
+#include <cmath>
+
+#include "harness.h"
+#include "langpacks/audio_files.h"
+#include "platform/wav.h"
+
+DB_FUZZ_TARGET(wav) {
+    const std::string b = dbf::text(data, size);
+    const db::WavPcm pcm = db::read_wav_pcm(b);
+    if (pcm.samples.size() * 2 > b.size()) dbf::fault("more samples than bytes");
+    if (pcm.rate < 0 || pcm.rate > 65535) dbf::fault("rate " + std::to_string(pcm.rate));
+    if (auto d = db::wav_duration(b); d && (!std::isfinite(*d) || *d < 0))
+        dbf::fault("length " + std::to_string(*d));
+
+    // The bytes as samples of a recording.
+    std::vector<int16_t> samples(size / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    const int rate = size ? 4000 + data[0] * 200 : 22050;
+    const std::string file = db::wav_bytes(samples, rate);
+    auto d = db::wav_duration(file);
+    if (!d || std::fabs(*d - static_cast<double>(samples.size()) / rate) > 1e-9)
+        dbf::fault("a written WAV's length reads wrong");
+    const db::WavPcm back = db::read_wav_pcm(file);
+    if (back.rate != rate || back.samples != samples) dbf::fault("a written WAV reads back wrong");
+}
