@@ -1,5 +1,6 @@
 // The ad plan: a schedule of house-ad slots over cycles of app starts.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -150,7 +151,8 @@ void obj_ads_push::check_plan() {
         return;
     }
     std::string text = read_file(g(), "plan.dat");
-    long long gnum = std::strtoll(read_file(g(), "gruns.dat").c_str(), nullptr, 10) - 1;
+    const long long runs = std::strtoll(read_file(g(), "gruns.dat").c_str(), nullptr, 10);
+    const long long gnum = runs > LLONG_MIN ? runs - 1 : runs;  // a damaged count cannot overflow
     auto doc = decode_object(text);
     if (!doc) return;
     json plan = *doc;

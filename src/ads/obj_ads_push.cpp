@@ -1,5 +1,6 @@
 #include "ads/obj_ads_push.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "ads/ads_json.h"
@@ -18,6 +19,10 @@ long long number_in(Game& g, const std::string& file) {
 }
 
 bool begins(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A count one higher; a damaged file that holds the largest number keeps it, since one
+// more would overflow.
+long long one_more(long long n) { return n < LLONG_MAX ? n + 1 : n; }
 
 }  // namespace
 
@@ -63,7 +68,7 @@ void obj_ads_push::on_destroy() {
 void obj_ads_push::on_app_start() {
     std::string runs = read_file(g(), "gruns.dat");
     long long n = runs.empty() ? 0 : std::strtoll(runs.c_str(), nullptr, 10);
-    write_file(g(), "gruns.dat", n + 1);
+    write_file(g(), "gruns.dat", one_more(n));
 }
 
 // ---- the banner follows the screens -------------------------------------------------------
@@ -95,7 +100,7 @@ void obj_ads_push::on_timer(int n) {
         // The run rule: on which starts the house ad comes up.
         std::string gr = read_file(g(), "gruns.dat");
         if (gr == "3" && file_exists(g(), "runs.dat")) write_file(g(), "runs.dat", "0");
-        std::string s = std::to_string(number_in(g(), "runs.dat") + 1);
+        std::string s = std::to_string(one_more(number_in(g(), "runs.dat")));
         write_file(g(), "runs.dat", s);
         if (std::strtoll(gr.c_str(), nullptr, 10) > 3 && (s == "2" || s == "5")) {
             sd(g(), "+++++++++ showing 1/4 gr = " + gr + " s=" + s);

@@ -1,5 +1,7 @@
 #include "parents/check_rate.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 #include "core/util.h"
@@ -8,12 +10,13 @@
 namespace db {
 
 namespace {
-// A missing file, or one that does not hold a number, counts as 3.
+// A missing file, or one that does not hold a number a counter can hold, counts as 3.
 int read_counter(Game& g) {
     const std::string t = read_file(g, "rate.dat");
     char* end = nullptr;
+    errno = 0;
     const long v = std::strtol(t.c_str(), &end, 10);
-    if (t.empty() || *end != '\0') return 3;
+    if (t.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN + 1 || v > INT_MAX) return 3;
     return static_cast<int>(v);
 }
 }  // namespace

@@ -95,6 +95,28 @@ TEST(HouseAds, NoNetworkOrAFailedStartupMeansNoExchangeButTheStartCounts) {
     EXPECT_EQ(s.file("gruns.dat"), "2");
 }
 
+// Counters damaged to the ends of the number range: the start counts and the run rule runs
+// without overflowing (the sanitizers of the test build stop the run at an overflow), in
+// the folder mode and the plan mode.
+TEST(HouseAds, CountersAtTheEndsOfTheRangeDoNotOverflow) {
+    const std::string top = "9223372036854775807", bottom = "-9223372036854775808";
+    struct Case {
+        std::string gruns, runs, adsrv, gruns_after;
+    } cases[] = {{top, top, "http://ads.test/ads1", top},
+                 {"99999999999999999999999", "1", "http://ads.test/ads1", top},
+                 {bottom, bottom, "p1", "-9223372036854775807"}};
+    for (auto& c : cases) {
+        AdsStarts s;
+        s.server.adsrv = c.adsrv;
+        s.server.plan = R"({"length":3,"ads0":"plan/slot0","start0":0,"cnt0":0})";
+        std::ofstream(s.dir.file("gruns.dat")) << c.gruns;
+        std::ofstream(s.dir.file("runs.dat")) << c.runs;
+        auto a = s.start();
+        EXPECT_EQ(s.file("gruns.dat"), c.gruns_after) << c.gruns;
+        if (c.adsrv != "p1") EXPECT_NE(s.file("runs.dat"), "<missing>") << c.runs;
+    }
+}
+
 namespace {
 const char* kPlan =
     R"({"length":3,"ads0":"plan/slot0","start0":0,"cnt0":2,"ads2":"plan/slot2","start2":1,"cnt2":0})";

@@ -245,7 +245,9 @@ TEST(ExitRate, CheckRateCountsDown) {
         int opens;
         const char* after;
     } cases[] = {{nullptr, 0, "2"}, {"3", 0, "2"}, {"2", 0, "1"}, {"1", 1, "3"},
-                 {"-1", 0, "-1"},  {"junk", 0, "2"}};
+                 {"-1", 0, "-1"},  {"junk", 0, "2"},
+                 // Beyond what the counter holds: damaged, so as if missing (no overflow).
+                 {"-2147483648", 0, "2"}, {"99999999999999999999", 0, "2"}};
     for (auto c : cases) {
         App a;
         a.boot();
