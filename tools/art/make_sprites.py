@@ -229,15 +229,17 @@ def digit_font(fw, fh, size, pad):
 
 # --- phone screen -----------------------------------------------------------------------------
 def display():
-    s = Svg(520, 150)
+    # The glass reaches from 64 above the origin to 86 below it: the digits are drawn centred
+    # 40 below the origin at 0.7 (their ink 9 to 71 below), the face centred on it at 0.8.
+    s = Svg(520, 190)
     p = Pen(s, 6)
     g = s.linear([(0, "#ffe07a"), (1, "#f7a81b")])
-    p.rect(4, 4, 512, 142, g, r=38)
+    p.rect(4, 4, 512, 182, g, r=38)
     p.rect(14, 9, 492, 10, WHITE, r=5, stroke=False, opacity=0.4)
     gs = s.linear([(0, "#3a74b8"), (1, "#1d3d6e")])
-    p.rect(20, 20, 480, 110, gs, r=26, k=0.8)
-    s.el("polygon", points="40,24 170,24 110,126 40,126", fill=WHITE, opacity=0.07)
-    s.el("polygon", points="190,24 230,24 170,126 130,126", fill=WHITE, opacity=0.05)
+    p.rect(20, 20, 480, 150, gs, r=26, k=0.8)
+    s.el("polygon", points="40,24 180,24 110,166 40,166", fill=WHITE, opacity=0.07)
+    s.el("polygon", points="200,24 240,24 170,166 130,166", fill=WHITE, opacity=0.05)
     for i, c in enumerate((CORAL, SUN, GRASS)):
         p.circle(44 + i * 20, 40, 5, c, stroke=False, opacity=0.9)
     return s
@@ -767,7 +769,7 @@ def main():
     sprite("spr_small_face", 130, 130, [small_face(i) for i in range(18)])
     sprite("spr_big_face", 380, 380, [big_face(i) for i in range(18)])
     sprite("spr_photo", 300, 300, [photo(i) for i in range(18)])
-    sprite("spr_display", 520, 150, [display()])
+    sprite("spr_display", 520, 190, [display()], yo=84)
     sprite("spr_key", 170, 100, [key(d) for d in (1, 2, 3, 4, 5, 6, 7, 8, 9, 0)])
     sprite("spr_call", 190, 120, [call_key()])
     sprite("spr_rec_key", 170, 100, [rec_key(False), rec_key(True)])
