@@ -128,6 +128,31 @@ TEST_F(Dialer, ADigitDuringTheFadeStopsItAndIsLookedUpAgain) {
     EXPECT_EQ(dialer().timer_left(0), 5 * R);
 }
 
+// The fade's twenty frames, the clearing one included: a digit typed in any of them stops
+// the fade and is shown, fully, with the digits before it.
+TEST_F(Dialer, ADigitTypedInAnyFrameOfTheFadeStays) {
+    for (int j = 1; j <= 20; ++j) {
+        SCOPED_TRACE("fade frame " + std::to_string(j));
+        boot();
+        wait_drawer_shut();
+        type("12");
+        while (dialer().timer_left(0) != 1) a->frames(1);  // the fade starts in the next frame
+        a->frames(j - 1);
+        ASSERT_EQ(dialer().str, "12");
+        press(*key(3));
+        EXPECT_EQ(dialer().str, "123");
+        EXPECT_EQ(dialer().al, -1);
+        EXPECT_EQ(dialer().img, 0);
+        auto glyphs = drawn("spr_font_dialer");
+        ASSERT_EQ(glyphs.size(), 3u);
+        for (auto& c : glyphs) EXPECT_EQ(c.alpha, 1);
+        EXPECT_EQ(face_alpha(*a), 1);
+        release();
+        a->frames(60);
+        EXPECT_EQ(dialer().str, "123") << "a new pause runs";
+    }
+}
+
 // Whatever the digits and the face change on the screen lies on the display's glass, for
 // both digit fonts and the default one, the widest six digits and a six-digit match.
 TEST_F(Dialer, DigitsAndFaceLieOnTheGlass) {
