@@ -49,6 +49,32 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
     }
 }
 
+// A display that no screen can be is refused before anything runs, with what it takes; the
+// sizes at the limits run.
+TEST(RunnerScript, RefusesDisplaysNoScreenCanBe) {
+    const std::string bad[] = {
+        "1080x1920@nan", "1080x1920@inf", "1080x1920@-480", "1080x1920@1e3", "1080x1920@",
+        "1080x1920@0", "1080x1920@2001", "1080x1920@49", "1080x1920junk", "1080x1920@480junk",
+        "4294967297x1", "1080x4294967297", "99999999999999999999x1920", "1080", "x1920",
+        "1080x", "-1080x1920", "+1080x1920", " 1080x1920", "1080x 1920", "1080.5x1920",
+        "119x1920", "1080x16385", "16384x4095", "480x1921", "1080@480x1920", "1080x1920@96@96",
+        "1080x1920x5"};
+    for (const auto& d : bad) {
+        auto r = dbt::run_sim("0 dump\n", {"--display", d});
+        EXPECT_EQ(r.code, 2) << d;
+        EXPECT_TRUE(r.lines.empty()) << d;
+        EXPECT_NE(r.err.find("--display"), std::string::npos) << d << " -> " << r.err;
+        EXPECT_NE(r.err.find("WxH[@DPI]"), std::string::npos) << d << " -> " << r.err;
+    }
+    const std::string good[] = {"120x120", "16384x4096", "4096x16384@50", "480x1920@2000",
+                                "1536x2048@264.5", "1080x1920"};
+    for (const auto& d : good) {
+        auto r = dbt::run_sim("0 dump\n", {"--display", d});
+        EXPECT_EQ(r.code, 0) << d << " -> " << r.err;
+        EXPECT_EQ(r.events("state").size(), 1u) << d;
+    }
+}
+
 // Lines at the edges of what is allowed run to the end: far-off positions, the longest
 // recording, a recording stopped at once.
 TEST(RunnerScript, RunsLinesAtTheLimits) {
