@@ -5,7 +5,9 @@
 #include "core/base_kinds.h"
 #include "core/obj_bm_timeout.h"
 #include "core/util.h"
+#include "parents/obj_panel.h"
 #include "support/fixture.h"
+#include "support/picture.h"
 
 using namespace db;
 using dbt::App;
@@ -44,6 +46,57 @@ TEST(ViewFitting, WindowsUsesTheWindowAndCallScreensTheSecondFrame) {
     a.g().goto_room(Room::room_main);
     a.frames(1);
     EXPECT_EQ(a.first<obj_bg>()->frame_index(), 0);
+}
+
+// On every screen and display shape the app's own background reaches the view's edges: no
+// pixel of the outermost columns is the black the frame starts from. On the phone screen
+// the covers reach them too, and the drawer opens at the left edge.
+TEST(ViewFitting, EveryScreenFillsTheViewToItsEdges) {
+    struct Shape {
+        int w, h;
+        float dpi;
+    } shapes[] = {{2048, 1536, 264}, {1920, 1080, 96}, {1080, 1920, 480}, {1536, 2048, 264},
+                  {720, 1280, 320}};
+    dbt::TempDir dir;
+    const std::string file = dir.file("shot.png");
+    for (auto sh : shapes) {
+        SimConfig cfg;
+        cfg.opt.display = DisplayInfo{sh.w, sh.h, sh.dpi, sh.w, sh.h};
+        cfg.screenshots = true;
+        App a(cfg);
+        a.boot();
+        a.frames(30);  // the drawer stands out at start
+        for (int r = 1; r <= kRooms; ++r) {
+            const auto room = static_cast<Room>(r);
+            if (r > 1) {
+                a.g().goto_room(room);
+                a.frames(3);
+            }
+            const std::string what = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " +
+                                     room_name(a.room());
+            SCOPED_TRACE(what);
+            ASSERT_TRUE(a.w->gfx->screenshot(file));
+            dbt::Png png(file);
+            ASSERT_EQ(png.w(), static_cast<int>(a.g().view.w));
+            int black = 0;
+            for (int x : {0, png.w() - 1})
+                for (int y = 0; y < png.h(); ++y) {
+                    const dbt::Rgb c = png.at(x, y);
+                    black += std::max({c.r, c.g, c.b}) < 8;
+                }
+            EXPECT_EQ(black, 0);
+            if (r == 1) {
+                for (int x : {0, png.w() - 1}) {
+                    const dbt::Rgb honey = png.at(x, 28), grass = png.at(x, png.h() - 5);
+                    EXPECT_GT(honey.r - honey.b, 80) << "top cover at column " << x;
+                    EXPECT_TRUE(grass.g > grass.r && grass.g > grass.b) << "grass at column " << x;
+                }
+                const auto* panel = a.first<obj_panel>();  // out, from the view's left edge
+                ASSERT_NE(panel, nullptr);
+                EXPECT_EQ(panel->x, a.g().view.left + 163);
+            }
+        }
+    }
 }
 
 TEST(DrawRect, DimsOrUsesTheAlphaSetAndLeavesBlackAtOne) {
