@@ -193,6 +193,24 @@ TEST(SdlInput, QuickTapIsDownForAFrameAndTouchMadeMouseEventsAreIgnored) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// A window that changes size or display is reported in the next frame's input, once.
+TEST(SdlInput, WindowSizeChangeIsReportedOnce) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SdlInput in(nullptr);
+    for (Uint8 what : {Uint8(SDL_WINDOWEVENT_SIZE_CHANGED), Uint8(SDL_WINDOWEVENT_DISPLAY_CHANGED)}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+        InputFrame f;
+        in.poll(f);
+        EXPECT_TRUE(f.resized) << int(what);
+        in.poll(f);
+        EXPECT_FALSE(f.resized) << int(what);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST(SdlRecorder, WithoutMicrophoneRecordsSilenceOfTheRecordedLength) {
     TempDir dir;
     Storage st(dir.str());
