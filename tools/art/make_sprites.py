@@ -99,7 +99,8 @@ def bg_main():
     s = Svg(776, 1224)
     g = s.linear([(0, "#fff9e8"), (0.5, "#fff1cf"), (1, "#ffe4a8")])
     s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
-    hexagons(s, -77.6, -20, 800, 1240, BG_HEX_R, stroke="#ffffff", sw=5, opacity=0.55)
+    hexagons(s, -BG_HEX_R * math.sqrt(3), -20, 800, 1240, BG_HEX_R, stroke="#ffffff", sw=5,
+             opacity=0.55)
     return s
 
 
