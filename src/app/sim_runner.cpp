@@ -28,15 +28,6 @@ bool parse_clock(const std::string& s, LocalTime& t) {
                        &t.minute, &t.second) == 6;
 }
 
-bool parse_display(const std::string& s, DisplayInfo& d) {
-    int w = 0, h = 0;
-    float dpi = 480;
-    int n = std::sscanf(s.c_str(), "%dx%d@%f", &w, &h, &dpi);
-    if (n < 2 || w <= 0 || h <= 0 || dpi <= 0) return false;
-    d = DisplayInfo{w, h, dpi, w, h};
-    return true;
-}
-
 // Visits every screen and writes a screenshot of each: what ./dev shot shows.
 int run_tour(SimWorld& w, const std::string& dir) {
     int shots = 0;
@@ -103,7 +94,9 @@ int run_sim(int argc, char** argv) {
             if (n != "on" && n != "off") fail_usage("--network takes on|off");
             cfg.opt.network = n == "on";
         } else if (a == "--display") {
-            if (!parse_display(val(), cfg.opt.display)) fail_usage("--display takes WxH[@DPI]");
+            std::string d = val();
+            if (!parse_display(d, cfg.opt.display))
+                fail_usage(std::string("--display ") + kDisplayUsage + ", not " + json(d).dump());
         } else if (a == "--screenshot") {
             std::string s = val();
             auto colon = s.find(':');

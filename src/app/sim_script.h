@@ -21,6 +21,11 @@ struct ScriptEvent {
 // A whole token as a decimal number, nothing after it.
 bool parse_int(const std::string& s, long long& out);
 
+// A display "WxH[@DPI]" of a size and density real screens have; kDisplayUsage says which.
+struct DisplayInfo;
+bool parse_display(const std::string& s, DisplayInfo& d);
+extern const char* const kDisplayUsage;
+
 // Reads a whole script, events in frame order (lines of one frame in script order). On a
 // bad line gives false with `error` saying which line and why.
 bool read_script(std::istream& in, std::vector<ScriptEvent>& out, std::string& error);
