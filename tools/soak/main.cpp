@@ -1,7 +1,9 @@
 // dialbee-soak: one seed of random hands on the whole app (sim backend, the real HTTP
 // client against the local servers), checking the app's invariants after every frame.
 // ./dev soak runs many of these at once against servers whose faults keep switching.
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -90,20 +92,38 @@ int main(int argc, char** argv) {
     dbs::Monkey monkey(o.seed);
     auto w = boot(o, o.seed, monkey.network);
     int restarts = 0;
-    double worst_ms = 0;
+    double worst_ms = 0, worst_cpu_ms = 0;
+    std::string worst_at;  // the frame of the most CPU time: which start, which screen
     size_t peak_heap = 0;
     long long done = 0;
     std::string broken;
     using clock = std::chrono::steady_clock;
     const auto t0 = clock::now();
 
+    // Each press of a key of an OGG pack holds a stream for 10 s, and a hand on the keypad
+    // presses many: the bound is for streams that never go.
+    dbs::Limits lim;
+    lim.streams = 128;
+    auto cpu_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
     auto one_frame = [&]() {
         const auto a = clock::now();
+        const double c = cpu_ms();
         w->frame();
         const double ms = std::chrono::duration<double, std::milli>(clock::now() - a).count();
-        if (ms > worst_ms) worst_ms = ms;
+        const double on_cpu = cpu_ms() - c;
+        // The thread's own time tells a slow frame from one the machine held up.
+        if (on_cpu > worst_cpu_ms) {
+            worst_cpu_ms = on_cpu;
+            worst_at = "frame " + std::to_string(w->game->frame_no() - 1) + " of start " +
+                       std::to_string(restarts) + " on " + db::room_name(w->game->room());
+        }
+        worst_ms = std::max(worst_ms, ms);
         ++done;
-        broken = dbs::check_invariants(*w);
+        broken = dbs::check_invariants(*w, lim);
         const size_t heap = dbs::heap_bytes();
         if (heap > peak_heap) peak_heap = heap;
         if (broken.empty() && o.max_heap_mb > 0 && heap > size_t(o.max_heap_mb) << 20)
@@ -150,8 +170,10 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(o.storage, ec);
     }
     std::printf("{\"seed\":%u,\"frames\":%lld,\"seconds\":%.3f,\"fps\":%.0f,\"worst_frame_ms\":%.3f,"
-                "\"peak_heap_mb\":%.1f,\"peak_rss_mb\":%.1f,\"restarts\":%d,\"ok\":%s}\n",
-                o.seed, done, secs, done / (secs > 0 ? secs : 1), worst_ms, peak_heap / 1048576.0,
+                "\"worst_frame_cpu_ms\":%.3f,\"worst_cpu_frame\":\"%s\",\"peak_heap_mb\":%.1f,\"peak_rss_mb\":%.1f,"
+                "\"restarts\":%d,\"ok\":%s}\n",
+                o.seed, done, secs, done / (secs > 0 ? secs : 1), worst_ms, worst_cpu_ms, worst_at.c_str(),
+                peak_heap / 1048576.0,
                 dbs::peak_rss_kib() / 1024.0, restarts, ok ? "true" : "false");
     if (!ok) {
         std::fprintf(stderr, "dialbee-soak: seed %u, frame %d of start %d: %s\n", o.seed, frame,

@@ -42,10 +42,12 @@ cat "$OUT"/[0-9]*.json 2>/dev/null | awk -v start="$start" -v end="$end" -v jobs
   function num(k,   m) { return match($0, "\"" k "\":[0-9.]+") ? substr($0, RSTART + length(k) + 3, RLENGTH - length(k) - 3) + 0 : 0 }
   { frames += num("frames"); secs += num("seconds"); restarts += num("restarts")
     if (num("worst_frame_ms") > worst) worst = num("worst_frame_ms")
+    if (num("worst_frame_cpu_ms") > cpu) { cpu = num("worst_frame_cpu_ms"); where = $0; sub(/.*"worst_cpu_frame":"/, "", where); sub(/".*/, "", where); seed = num("seed") }
     if (num("peak_heap_mb") > heap) heap = num("peak_heap_mb")
     if (num("peak_rss_mb") > rss) rss = num("peak_rss_mb") }
   END { printf "soak: %d frames in %.1f s: %.0f frames/s on %d jobs (%.0f a job), %d restarts\n", frames, wall, frames / wall, jobs, frames / secs, restarts
-        printf "soak: worst frame %.2f ms; peak held by the app %.1f MiB, peak resident %.0f MiB (sanitized)\n", worst, heap, rss }'
+        printf "soak: worst frame %.2f ms of wall time, %.2f ms of its thread'"'"'s time (seed %d, %s)\n", worst, cpu, seed, where
+        printf "soak: peak held by the app %.1f MiB, peak resident %.0f MiB (sanitized)\n", heap, rss }'
 if [ -s "$OUT/failed" ]; then
   for s in $(sort -n "$OUT/failed"); do
     echo "soak: seed $s failed:" >&2
