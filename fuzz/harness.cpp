@@ -204,6 +204,20 @@ int AppRun::play(std::vector<db::ScriptEvent> events, int max_frames) {
     return f;
 }
 
+void plan_mode(const std::string& match, const std::string& body) {
+    AppRun::Setup s;
+    s.files = {{"gruns.dat", "1"}};
+    AppRun a(s);
+    a.answer("adsrv.php", "p1");
+    a.answer(match, body);
+    for (int start = 0; start < 4; ++start) {
+        a.frames(12);
+        a.tap(288, 512);  // where the plan's ad shows
+        a.restart(start != 2);
+    }
+    a.frames(12);
+}
+
 void AppRun::visit(db::Room r, int n) {
     g().goto_room(r);
     frames(n);

@@ -110,4 +110,8 @@ private:
     std::vector<db::ScriptedHttp::Answer> kept_;  // answers given, again after a restart
 };
 
+// The app in plan mode ("p1" from the start-up request) with the answer for match taken
+// from the input, over five starts (one offline) that walk the plan's cycle.
+void plan_mode(const std::string& match, const std::string& body);
+
 }  // namespace dbf
