@@ -13,10 +13,6 @@ namespace db {
 
 namespace {
 
-long long number_in(Game& g, const std::string& file) {
-    return std::strtoll(read_file(g, file).c_str(), nullptr, 10);
-}
-
 bool begins(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -61,9 +57,7 @@ void obj_ads_push::on_destroy() {
 }
 
 void obj_ads_push::on_app_start() {
-    std::string runs = read_file(g(), "gruns.dat");
-    long long n = runs.empty() ? 0 : std::strtoll(runs.c_str(), nullptr, 10);
-    write_file(g(), "gruns.dat", n + 1);
+    write_file(g(), "gruns.dat", read_count(g(), "gruns.dat") + 1);
 }
 
 // ---- the banner follows the screens -------------------------------------------------------
@@ -95,9 +89,9 @@ void obj_ads_push::on_timer(int n) {
         // The run rule: on which starts the house ad comes up.
         std::string gr = read_file(g(), "gruns.dat");
         if (gr == "3" && file_exists(g(), "runs.dat")) write_file(g(), "runs.dat", "0");
-        std::string s = std::to_string(number_in(g(), "runs.dat") + 1);
+        std::string s = std::to_string(read_count(g(), "runs.dat") + 1);
         write_file(g(), "runs.dat", s);
-        if (std::strtoll(gr.c_str(), nullptr, 10) > 3 && (s == "2" || s == "5")) {
+        if (read_count(g(), "gruns.dat") > 3 && (s == "2" || s == "5")) {
             sd(g(), "+++++++++ showing 1/4 gr = " + gr + " s=" + s);
             action(1);
         }

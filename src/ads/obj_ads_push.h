@@ -32,6 +32,7 @@ public:
     void on_press_any() override;
     void action(int n) override;
     void draw() override;
+    bool holds_screen() const override { return go == 1; }
     void fields(json& out) const override;
 
     void load_ads();

@@ -23,6 +23,7 @@ SimWorld::SimWorld(SimConfig c) : cfg(std::move(c)) {
         temp_storage_ = true;
     }
     if (cfg.opt.sound_dir.empty()) cfg.opt.sound_dir = DIALBEE_SOUND_DIR;
+    cfg.opt.seed = cfg.seed;
     storage = std::make_unique<Storage>(cfg.storage);
     sprites.load(DIALBEE_MANIFEST, DIALBEE_SPRITE_DIR);
     sys = std::make_unique<SimSystem>(cfg.opt, cfg.trace);

@@ -1,5 +1,6 @@
 #include "core/util.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,6 +49,14 @@ void write_file(Game& g, const std::string& name, const std::string& value) {
 bool file_exists(Game& g, const std::string& name) { return g.p.storage->exists(name); }
 
 void file_delete(Game& g, const std::string& name) { g.p.storage->remove(name); }
+
+long long read_count(Game& g, const std::string& name) {
+    const std::string t = read_file(g, name);
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < 0 || v > kMaxCount) return 0;
+    return v;
+}
 
 std::string list_write(const std::vector<std::string>& items) { return json(items).dump(); }
 

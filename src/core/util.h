@@ -52,6 +52,11 @@ inline void write_file(Game& g, const std::string& name, int value) {
     write_file(g, name, std::to_string(value));
 }
 bool file_exists(Game& g, const std::string& name);
+// A stored count (app starts, runs): the number its text begins with, when that lies in
+// 0..kMaxCount; anything else (missing, no number, negative, out of range) counts as
+// damaged and reads as 0, so adding 1 can never overflow.
+inline constexpr long long kMaxCount = 1'000'000'000'000'000'000;
+long long read_count(Game& g, const std::string& name);
 void file_delete(Game& g, const std::string& name);
 
 // The platform's list serialiser: a list of texts as one line and back.

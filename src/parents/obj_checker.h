@@ -20,6 +20,7 @@ public:
     void on_create() override;
     void on_press() override;
     void draw() override;
+    bool holds_screen() const override { return true; }
     DB_FIELDS(a, b, c, d, ist, bw, but, mt_enabled)
 
     // Sets the addends and draws the answers on offer.

@@ -21,6 +21,10 @@ public:
     void on_space() override;
     void draw() override;
     DB_FIELDS(str, pre_str, al, img)
+
+private:
+    void hold_idle_call();
+    int seen_ = -1;  // frame of the last update; a gap means an overlay suspended us
 };
 
 // The phone-book index that a typed text matches, -1 for none; leading zeros do not count.

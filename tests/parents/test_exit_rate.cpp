@@ -245,7 +245,10 @@ TEST(ExitRate, CheckRateCountsDown) {
         int opens;
         const char* after;
     } cases[] = {{nullptr, 0, "2"}, {"3", 0, "2"}, {"2", 0, "1"}, {"1", 1, "3"},
-                 {"-1", 0, "-1"},  {"junk", 0, "2"}};
+                 {"-1", 0, "-1"},  {"junk", 0, "2"},
+                 // out of range: damaged, not wrapped round to -1 (never asking again)
+                 {"99999999999999999999", 0, "2"}, {"4294967295", 0, "2"},
+                 {"-9223372036854775808", 0, "2"}, {"2147483647", 0, "2147483646"}};
     for (auto c : cases) {
         App a;
         a.boot();
