@@ -52,6 +52,7 @@ private:
     void request_pieces();
     void load_picture(const std::string& file);
     std::string q(const std::string& v) const;
+    std::string aid(bool local) const;
     bool plan_checked_ = false;  // one start counts its slot once
 };
 

@@ -56,6 +56,7 @@ SimWorld::SimWorld(SimConfig c) : cfg(std::move(c)) {
     game = std::make_unique<Game>(platform, all_rooms(), cfg.seed);
     if (!cfg.voice_server.empty()) game->settings.voice_server = cfg.voice_server;
     if (!cfg.ads_server.empty()) game->settings.ads_server = cfg.ads_server;
+    if (cfg.kids_store >= 0) game->settings.kids_store = cfg.kids_store == 1;
 }
 
 SimWorld::~SimWorld() {

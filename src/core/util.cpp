@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/obj_message.h"
+#include "core/texts.h"
+
 namespace db {
 
 int sd(Game& g, const std::string& text) {
@@ -14,10 +17,16 @@ int sd(Game& g, const std::string& text) {
 SoundHandle snd(Game& g, const std::string& name) { return g.p.audio->play(name, 1, false); }
 
 void show_messag(Game& g, const std::string& text) {
-    if (g.p.sys->kind() == PlatformKind::windows)
-        g.p.sys->message_dialog(text);
-    else
-        sd(g, text);
+    // The log keeps the text as written, so logs stay comparable; the grown-up reads it in
+    // the device's language, drawn over the screen on every system.
+    sd(g, text);
+    const std::string shown = for_grownups(g, text);
+    g.p.sys->message_dialog(shown);
+    obj_message::show(g, shown);
+}
+
+void analytics_event(Game& g, const std::string& name) {
+    if (!g.settings.kids_store) g.p.sys->analytics(name);
 }
 
 int CrashLog(Game& g, const std::string& text) {

@@ -28,8 +28,12 @@ std::string to_text(const T& v) {
 int sd(Game& g, const std::string& text);
 // Plays a sound once at priority 1.
 SoundHandle snd(Game& g, const std::string& name);
-// A dialog on Windows, a debug line elsewhere; "#" is a line break.
+// A message for a grown-up: a debug line with the text as written, and the text in the
+// device's language drawn over the screen for a few seconds (trace: a dialog line); "#" is
+// a line break.
 void show_messag(Game& g, const std::string& text);
+// An analytics event; the kids-store variant sends none.
+void analytics_event(Game& g, const std::string& name);
 // A crash-reporter breadcrumb; gives 1.
 int CrashLog(Game& g, const std::string& text);
 

@@ -1,5 +1,6 @@
 #include "langpacks/obj_local.h"
 
+#include "core/texts.h"
 #include "core/util.h"
 #include "langpacks/obj_btn_get_list.h"
 
@@ -31,8 +32,12 @@ void obj_local::draw() {
     static const State states[] = {{"Не загружен", {255, 0, 0}},
                                    {"Частично загружен", {0, 0, 255}},
                                    {"Загружен", {0, 128, 0}}};
-    const State& st = states[is_loaded(gm, list ? list->files : none, code)];
-    gm.p.gfx->draw_text(st.text, x, y + 10, HAlign::center, VAlign::middle, k, k, 0, st.c, 1);
+    // The built-in language is ready without a pack: "not loaded" under it would mislead.
+    static const State built_in = {"Встроенный", {0, 128, 0}};
+    const State& st = is_local_lng(code) ? built_in
+                                         : states[is_loaded(gm, list ? list->files : none, code)];
+    gm.p.gfx->draw_text(for_grownups(gm, st.text), x, y + 10, HAlign::center, VAlign::middle, k, k, 0,
+                        st.c, 1);
 }
 
 }  // namespace db

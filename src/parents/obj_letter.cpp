@@ -13,7 +13,7 @@ void obj_letter::on_create() {
 }
 
 void obj_letter::on_press() {
-    g().p.sys->analytics("Pressed_send_letter");
+    analytics_event(g(), "Pressed_send_letter");
     snd(g(), "snd_click");
     g().p.sys->open_url("mailto:" + g().settings.support_mail);
 }

@@ -72,14 +72,23 @@ TEST(ParentsCorner, ButtonsOpenTheirLinks) {
     EXPECT_EQ(a.room(), Room::room_main);
 }
 
-TEST(ParentsCorner, PicturesFollowTheVoiceLanguage) {
-    for (const char* code : {"ru", "de"}) {
-        App a;
+// By the device's language, as every text for grown-ups: the voice language the child
+// hears does not change what the parent reads.
+TEST(ParentsCorner, PicturesFollowTheDeviceLanguage) {
+    struct Case {
+        const char* device;
+        const char* voices;
+    } cases[] = {{"ru", "en"}, {"ru", "de"}, {"de", "ru"}, {"en", "ru"}};
+    for (auto [device, voices] : cases) {
+        SimConfig cfg;
+        cfg.opt.lang = device;
+        App a(cfg);
         a.boot().frames(1);
-        a.app().current_mod = code;
+        a.app().current_mod = voices;
         a.g().goto_room(Room::room_pk);
         a.frames(1);
-        const int want = std::string(code) == "ru" ? 1 : 0;
+        const std::string code = device;
+        const int want = code == "ru" ? 1 : 0;
         EXPECT_EQ(a.first<obj_other>()->frame_index(), want) << code;
         EXPECT_EQ(a.first<obj_letter>()->frame_index(), want) << code;
         EXPECT_EQ(a.first<obj_pk_title>()->text, want ? "Для родителей" : "For parents");
