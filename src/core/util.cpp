@@ -178,6 +178,13 @@ void Ini::close() {
     g_.p.storage->write(name_, out);
 }
 
+bool idle_calls_on(Game& g) { return Ini(g, "mod.ini").read_real("main", "idle", 1) != 0; }
+
+void set_idle_calls(Game& g, bool on) {
+    Ini ini(g, "mod.ini");
+    ini.write_real("main", "idle", on ? 1 : 0);
+}
+
 // ---- lengths and drawing -------------------------------------------------------------
 
 float ko(Game& g, float len) { return len * g.app.scale; }

@@ -72,6 +72,11 @@ std::vector<std::string> list_read(const std::string& line);
 inline constexpr int kJsonDepth = 64;
 json parse_json(const std::string& text);
 
+// The parents' switch for the idle calls and messages, "mod.ini" [main] "idle": on unless
+// it holds 0.
+bool idle_calls_on(Game& g);
+void set_idle_calls(Game& g, bool on);
+
 // INI files: open, read with a default, write, close (which stores).
 class Ini {
 public:

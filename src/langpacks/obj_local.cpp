@@ -2,6 +2,7 @@
 
 #include "core/texts.h"
 #include "core/util.h"
+#include "langpacks/get_lng_numb.h"
 #include "langpacks/obj_btn_get_list.h"
 
 namespace db {
@@ -22,7 +23,11 @@ void obj_local::draw() {
     draw_me_big(*this);
     // Two lines 20 units apart in a 70-unit row: font0 at half its size.
     const float k = 0.5f;
-    gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
+    // A caption that is just the code shows as the language's own name.
+    if (name == code && has_lang_name(code))
+        draw_lang_name(gm, code, x, y - 12, 0.6f);
+    else
+        gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
     auto* list = gm.first<obj_btn_get_list>();
     const std::vector<std::string> none;
     struct State {

@@ -46,6 +46,7 @@ void obj_dialer::on_create() {
     frame_speed = 0;
     set_timer(1, kIdleFirst);
     seen_ = g().frame_no();
+    idle_calls = idle_calls_on(g()) ? 1 : 0;
 }
 
 void obj_dialer::on_press_any() { set_timer(1, kIdleAgain); }
@@ -83,6 +84,7 @@ void obj_dialer::on_timer(int n) {
         if (song_is_playing(g()) && str.size() < 3) return;
         al = 1;
     } else if (n == 1) {
+        if (!idle_calls) return;  // the parents switched them off
         if (g().screen_held()) {
             hold_idle_call();
             return;
