@@ -1,7 +1,10 @@
 // The parents' corner: its title and two link buttons; the way there through the gate.
+#include <fstream>
+
 #include "parents/obj_letter.h"
 #include "parents/obj_other.h"
 #include "parents/obj_pk_title.h"
+#include "parents/obj_sw_idle.h"
 #include "parents_support.h"
 
 using namespace db;
@@ -92,5 +95,68 @@ TEST(ParentsCorner, PicturesFollowTheDeviceLanguage) {
         EXPECT_EQ(a.first<obj_other>()->frame_index(), want) << code;
         EXPECT_EQ(a.first<obj_letter>()->frame_index(), want) << code;
         EXPECT_EQ(a.first<obj_pk_title>()->text, want ? "Для родителей" : "For parents");
+    }
+}
+
+// The parents' switch, through the runner over one storage folder: on at first; switched
+// off, it is kept in "mod.ini" and the phone left alone brings nothing; switched on again,
+// the idle call comes back.
+TEST(ParentsCorner, SwitchForTheIdleCalls) {
+    dbt::TempDir d;
+    auto run = [&](const std::string& script) {
+        return dbt::run_sim(script, {"--storage", d.path(), "--frames", "1500"});
+    };
+    auto switch_of = [](const dbt::SimRun& r, int f) {
+        return dbt::element_of(dbt::state_at(r.lines, f), "obj_sw_idle");
+    };
+    auto later_screens = [](const dbt::SimRun& r) {
+        auto s = r.events("screen");
+        std::vector<std::string> out;
+        for (size_t i = 1; i < s.size(); ++i) out.push_back(s[i]["name"]);
+        return out;
+    };
+    const std::string corner = "2 goto room_pk\n5 dump\n";
+    auto first = run(corner);
+    auto sw = switch_of(first, 5);
+    ASSERT_FALSE(sw.is_null());
+    EXPECT_EQ(sw["fields"]["on"], 1);
+    EXPECT_EQ(sw["frame"], 1);
+    const std::string press = "10 tap " + std::to_string(sw["x"].get<float>()) + " " +
+                              std::to_string(sw["y"].get<float>()) + "\n12 dump\n";
+
+    auto off = run(corner + press + "20 back\n");
+    EXPECT_EQ(switch_of(off, 12)["fields"]["on"], 0);
+    EXPECT_EQ(switch_of(off, 12)["frame"], 0);
+    std::ifstream ini(d.file("mod.ini"));
+    const std::string stored{std::istreambuf_iterator<char>(ini), {}};
+    EXPECT_NE(stored.find("idle=\"0\""), std::string::npos) << stored;
+    EXPECT_EQ(later_screens(off), (std::vector<std::string>{"room_pk", "room_main"}));
+
+    auto quiet = run("1400 dump\n");  // a later start, left alone for 23 seconds
+    EXPECT_EQ(later_screens(quiet), std::vector<std::string>{});
+    EXPECT_EQ(dbt::element_of(dbt::state_at(quiet.lines, 1400), "obj_dialer")["fields"]["idle_calls"], 0);
+
+    auto on = run(corner + press + "20 back\n");
+    EXPECT_EQ(switch_of(on, 12)["fields"]["on"], 1);
+    EXPECT_EQ(later_screens(on).size(), 3u);  // the corner, the phone, and a call or message
+}
+
+// Its label and state, in the device's language.
+TEST(ParentsCorner, SwitchLabelFollowsTheDeviceLanguage) {
+    for (const char* lang : {"ru", "en"}) {
+        SimConfig cfg;
+        cfg.opt.lang = lang;
+        App a(cfg);
+        a.boot().frames(1);
+        a.g().goto_room(Room::room_pk);
+        a.frames(2);
+        std::vector<std::string> t;
+        for (auto& c : a.w->gfx->calls)
+            if (c.op == "text") t.push_back(c.name);
+        const bool ru = std::string(lang) == "ru";
+        for (const char* want : {ru ? "Звонки и сообщения," : "Calls and messages when",
+                                 ru ? "когда телефон лежит без дела" : "the phone is left alone",
+                                 ru ? "Вкл." : "On"})
+            EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
     }
 }
