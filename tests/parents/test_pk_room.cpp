@@ -2,6 +2,8 @@
 #include <fstream>
 
 #include "parents/obj_letter.h"
+#include "platform/sdl/sdl_system.h"
+#include "platform/url.h"
 #include "parents/obj_other.h"
 #include "parents/obj_pk_title.h"
 #include "parents/obj_sw_idle.h"
@@ -66,8 +68,13 @@ TEST(ParentsCorner, ButtonsOpenTheirLinks) {
     a.down(0, letter->x, letter->y).frames(1);  // the letter acts on press
     EXPECT_EQ(dbt::names(a.events_since(m, "analytics")),
               std::vector<std::string>{"Pressed_send_letter"});
-    EXPECT_EQ(dbt::names(a.events_since(m, "url"), "url"),
-              std::vector<std::string>{"mailto:" + a.g().settings.support_mail});
+    // The letter starts with what the app keeps and sends, and how to remove it.
+    auto urls = dbt::names(a.events_since(m, "url"), "url");
+    ASSERT_EQ(urls.size(), 1u);
+    const std::string head = "mailto:" + a.g().settings.support_mail + "?body=";
+    ASSERT_EQ(urls[0].rfind(head, 0), 0u) << urls[0];
+    EXPECT_NE(urls[0].find(url_encode(privacy_note(a.g()).substr(0, 20))), std::string::npos);
+    EXPECT_TRUE(SdlSystem::url_allowed(urls[0]));
     a.up(0).frames(1);
     EXPECT_EQ(a.room(), Room::room_pk);
 
@@ -158,5 +165,30 @@ TEST(ParentsCorner, SwitchLabelFollowsTheDeviceLanguage) {
                                  ru ? "когда телефон лежит без дела" : "the phone is left alone",
                                  ru ? "Вкл." : "On"})
             EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
+    }
+}
+
+// The privacy note names what is kept and sent, in the device's language; the kids-store
+// variant's says that no identifier is sent.
+TEST(ParentsCorner, PrivacyNoteByLanguageAndVariant) {
+    struct Case {
+        const char* lang;
+        int kids;
+        std::vector<const char*> has, lacks;
+    } cases[] = {
+        {"en", 0, {"device identifier", "locale", "time zone", "push notification token", "delete its data folder"}, {"No device identifier"}},
+        {"en", 1, {"No device identifier is sent", "time zone"}, {"the device identifier,"}},
+        {"ru", 0, {"идентификатор устройства", "часовой пояс", "метка для уведомлений", "удалите данные"}, {"не отправляется"}},
+        {"ru", 1, {"Идентификатор устройства не отправляется"}, {}},
+    };
+    for (auto& c : cases) {
+        SimConfig cfg;
+        cfg.opt.lang = c.lang;
+        cfg.kids_store = c.kids;
+        App a(cfg);
+        a.boot();
+        const std::string note = privacy_note(a.g());
+        for (auto* h : c.has) EXPECT_NE(note.find(h), std::string::npos) << c.lang << c.kids << h;
+        for (auto* l : c.lacks) EXPECT_EQ(note.find(l), std::string::npos) << c.lang << c.kids << l;
     }
 }
