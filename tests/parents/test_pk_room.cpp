@@ -15,7 +15,7 @@ using dbt::App;
 // Through the runner: open the drawer's gate, read the right square from a dump, answer it.
 TEST(ParentsCorner, ReachedThroughTheGate) {
     const std::string open = "5 tap 83 509\n7 dump\n";
-    auto first = dbt::run_sim(open);
+    auto first = dbt::run_sim(open, {"--no-kids-store"});  // a gate of one sum
     auto gate = dbt::element_of(dbt::state_at(first.lines, 7), "obj_checker");
     ASSERT_FALSE(gate.is_null());
     auto f = gate["fields"];
@@ -26,7 +26,8 @@ TEST(ParentsCorner, ReachedThroughTheGate) {
     EXPECT_EQ(f["c"].get<int>(), f["a"].get<int>() + f["b"].get<int>());
     const float x = f["but"][right][0].get<float>() + 29.5f;
     const float y = f["but"][right][1].get<float>() + 29.5f;
-    auto run = dbt::run_sim(open + "10 tap " + std::to_string(x) + " " + std::to_string(y) + "\n");
+    auto run = dbt::run_sim(open + "10 tap " + std::to_string(x) + " " + std::to_string(y) + "\n",
+                            {"--no-kids-store"});
     EXPECT_EQ(dbt::names(run.events("analytics")),
               (std::vector<std::string>{"Passed parents check", "Entered_PC"}));
     auto screens = run.events("screen");
@@ -37,14 +38,15 @@ TEST(ParentsCorner, ReachedThroughTheGate) {
     // A wrong square instead: nothing opens and nothing is sent.
     const int wrong = (right + 1) % 4;
     auto miss = dbt::run_sim(open + "10 tap " + std::to_string(f["but"][wrong][0].get<float>() + 29.5f) +
-                             " " + std::to_string(y) + "\n12 dump\n");
+                                 " " + std::to_string(y) + "\n12 dump\n",
+                             {"--no-kids-store"});
     EXPECT_TRUE(miss.events("analytics").empty());
     EXPECT_EQ(miss.events("screen").size(), 1u);
     EXPECT_TRUE(dbt::element_of(dbt::state_at(miss.lines, 12), "obj_checker").is_null());
 }
 
 TEST(ParentsCorner, ButtonsOpenTheirLinks) {
-    App a;
+    App a(dbt::default_variant());  // its analytics
     a.boot().frames(1);
     a.g().goto_room(Room::room_pk);
     a.frames(2);
