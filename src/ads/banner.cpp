@@ -45,12 +45,14 @@ void show_banner(Game& g, int position) {
     }
 }
 
-void kid_ad(Game& g, int flag) {
-    if (g.settings.kids_store) return;  // no banner was made
-    if (flag && g.app.ad && !banner_free(g))
+bool kid_ad(Game& g, int flag) {
+    if (g.settings.kids_store) return false;  // no banner was made
+    if (flag && g.app.ad && !banner_free(g)) {
         show_banner(g, 3);
-    else
-        g.p.banner->move(-1, -1);
+        return true;
+    }
+    g.p.banner->move(-1, -1);
+    return false;
 }
 
 }  // namespace db

@@ -58,7 +58,9 @@ void obj_dialer::hold_idle_call() { set_timer(1, kIdleAgain); }
 void obj_dialer::on_update() {
     if (g().screen_held() || seen_ + 1 < g().frame_no()) hold_idle_call();
     seen_ = g().frame_no();
-    if (al >= 0) {
+    // A digit typed since the last look-up stops the fade there, so the fade's last step
+    // must not clear it away first.
+    if (al >= 0 && str == pre_str) {
         al -= kFadeStep;
         if (al <= 1e-9) {  // twenty steps of 0.05 do not land exactly on 0
             str.clear();
