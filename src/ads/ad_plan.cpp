@@ -1,6 +1,5 @@
 // The ad plan: a schedule of house-ad slots over cycles of app starts.
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -151,8 +150,7 @@ void obj_ads_push::check_plan() {
         return;
     }
     std::string text = read_file(g(), "plan.dat");
-    const long long runs = std::strtoll(read_file(g(), "gruns.dat").c_str(), nullptr, 10);
-    const long long gnum = runs > LLONG_MIN ? runs - 1 : runs;  // a damaged count cannot overflow
+    long long gnum = read_count(g(), "gruns.dat") - 1;
     auto doc = decode_object(text);
     if (!doc) return;
     json plan = *doc;

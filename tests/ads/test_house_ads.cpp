@@ -95,28 +95,6 @@ TEST(HouseAds, NoNetworkOrAFailedStartupMeansNoExchangeButTheStartCounts) {
     EXPECT_EQ(s.file("gruns.dat"), "2");
 }
 
-// Counters damaged to the ends of the number range: the start counts and the run rule runs
-// without overflowing (the sanitizers of the test build stop the run at an overflow), in
-// the folder mode and the plan mode.
-TEST(HouseAds, CountersAtTheEndsOfTheRangeDoNotOverflow) {
-    const std::string top = "9223372036854775807", bottom = "-9223372036854775808";
-    struct Case {
-        std::string gruns, runs, adsrv, gruns_after;
-    } cases[] = {{top, top, "http://ads.test/ads1", top},
-                 {"99999999999999999999999", "1", "http://ads.test/ads1", top},
-                 {bottom, bottom, "p1", "-9223372036854775807"}};
-    for (auto& c : cases) {
-        AdsStarts s;
-        s.server.adsrv = c.adsrv;
-        s.server.plan = R"({"length":3,"ads0":"plan/slot0","start0":0,"cnt0":0})";
-        std::ofstream(s.dir.file("gruns.dat")) << c.gruns;
-        std::ofstream(s.dir.file("runs.dat")) << c.runs;
-        auto a = s.start();
-        EXPECT_EQ(s.file("gruns.dat"), c.gruns_after) << c.gruns;
-        if (c.adsrv != "p1") EXPECT_NE(s.file("runs.dat"), "<missing>") << c.runs;
-    }
-}
-
 namespace {
 const char* kPlan =
     R"({"length":3,"ads0":"plan/slot0","start0":0,"cnt0":2,"ads2":"plan/slot2","start2":1,"cnt2":0})";
@@ -224,4 +202,27 @@ TEST(AdPlan, SameCodeWithoutAStoredPlanAsksForItAgain) {
     for (auto& u : s.http->requested) asked += u.find("get_plan.php?code=p1") != std::string::npos;
     EXPECT_EQ(asked, 1);
     EXPECT_NE(s.file("plan.dat"), "<missing>");
+}
+
+// Stored counts beyond range read as damaged (0), so adding 1 can never overflow: a
+// "gruns.dat" at the largest 64-bit value starts counting again at 1.
+TEST(HouseAds, StoredCountsOutOfRangeReadAsDamaged) {
+    struct Case {
+        const char* stored;
+        const char* after;
+    } cases[] = {{"9223372036854775807", "1"}, {"99999999999999999999", "1"},
+                 {"-9223372036854775808", "1"}, {"-3", "1"}, {"41", "42"}, {"7 starts", "8"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.stored);
+        dbt::TempDir d;
+        { std::ofstream(d.file("gruns.dat")) << c.stored; }
+        { std::ofstream(d.file("runs.dat")) << c.stored; }
+        db::SimConfig cfg;
+        cfg.storage = d.path();
+        App a(cfg);
+        a.boot().frames(1);
+        EXPECT_EQ(db::read_file(a.g(), "gruns.dat"), c.after);
+        ads(a)->on_timer(2);  // the run rule adds one to "runs.dat"
+        EXPECT_EQ(db::read_file(a.g(), "runs.dat"), c.after);
+    }
 }
