@@ -141,6 +141,7 @@ void AppRun::boot() {
     cfg.storage = storage_;
     cfg.opt.kind = setup_.kind;
     cfg.opt.network = setup_.network;
+    cfg.kids_store = setup_.kids_store;
     cfg.voice_server = "http://voice.test/num_ogg_loc/";
     cfg.ads_server = "http://ads.test/";
     cfg.http_factory = [this](db::Storage& st) {

@@ -74,6 +74,7 @@ public:
         bool network = true;
         unsigned seed = 1;
         bool answers = true;  // start from good_answers
+        int kids_store = -1;  // the variant: 1 kids store, 0 not, -1 the build's
         std::vector<StoredFile> files;
         // Pack files damaged by the input itself are not the app's doing.
         bool check_pack_files = true;
@@ -92,6 +93,8 @@ public:
     // Ends this run and starts the app again over the same storage (a later start), with
     // these files stored in between.
     void restart(bool network, const std::vector<StoredFile>& files = {});
+    // The variant of the next start.
+    void kids_store(int on) { setup_.kids_store = on; }
     // Plays a runner script from this frame on, for at most max_frames; gives the frames run.
     int play(std::vector<db::ScriptEvent> events, int max_frames);
     // Goes to a screen and lets it settle.

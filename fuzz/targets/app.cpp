@@ -5,6 +5,7 @@
 //   @store NAME                 the body is stored as NAME before the next start
 //   @script                     a runner script (F VERB ARGS), frames from the section's start
 //   @restart on|off             the app starts again over the same storage, network on or off
+//   @kids on|off                the kids-store variant (or not) from the next start on
 // The app starts at the first @script or @restart.
 #include <memory>
 #include <sstream>
@@ -64,6 +65,10 @@ DB_FUZZ_TARGET(app) {
             answers.push_back({h[1], s.body, std::atoi(h[2].c_str()),
                                h.size() >= 4 && h[3] == "fail" ? -1 : 0});
             if (!a) continue;
+        } else if (h[0] == "@kids" && h.size() >= 2) {
+            setup.kids_store = h[1] == "on" ? 1 : 0;
+            if (a) a->kids_store(setup.kids_store);
+            continue;
         } else if (h[0] == "@store" && h.size() >= 2) {
             files.push_back({h[1], s.body});
             continue;
