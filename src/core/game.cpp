@@ -73,7 +73,7 @@ bool Game::quit_requested() const { return p.sys->quit_requested(); }
 void Game::enter(Room r, bool app_start) {
     room_ = r;
     const RoomDef& d = rooms_[static_cast<int>(r)];
-    p.sys->trace(json{{"ev", "screen"}, {"name", room_name(r)}});
+    p.sys->trace(json{{"ev", "screen"}, {"name", d.name}});
     if (d.place) d.place(*this);
     if (app_start)
         for (Element* e : snapshot())
@@ -234,7 +234,7 @@ json Game::state_json() const {
                            {"alpha", e->alpha},
                            {"fields", f}});
     }
-    return json{{"ev", "state"}, {"screen", room_name(room_)}, {"app", app.to_json()},
+    return json{{"ev", "state"}, {"screen", room_def().name}, {"app", app.to_json()},
                 {"elements", els}};
 }
 
