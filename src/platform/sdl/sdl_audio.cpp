@@ -285,7 +285,7 @@ void SdlAudio::stream_free(int stream) {
 }
 
 void SdlAudio::update() {
-    if (!preloaded_) preload();
+    if (!preloaded_ && ++updates_ == 2) preload();
     // Sounds made from samples are freed here, on the app thread, once their channel is
     // done with them (stopped, finished or taken over).
     for (auto it = pcm_.begin(); it != pcm_.end();) {

@@ -141,6 +141,14 @@ void SdlGraphics::ensure_targets() {
     int ow = 1, oh = 1;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     fit_ = fit_port(ow, oh, view_.w, view_.h, offscreen_ ? 1.0f : 0.0f);
+    if (!offscreen_) {
+        // A window is drawn into directly, the port being a viewport on it.
+        if (fit_.tex_w == target_w_ && fit_.tex_h == target_h_) return;
+        target_w_ = fit_.tex_w;
+        target_h_ = fit_.tex_h;
+        raster_cache_.set_scale(std::to_string(target_w_) + "x" + std::to_string(target_h_));
+        return;
+    }
     if (fit_.tex_w == target_w_ && fit_.tex_h == target_h_ && target_[0] && target_[1]) return;
     for (auto*& t : target_) {
         if (t) SDL_DestroyTexture(t);
@@ -158,9 +166,17 @@ void SdlGraphics::begin_frame(const View& view) {
     if (!renderer_) return;
     view_ = view;
     ensure_targets();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (!offscreen_) {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_Rect port{fit_.dst_x, fit_.dst_y, fit_.tex_w, fit_.tex_h};
+        SDL_RenderSetViewport(renderer_, &port);
+        in_frame_ = true;
+        return;
+    }
     cur_ = finished_ == 0 ? 1 : 0;
     SDL_SetRenderTarget(renderer_, target_[cur_]);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     in_frame_ = true;
 }
@@ -168,17 +184,15 @@ void SdlGraphics::begin_frame(const View& view) {
 void SdlGraphics::end_frame() {
     if (!renderer_ || !in_frame_) return;
     in_frame_ = false;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    finished_ = cur_;
     if (!offscreen_) {
         int ow = 1, oh = 1;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_Rect dst{fit_.dst_x, fit_.dst_y, fit_.tex_w, fit_.tex_h};
-        SDL_RenderCopy(renderer_, target_[cur_], nullptr, &dst);
+        SDL_RenderSetViewport(renderer_, nullptr);
         draw_overlays(ow, oh);
         SDL_RenderPresent(renderer_);
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        finished_ = cur_;
     }
     if (++frame_ % 300 == 0) evict();
 }
