@@ -31,6 +31,7 @@ public:
     SimGraphics* gfx;
     SimRecorder* rec;
     SimPush* push;
+    SimBanner* banner;
     SimDevice* device;
     SimHttp* http;
     std::unique_ptr<Game> game;
