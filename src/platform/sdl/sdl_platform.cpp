@@ -89,7 +89,7 @@ public:
         }
         sys_->set_window(gfx_->window());
         audio_ = std::make_unique<SdlAudio>(*assets_, sys_.get());
-        input_ = std::make_unique<SdlInput>(gfx_.get(), sys_.get());
+        input_ = std::make_unique<SdlInput>(gfx_.get());
         banner_ = std::make_unique<SdlBanner>(sys_.get());
         gfx_->set_overlays(banner_.get(), sys_.get());
         rec_ = std::make_unique<SdlRecorder>(storage_.get(), audio_.get(), sys_.get());
