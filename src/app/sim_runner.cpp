@@ -118,8 +118,17 @@ int run_sim(int argc, char** argv) {
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
                 "  [--voice-server URL] [--ads-server URL] [--debug] [--installed PACKAGE]\n"
                 "  [--kids-store | --no-kids-store] [--tour DIR]\n");
+            std::string root = Assets::locate();
+            std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());
             return 0;
         } else fail_usage("unknown option " + a);
+    }
+
+    std::vector<std::string> looked;
+    if (Assets::locate(&looked).empty()) {
+        std::string where;
+        for (auto& l : looked) where += " " + l;
+        fail_usage("no assets found; looked in" + where);
     }
 
     std::vector<ScriptEvent> events;
@@ -166,10 +175,14 @@ int run_sim(int argc, char** argv) {
                 if (e.verb == "dump") dumps.push_back(e.frame);
             ScriptPlayer player(std::move(events));
             w.start();
-            for (current = 0; current < frames && !w.game->quit_requested(); ++current) {
-                player.before_frame(w, current);
-                w.frame();
-            }
+            // The runner is the platform's frame step: the script's events of a frame go in
+            // just before it.
+            if (frames > 0)
+                w.platform.run([&] {
+                    player.before_frame(w, current);
+                    w.frame();
+                    return ++current < frames && !w.game->quit_requested();
+                });
         }
     }
     std::fflush(trace);

@@ -125,7 +125,7 @@ std::string check_invariants(db::SimWorld& w, const Limits& lim) {
         if (g.room() != Room::room_call && g.room() != Room::room_incoming && v.loop)
             return v.name + " loops on " + room;
     }
-    if (lim.pack_files) return check_pack_files(w.cfg.storage);
+    if (lim.pack_files) return check_pack_files(w.storage->root());
     return "";
 }
 
