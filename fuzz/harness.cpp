@@ -139,6 +139,7 @@ void AppRun::boot() {
     db::SimConfig cfg;
     cfg.seed = setup_.seed;
     cfg.storage = storage_;
+    cfg.assets = DIALBEE_ASSET_DIR;
     cfg.opt.kind = setup_.kind;
     cfg.opt.network = setup_.network;
     cfg.kids_store = setup_.kids_store;
@@ -153,6 +154,7 @@ void AppRun::boot() {
         return h;
     };
     world_ = std::make_unique<db::SimWorld>(cfg);
+    if (!world_->audio->exists("snd_note1")) fault("no sounds in " DIALBEE_ASSET_DIR);
     world_->start();
 }
 

@@ -24,12 +24,17 @@ struct Folder {
     }
 };
 
+// The INI files need the storage only.
+struct StorageOnly : db::Platform {
+    void run(const db::FrameStep&) override {}
+};
+
 }  // namespace
 
 DB_FUZZ_TARGET(ini) {
     static Folder folder;
     db::Storage st(folder.path);
-    db::Platform p;
+    StorageOnly p;
     p.storage = &st;
     static const db::RoomTable no_rooms{};
     db::Game g(p, no_rooms, 1);
