@@ -68,18 +68,18 @@ void Monkey::step(db::SimWorld& w) {
         const int n = 2 + pick(4);
         for (int f = 0; f < n; ++f)
             if (held_[f].until < 0) finger_down(w, f, 1 + pick(20), false);
-    } else if (r < 128) {
+    } else if (r < 124) {  // rarer than a press: two within 3 s on the phone end the app
         w.input->back();
-    } else if (r < 130) {
+    } else if (r < 126) {
         w.input->space();
-    } else if (r < 132) {
+    } else if (r < 128) {
         w.input->pause();
-    } else if (r < 137) {
+    } else if (r < 133) {
         network = !network;
         w.sys->set_network(network);
-    } else if (r < 140) {
+    } else if (r < 136) {
         w.game->goto_room(static_cast<db::Room>(1 + pick(db::kRooms)));
-    } else if (r < 141) {
+    } else if (r < 137) {
         db::PushReport p;
         const int k = pick(4);
         p.kind = k == 0 ? "register" : "remote";
@@ -87,7 +87,7 @@ void Monkey::step(db::SimWorld& w) {
         p.token = "tok" + std::to_string(pick(100));
         p.data = kPushes[pick(static_cast<int>(std::size(kPushes)))];
         w.push->add(p);
-    } else if (r < 143) {
+    } else if (r < 139) {
         w.rec->next_length(coord(0, 12));
     }
 }
