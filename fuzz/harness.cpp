@@ -46,6 +46,17 @@ Folder& folder() {
     return f;
 }
 
+// The assets read once for the process; every input's app takes them from here.
+const db::SimPlatform& assets_platform() {
+    static const auto p = [] {
+        db::SimPlatformConfig c;
+        c.assets = DIALBEE_ASSET_DIR;
+        c.real_http = false;
+        return db::make_sim_platform(c);
+    }();
+    return *p;
+}
+
 }  // namespace
 
 Registrar::Registrar(const char* name, Target t) { registry().push_back({name, t}); }
@@ -140,6 +151,7 @@ void AppRun::boot() {
     cfg.seed = setup_.seed;
     cfg.storage = storage_;
     cfg.assets = DIALBEE_ASSET_DIR;
+    cfg.assets_from = &assets_platform();
     cfg.opt.kind = setup_.kind;
     cfg.opt.network = setup_.network;
     cfg.kids_store = setup_.kids_store;

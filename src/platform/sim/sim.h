@@ -68,6 +68,8 @@ class SimAudio : public Audio {
 public:
     // manifest: the text of a sounds.json, which gives every sound's length.
     SimAudio(System& sys, const std::string& manifest);
+    // The lengths another one read.
+    SimAudio(System& sys, const SimAudio& lengths_of) : sys_(sys), lengths_(lengths_of.lengths_) {}
     bool exists(const std::string& name) override { return lengths_.count(name) > 0; }
     double length(const std::string& name) override;
     SoundHandle play(const std::string& name, int prio, bool loop) override;
@@ -142,7 +144,9 @@ public:
         Color color;
     };
     // Text is measured with the assets' font (without assets, roughly).
-    explicit SimGraphics(Graphics* real = nullptr, const Assets* assets = nullptr);
+    // The font for text metrics comes from assets, or from another one's when given.
+    explicit SimGraphics(Graphics* real = nullptr, const Assets* assets = nullptr,
+                         const SimGraphics* font_of = nullptr);
     ~SimGraphics() override;
     void begin_frame(const View& view) override;
     void end_frame() override;

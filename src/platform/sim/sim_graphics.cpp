@@ -10,8 +10,12 @@ namespace {
 constexpr int kFontSize = 40;  // font0 at scale 1, the same design size the renderer uses
 }
 
-SimGraphics::SimGraphics(Graphics* real, const Assets* assets) : real_(real) {
-    if (assets) font_data_ = assets->read(kFontAsset).value_or("");
+SimGraphics::SimGraphics(Graphics* real, const Assets* assets, const SimGraphics* font_of)
+    : real_(real) {
+    if (font_of)
+        font_data_ = font_of->font_data_;
+    else if (assets)
+        font_data_ = assets->read(kFontAsset).value_or("");
     if (font_data_.empty()) return;
     if (!TTF_WasInit()) TTF_Init();
     if (SDL_RWops* rw = SDL_RWFromConstMem(font_data_.data(), static_cast<int>(font_data_.size())))

@@ -36,15 +36,23 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
     }
     assets_ = std::make_unique<Assets>(cfg.assets);
     storage_ = std::make_unique<Storage>(storage_dir_);
-    sprites_.load(assets_->read(kSpriteManifest).value_or(""));
+    if (cfg.assets_from)
+        sprites_ = cfg.assets_from->sprites_;
+    else
+        sprites_.load(assets_->read(kSpriteManifest).value_or(""));
     sys_ = std::make_unique<SimSystem>(opt_, cfg.trace);
     sys_->keep_lines = cfg.keep_lines;
-    std::string sounds = opt_.sound_dir.empty() ? assets_->read(kSoundManifest).value_or("")
-                                                : slurp(opt_.sound_dir + "/sounds.json");
-    audio_ = std::make_unique<SimAudio>(*sys_, sounds);
+    if (cfg.assets_from) {
+        audio_ = std::make_unique<SimAudio>(*sys_, *cfg.assets_from->audio_);
+    } else {
+        std::string sounds = opt_.sound_dir.empty() ? assets_->read(kSoundManifest).value_or("")
+                                                    : slurp(opt_.sound_dir + "/sounds.json");
+        audio_ = std::make_unique<SimAudio>(*sys_, sounds);
+    }
     input_ = std::make_unique<SimInput>();
     if (cfg.screenshots) real_gfx_ = make_offscreen_graphics(sprites_, *assets_);
-    gfx_ = std::make_unique<SimGraphics>(real_gfx_.get(), assets_.get());
+    gfx_ = std::make_unique<SimGraphics>(real_gfx_.get(), assets_.get(),
+                                         cfg.assets_from ? cfg.assets_from->gfx_.get() : nullptr);
     rec_ = std::make_unique<SimRecorder>(*sys_, *storage_);
     banner_ = std::make_unique<SimBanner>(*sys_, opt_.display.dpi);
     push_ = std::make_unique<SimPush>();

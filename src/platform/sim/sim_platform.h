@@ -20,6 +20,9 @@ struct SimPlatformConfig {
     bool real_http = true;         // use the real HTTP client; false fails every request
     // Makes the HTTP client instead (tests with scripted answers).
     std::function<std::unique_ptr<Http>(Storage&)> http_factory;
+    // The picture manifest, sound lengths and font taken from a platform made earlier
+    // instead of read again: the fuzz targets start the app afresh for every input.
+    const class SimPlatform* assets_from = nullptr;
 };
 
 class SimPlatform : public Platform {
