@@ -58,6 +58,7 @@ void obj_ads_push::on_create() {
 void obj_ads_push::on_destroy() {
     if (spr) g().p.gfx->free_image(spr);
     spr = 0;
+    spr_file_.clear();
 }
 
 void obj_ads_push::on_app_start() {
@@ -114,6 +115,7 @@ void obj_ads_push::on_timer(int n) {
 // ---- answers ---------------------------------------------------------------------------
 
 void obj_ads_push::on_http(const HttpEvent& e) {
+    if (e.status == 0 && !spr_file_.empty() && e.result == spr_file_) spr_file_.clear();  // replaced
     plan_piece(e);
     plan_picture(e);
     if (e.handle == adget) startup_answer(e);
@@ -174,7 +176,7 @@ void obj_ads_push::action(int n) {
         if (!file_exists(g(), "ads.txt")) {
             sd(g(), "ads.txt not found");
         } else {
-            auto doc = decode_object(read_file(g(), "ads.txt"));
+            auto doc = decode_object(read_file(g(), "ads.txt"), true);
             if (!doc) return;
             map = *doc;
             if (map.contains("noads")) {
@@ -242,9 +244,13 @@ void obj_ads_push::reg_ads() {
 
 int obj_ads_push::is_plan() { return begins(read_file(g(), "adsver.dat"), "p") ? 1 : 0; }
 
+// The picture already loaded from the same file is kept: many messages offering the ad
+// must not decode it once each.
 void obj_ads_push::load_picture(const std::string& file) {
+    if (spr && spr_file_ == file && file_exists(g(), file)) return;
     if (spr) g().p.gfx->free_image(spr);
     spr = file_exists(g(), file) ? g().p.gfx->load_image(g().p.storage->path(file)) : 0;
+    spr_file_ = spr ? file : "";
 }
 
 // ---- the house ad on screen ---------------------------------------------------------------
@@ -301,7 +307,7 @@ void obj_ads_push::on_push(const PushReport& r) {
         sd(g(), "PUSH REG = " + addr);
         g().p.http->get_text(addr);
     } else if (r.kind == "remote") {
-        auto doc = parse_json(r.data);
+        auto doc = parse_json_numbers_as_written(r.data);
         // A message without an identifier has nothing to report; it may still offer the ad.
         if (doc.is_object() && doc.contains("sid")) {
             std::string addr = srv_push + "reg_press.php?sid=" + q(json_text(doc["sid"])) +

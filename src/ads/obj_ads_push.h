@@ -52,6 +52,7 @@ private:
     void load_picture(const std::string& file);
     std::string q(const std::string& v) const;
     bool plan_checked_ = false;  // one start counts its slot once
+    std::string spr_file_;       // the file spr was loaded from, "" once it may have changed
 };
 
 // 1-based position of what in value, 0 when absent.

@@ -161,17 +161,50 @@ void Game::stage_draw() {
     p.gfx->end_frame();
 }
 
+// Every element sees every notification. One that is suspended when it comes (under an
+// overlay) keeps it and is given what it kept, in order, in the first delivery once it is
+// active again, before anything new: an overlay must not cost a screen its answers.
 void Game::deliver() {
+    for (Element* e : snapshot()) {
+        if (!e->alive || !e->active || e->held_.empty()) continue;
+        auto held = std::move(e->held_);
+        e->held_.clear();
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (!e->alive) break;
+            if (!e->active) {  // suspended again by one of them: the rest wait once more
+                e->held_.insert(e->held_.begin(), held.begin() + static_cast<long>(i), held.end());
+                break;
+            }
+            if (held[i].http)
+                e->on_http(*held[i].http);
+            else
+                e->on_push(*held[i].push);
+        }
+    }
     std::vector<HttpEvent> http;
     if (p.http) p.http->poll(http);
-    for (const auto& ev : http)
-        for (Element* e : snapshot())
-            if (e->alive && e->active) e->on_http(ev);
+    for (auto& ev : http) {
+        auto shared = std::make_shared<const HttpEvent>(std::move(ev));
+        for (Element* e : snapshot()) {
+            if (!e->alive) continue;
+            if (e->active)
+                e->on_http(*shared);
+            else
+                e->held_.push_back({shared, nullptr});
+        }
+    }
     std::vector<PushReport> push;
     if (p.push) p.push->poll(push);
-    for (const auto& r : push)
-        for (Element* e : snapshot())
-            if (e->alive && e->active) e->on_push(r);
+    for (auto& r : push) {
+        auto shared = std::make_shared<const PushReport>(std::move(r));
+        for (Element* e : snapshot()) {
+            if (!e->alive) continue;
+            if (e->active)
+                e->on_push(*shared);
+            else
+                e->held_.push_back({nullptr, shared});
+        }
+    }
 }
 
 void Game::sweep() {

@@ -2,7 +2,6 @@
 
 #include "core/util.h"
 #include "langpacks/audio_files.h"
-#include "langpacks/obj_abandoned.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "platform/url.h"
 
@@ -31,7 +30,7 @@ void obj_file::on_create() {
 }
 
 void obj_file::start_download(const std::string& code) {
-    // A download still in flight for this element is left to the keeper.
+    // A download still in flight for this element is nobody's now.
     abandon();
     const std::string dest = code + "/" + name;
     file_get = g().p.http->get_file(app().srv + url_encode(code) + "/" + url_encode(name), dest);
@@ -41,7 +40,9 @@ void obj_file::start_download(const std::string& code) {
 
 void obj_file::abandon() {
     if (file_get == -1) return;
-    obj_abandoned::take(g(), file_get, dest_, got_packet ? need_size : -1);
+    // Nobody waits for it any more: cancelled, its temporary gone; the pack file's name
+    // only ever holds a whole file, so nothing else needs watching.
+    g().p.http->cancel(file_get);
     file_get = -1;
 }
 

@@ -25,7 +25,7 @@ public:
 
     // Requests "<code>/<name>" from the server.
     void start_download(const std::string& code);
-    // Stops listening to the download in flight; what it leaves behind is still checked.
+    // Cancels the download in flight: nobody listens to it any more.
     void abandon();
     DB_FIELDS(name, file_get, got_packet, need_size)
 

@@ -71,6 +71,11 @@ public:
             return l && l->list_handle == -1;
         }) && (a.frames(1), true);
     }
+    // The ads controller's start-up exchange has ended (its last request answered), so
+    // every request in flight from now on is the packs'.
+    bool ads_settled() {
+        return until([&] { return !answered("reg_ads.php").empty(); });
+    }
     // From a press on a flag to the main screen again, downloads and all.
     bool back_on_main() {
         return until([&] { return a.room() == db::Room::room_main; });

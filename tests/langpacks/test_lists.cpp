@@ -180,7 +180,7 @@ TEST(Picker, GridFillsColumnsOfNineWithFlagsAndBadges) {
 }
 
 // A toggle press while the list request is in flight asks again; only the newest
-// request's answer builds the grid.
+// request's answer builds the grid, and the older request, nobody's now, is cancelled.
 TEST(Picker, APressWhileWaitingAsksAgainAndOnlyTheNewestAnswerCounts) {
     PacksWorld w;
     ASSERT_TRUE(w.srv.ok());
@@ -193,8 +193,12 @@ TEST(Picker, APressWhileWaitingAsksAgainAndOnlyTheNewestAnswerCounts) {
     event(*w.g().first<obj_lang>(), Handler::press);
     ASSERT_EQ(w.sent("get_list.php").size(), 2u);
     EXPECT_NE(list->list_handle, first);
-    ASSERT_TRUE(w.until([&] { return w.answered("get_list.php").size() == 2; }));
+    auto cancels = w.a.events("http_cancel");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0]["handle"], first);
+    ASSERT_TRUE(w.until([&] { return w.answered("get_list.php").size() == 1; }));
     w.a.frames(1);
+    EXPECT_NE(w.answered("get_list.php")[0]["handle"], first);
     EXPECT_EQ(w.flags().size(), 13u);
     EXPECT_EQ(w.g().count<obj_file>(), 10);
     EXPECT_EQ(list->list_handle, -1);

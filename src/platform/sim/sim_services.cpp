@@ -133,6 +133,12 @@ int SimHttp::get_file(const std::string& url, const std::string& dest) {
     return h;
 }
 
+void SimHttp::cancel(int handle) {
+    if (inner_) inner_->cancel(handle);
+    std::erase_if(failed_, [&](const HttpEvent& e) { return e.handle == handle; });
+    sys_.trace(json{{"ev", "http_cancel"}, {"handle", handle}});
+}
+
 void SimHttp::poll(std::vector<HttpEvent>& out) {
     size_t first = out.size();
     if (inner_) inner_->poll(out);
