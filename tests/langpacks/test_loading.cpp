@@ -1,6 +1,7 @@
 // Downloading a pack on the loading screen, against the local voice-pack server and its
 // faults: the bar, saving the language, and every way a download can fail.
 #include "langpacks/audio_files.h"
+#include "ads/obj_ads_push.h"
 #include "platform/http_curl.h"
 #include "langpacks/packs_support.h"
 #include "phone/obj_btn.h"
@@ -244,6 +245,34 @@ TEST(Loading, AbandonedTriesLeaveNoLiveTransfer) {
     EXPECT_LE(fds(), fds_before + 8);
 }
 
+// The house ad brought up over the loading screen while the files come: their answers
+// wait under it, and once it is closed the bulk ends as it would have without it.
+TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
+    PacksWorld w(dbt::serving(
+        {"--fault", "404:/de/3.wav", "--fault", "delay:/de/", "--stall-secs", "1"}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    ASSERT_TRUE(w.ads_settled());  // ads.txt and ad.png are stored
+    start_loading(w, "de");
+    ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
+    auto* ad = w.g().find_any<obj_ads_push>();
+    ad->action(1);
+    w.a.frames(3);
+    ASSERT_EQ(ad->go, 1);
+    ASSERT_TRUE(w.until([&] { return w.answered("num_ogg_loc/de/").size() >= 10; }));
+    w.a.frames(R);
+    EXPECT_EQ(w.a.room(), Room::room_loading);
+    w.a.tap(20, 20);  // closes the ad
+    ASSERT_TRUE(w.back_on_main());
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#status < 0 de 3.wav"});
+    EXPECT_EQ(w.lang_ini(), "<none>");
+    EXPECT_EQ(w.a.app().dl_all, 0);
+    Strings want;
+    for (auto& n : dbt::digits("wav"))
+        if (n != "3.wav") want.push_back("de/" + n);
+    EXPECT_EQ(w.stored_under("de"), want);
+}
+
 TEST(Loading, AFailedListShowsTheReadyLanguagesOnTheLoadingScreen) {
     PacksWorld w(dbt::serving({"--fault", "404:get_list"}));
     ASSERT_TRUE(w.srv.ok());
@@ -323,6 +352,31 @@ TEST(Loading, APackWithoutFilesReturnsToThePreviousLanguage) {
     EXPECT_EQ(w.a.app().current_mod, "en");
     EXPECT_EQ(w.lang_ini(), "<none>");
     EXPECT_TRUE(w.dialogs().empty());
+}
+
+// An answer to the loading screen's list request that is not a list leaves nothing to
+// wait for: back to the main screen with the previous language, saying so.
+TEST(Loading, AListAnswerThatIsNoListReturnsWithTheFailureMessage) {
+    dbt::TempDir d;
+    const std::vector<Strings> servers = {
+        {"--fault", "html200:get_list"},
+        {"--lang-list", dbt::text_file(d, "object.json", R"({"f":["0.wav"],"de":[5,"D","de"]})")},
+        {"--lang-list", dbt::text_file(d, "broken.json", R"([[1,"E","en"],["f","0.w)")},
+    };
+    for (auto& args : servers) {
+        SCOPED_TRACE(args.back());
+        PacksWorld w(dbt::serving(args));
+        ASSERT_TRUE(w.srv.ok());
+        w.boot();
+        w.put("lang.ini", "[main]\nlang=\"fr\"\n");
+        w.go(Room::room_main);
+        start_loading(w, "de");
+        ASSERT_TRUE(w.until([&] { return w.a.room() == Room::room_main; }, 10));
+        EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#not a list de"});
+        EXPECT_EQ(w.a.app().current_mod, "fr");
+        EXPECT_EQ(w.lang_ini(), "fr");
+        EXPECT_TRUE(w.sent("num_ogg_loc/de/").empty());
+    }
 }
 
 // A file element given an answer no client delivers any more (an empty body with a 404,
