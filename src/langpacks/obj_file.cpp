@@ -15,8 +15,21 @@ int dl_finished(Game& g) {
 
 int get_mod_loaded_cnt(Game& g, const std::string& code) {
     int n = 0;
-    g.each<obj_file>([&](obj_file& f) { n += g.p.storage->exists(code + "/" + f.name); });
+    g.each<obj_file>([&](obj_file& f) { n += f.present(code); });
     return n;
+}
+
+// Asked of every file element in every frame of the loading screen (the bar and each
+// element's own picture): a lookup of the file system each time was most of the frame.
+bool obj_file::present(const std::string& code) {
+    const std::string path = code + "/" + name;
+    const auto now = g().p.storage->changes();
+    if (seen_path_.empty() || now != seen_at_ || path != seen_path_) {
+        seen_ = g().p.storage->exists(path);
+        seen_path_ = path;
+        seen_at_ = now;
+    }
+    return seen_;
 }
 
 void obj_file::on_create() {
@@ -110,7 +123,7 @@ void obj_file::on_http(const HttpEvent& e) {
 
 void obj_file::draw() {
     const std::string& code = app().current_mod;
-    frame = code.empty() ? 0 : (g().p.storage->exists(code + "/" + name) ? 2 : 1);
+    frame = code.empty() ? 0 : (present(code) ? 2 : 1);
     draw_me_big(*this);
     g().p.gfx->draw_text(name, x, y, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
 }

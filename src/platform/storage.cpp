@@ -75,9 +75,11 @@ std::string Storage::path(const std::string& name) const {
 }
 
 bool Storage::exists(const std::string& name) const {
-    auto p = path(name);
-    std::error_code ec;
-    return !p.empty() && fs::is_regular_file(p, ec);
+    if (!safe_name(name)) return false;
+    // A plain stat: the app asks this of every pack file in every frame of the loading
+    // screen, and a path object's parsing would cost as much as the call itself.
+    struct stat st {};
+    return ::stat((root_ + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 long long Storage::size(const std::string& name) const {
@@ -149,12 +151,14 @@ int Storage::remove_stale_temporaries() {
     }
     int n = 0;
     for (auto& p : stale) n += fs::remove(p, ec) ? 1 : 0;
+    changes_ += static_cast<unsigned>(n);
     return n;
 }
 
 bool Storage::rename(const std::string& from, const std::string& to) {
     auto a = path(from), b = path(to);
     if (a.empty() || b.empty()) return false;
+    ++changes_;
     std::error_code ec;
     fs::rename(a, b, ec);
     return !ec;
@@ -162,6 +166,7 @@ bool Storage::rename(const std::string& from, const std::string& to) {
 
 bool Storage::write(const std::string& name, const std::string& data) {
     if (!make_parent(name)) return false;
+    ++changes_;
     auto tmp = temp_name(name);
     {
         std::ofstream out(path(tmp), std::ios::binary | std::ios::trunc);
@@ -185,6 +190,7 @@ bool Storage::write(const std::string& name, const std::string& data) {
 
 bool Storage::remove(const std::string& name) {
     auto p = path(name);
+    ++changes_;
     std::error_code ec;
     return !p.empty() && fs::remove(p, ec);
 }

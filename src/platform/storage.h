@@ -44,9 +44,13 @@ public:
     int remove_stale_temporaries();
     bool rename(const std::string& from, const std::string& to);
     bool make_parent(const std::string& name);
+    // Counts the writes, removals and renames made through this storage: what was looked
+    // up since the count last moved still holds (no one else writes the app's folder).
+    unsigned long long changes() const { return changes_; }
 
 private:
     std::string root_;
+    unsigned long long changes_ = 0;
 };
 
 }  // namespace db
