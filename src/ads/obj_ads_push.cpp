@@ -115,7 +115,6 @@ void obj_ads_push::on_timer(int n) {
 // ---- answers ---------------------------------------------------------------------------
 
 void obj_ads_push::on_http(const HttpEvent& e) {
-    if (e.status == 0 && !spr_file_.empty() && e.result == spr_file_) spr_file_.clear();  // replaced
     plan_piece(e);
     plan_picture(e);
     if (e.handle == adget) startup_answer(e);
@@ -244,13 +243,15 @@ void obj_ads_push::reg_ads() {
 
 int obj_ads_push::is_plan() { return begins(read_file(g(), "adsver.dat"), "p") ? 1 : 0; }
 
-// The picture already loaded from the same file is kept: many messages offering the ad
-// must not decode it once each.
+// What was loaded (or refused) from a file stands while storage has not changed: many
+// messages offering the ad must not read and decode it once each.
 void obj_ads_push::load_picture(const std::string& file) {
-    if (spr && spr_file_ == file && file_exists(g(), file)) return;
+    const auto now = g().p.storage->changes();
+    if (spr_file_ == file && spr_at_ == now) return;
     if (spr) g().p.gfx->free_image(spr);
     spr = file_exists(g(), file) ? g().p.gfx->load_image(g().p.storage->path(file)) : 0;
-    spr_file_ = spr ? file : "";
+    spr_file_ = file;
+    spr_at_ = now;
 }
 
 // ---- the house ad on screen ---------------------------------------------------------------

@@ -52,7 +52,8 @@ private:
     void load_picture(const std::string& file);
     std::string q(const std::string& v) const;
     bool plan_checked_ = false;  // one start counts its slot once
-    std::string spr_file_;       // the file spr was loaded from, "" once it may have changed
+    std::string spr_file_;        // the file spr was loaded (or refused) from
+    unsigned long long spr_at_ = 0;  // storage's count of changes then
 };
 
 // 1-based position of what in value, 0 when absent.

@@ -181,30 +181,25 @@ void Game::deliver() {
                 e->on_push(*held[i].push);
         }
     }
+    // Each new one, shared by the elements that keep it rather than copied for each.
+    auto hand_out = [this](auto& events, auto handler, auto keep) {
+        for (auto& ev : events) {
+            auto shared = std::make_shared<const std::decay_t<decltype(ev)>>(std::move(ev));
+            for (Element* e : snapshot()) {
+                if (!e->alive) continue;
+                if (e->active)
+                    (e->*handler)(*shared);
+                else
+                    e->held_.push_back(keep(shared));
+            }
+        }
+    };
     std::vector<HttpEvent> http;
     if (p.http) p.http->poll(http);
-    for (auto& ev : http) {
-        auto shared = std::make_shared<const HttpEvent>(std::move(ev));
-        for (Element* e : snapshot()) {
-            if (!e->alive) continue;
-            if (e->active)
-                e->on_http(*shared);
-            else
-                e->held_.push_back({shared, nullptr});
-        }
-    }
+    hand_out(http, &Element::on_http, [](auto s) { return Element::Held{s, nullptr}; });
     std::vector<PushReport> push;
     if (p.push) p.push->poll(push);
-    for (auto& r : push) {
-        auto shared = std::make_shared<const PushReport>(std::move(r));
-        for (Element* e : snapshot()) {
-            if (!e->alive) continue;
-            if (e->active)
-                e->on_push(*shared);
-            else
-                e->held_.push_back({nullptr, shared});
-        }
-    }
+    hand_out(push, &Element::on_push, [](auto s) { return Element::Held{nullptr, s}; });
 }
 
 void Game::sweep() {

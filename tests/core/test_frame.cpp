@@ -318,18 +318,24 @@ public:
     void on_push(const PushReport& r) override { note("push:" + r.kind); }
 };
 
+// An app whose requests are answered from this table: (part of the address, answer).
+SimConfig answering(std::vector<std::pair<std::string, std::string>> answers,
+                    ScriptedHttp** out = nullptr) {
+    SimConfig cfg;
+    cfg.http_factory = [answers, out](Storage& st) {
+        auto h = std::make_unique<ScriptedHttp>(st);
+        for (auto& [match, body] : answers) h->answer(match, body);
+        if (out) *out = h.get();
+        return h;
+    };
+    return cfg;
+}
+
 }  // namespace
 
 TEST(Deliveries, OneAtATimeAfterTheDrawToEveryElementThenPush) {
     std::vector<std::string> log;
-    SimConfig cfg;
-    cfg.http_factory = [](Storage& st) {
-        auto h = std::make_unique<ScriptedHttp>(st);
-        h->answer("probe.test/one", "1");
-        h->answer("probe.test/two", "2");
-        return h;
-    };
-    App a(cfg);
+    App a(answering({{"probe.test/one", "1"}, {"probe.test/two", "2"}}));
     a.boot();
     a.frames(1);
     g_log = &log;
@@ -360,15 +366,9 @@ TEST(Deliveries, OneAtATimeAfterTheDrawToEveryElementThenPush) {
 TEST(Deliveries, ASuspendedElementGetsItsNotificationsInOrderWhenResumed) {
     std::vector<std::string> log;
     ScriptedHttp* http = nullptr;
-    SimConfig cfg;
-    cfg.http_factory = [&](Storage& st) {
-        auto h = std::make_unique<ScriptedHttp>(st);
-        for (const char* n : {"one", "two", "three", "four"})
-            h->answer(std::string("probe.test/") + n, n);
-        http = h.get();
-        return h;
-    };
-    App a(cfg);
+    App a(answering({{"probe.test/one", "one"}, {"probe.test/two", "two"},
+                     {"probe.test/three", "three"}, {"probe.test/four", "four"}},
+                    &http));
     a.boot();
     a.frames(1);
     g_log = &log;

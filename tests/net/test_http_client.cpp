@@ -139,27 +139,6 @@ TEST(HttpClient, TextAnswersKeepTheirCodeAndFitTheCap) {
     EXPECT_TRUE(st.files().empty());
 }
 
-// A server that sends a byte every 0.9 s stays above the low-speed floor for ever: the
-// overall deadline ends it, for texts and for files.
-TEST(HttpClient, EveryRequestHasADeadline) {
-    ServerProcess srv({"--fault", "drip"});
-    ASSERT_TRUE(srv.ok());
-    TempStorage st;
-    db::CurlOptions o;
-    o.text_deadline_ms = 1500;
-    o.file_deadline_ms = 2500;
-    db::CurlHttp http(*st, o);
-    int t = http.get_text(srv.voice() + "get_list.php?ln=en&mode=1");
-    int f = http.get_file(srv.voice() + "ru/1.wav", "ru/1.wav");
-    auto seen = run_until_done(http, {t, f}, 10);
-    ASSERT_EQ(seen[t].done.size(), 1u);
-    ASSERT_EQ(seen[f].done.size(), 1u);
-    EXPECT_LT(seen[t].done[0].status, 0);
-    EXPECT_LT(seen[f].done[0].status, 0);
-    EXPECT_TRUE(st.files().empty());
-    EXPECT_EQ(http.in_flight(), 0);
-}
-
 // At most 16 transfers run at once; the others wait their turn and all end well.
 TEST(HttpClient, SixteenInFlightTheRestWait) {
     TempStorage logs;
@@ -272,19 +251,32 @@ TEST(HttpClient, ShortBodyStillReportsTheAnnouncedLength) {
     EXPECT_LT(seen[h].done[0].status, 0);
 }
 
-TEST(HttpClient, StallEndsInFailure) {
-    ServerProcess srv({"--fault", "stall", "--stall-secs", "30"});
-    ASSERT_TRUE(srv.ok());
-    TempStorage st;
-    db::CurlHttp http(*st, short_timeouts());
-    int t = http.get_text(srv.voice() + "get_list.php?ln=en&mode=1");
-    int f = http.get_file(srv.voice() + "ru/1.wav", "ru/1.wav");
-    auto seen = run_until_done(http, {t, f}, 20);
-    ASSERT_EQ(seen[t].done.size(), 1u);
-    ASSERT_EQ(seen[f].done.size(), 1u);
-    EXPECT_LT(seen[t].done[0].status, 0);
-    EXPECT_LT(seen[f].done[0].status, 0);
-    EXPECT_TRUE(st.files().empty());
+// A server that sends nothing fails on the low-speed floor; one that sends a byte every
+// 0.9 s stays above it for ever, and the overall deadline ends it. Texts and files alike.
+TEST(HttpClient, StalledOrDrippingServersEndInFailure) {
+    db::CurlOptions deadlines;
+    deadlines.text_deadline_ms = 1500;
+    deadlines.file_deadline_ms = 2500;
+    const std::pair<std::vector<std::string>, db::CurlOptions> cases[] = {
+        {{"--fault", "stall", "--stall-secs", "30"}, short_timeouts()},
+        {{"--fault", "drip"}, deadlines},
+    };
+    for (auto& [args, options] : cases) {
+        SCOPED_TRACE(args[1]);
+        ServerProcess srv(args);
+        ASSERT_TRUE(srv.ok());
+        TempStorage st;
+        db::CurlHttp http(*st, options);
+        int t = http.get_text(srv.voice() + "get_list.php?ln=en&mode=1");
+        int f = http.get_file(srv.voice() + "ru/1.wav", "ru/1.wav");
+        auto seen = run_until_done(http, {t, f}, 20);
+        ASSERT_EQ(seen[t].done.size(), 1u);
+        ASSERT_EQ(seen[f].done.size(), 1u);
+        EXPECT_LT(seen[t].done[0].status, 0);
+        EXPECT_LT(seen[f].done[0].status, 0);
+        EXPECT_TRUE(st.files().empty());
+        EXPECT_EQ(http.in_flight(), 0);
+    }
 }
 
 TEST(HttpClient, ConnectionRefusedFails) {
