@@ -125,20 +125,19 @@ double median_frame_us(db::SimWorld& w, int n) {
     return us[static_cast<size_t>(n / 2)];
 }
 
-// A frame of the main screen, with a touch now and then so no idle call comes.
-double main_frame_us(db::SimWorld& w, int n) {
-    double sum = 0;
-    const int batch = 250;
-    std::vector<double> batches;
-    for (int done = 0; done < n; done += batch) {
-        w.input->down(0, 288, 345);
-        w.frame();
-        w.input->up(0);
-        w.frame();
-        batches.push_back(median_frame_us(w, batch));
-    }
-    for (double b : batches) sum += b;
-    return sum / static_cast<double>(batches.size());
+// Median microseconds of a main-screen frame, over batches; a touch before each batch
+// keeps the idle call away.
+double main_batch_us(db::SimWorld& w) {
+    w.input->down(0, 288, 345);
+    w.frame();
+    w.input->up(0);
+    w.frame();
+    return median_frame_us(w, 250);
+}
+
+double median_of(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
 }
 
 void LoadingFrameWithTenDownloadsInFlight(benchmark::State& state) {
@@ -174,6 +173,9 @@ void LoadingFrameWithTenDownloadsInFlight(benchmark::State& state) {
 }
 BENCHMARK(LoadingFrameWithTenDownloadsInFlight)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Two apps side by side: one fresh, one after thirty tries at the loading screen, each
+// abandoned with the back key; their frames measured in turns, so the machine's load
+// weighs on both alike.
 void MainFrameAfterAbandonedTransfers(benchmark::State& state) {
     Server s({"--fault", "drip:/de/"});
     if (!s.ok()) {
@@ -183,19 +185,25 @@ void MainFrameAfterAbandonedTransfers(benchmark::State& state) {
     double fresh = 0, after = 0;
     int runs = 0;
     for (auto _ : state) {
-        auto w = world(s);
-        paced(*w, 1.0);  // the ads exchange has ended
-        fresh += main_frame_us(*w, 4000);
+        auto a = world(s), b = world(s);
+        paced(*a, 1.0);  // the ads exchange has ended
+        paced(*b, 1.0);
         for (int i = 0; i < 30; ++i) {
-            w->game->app.to_load = "de";
-            w->game->goto_room(db::Room::room_loading);
-            for (int f = 0; f < 120 && !w->game->exists<db::obj_file>(); ++f) paced(*w, 1.0 / 60);
-            paced(*w, 0.1);
-            w->input->back();
-            for (int f = 0; f < 60 && w->game->room() != db::Room::room_main; ++f) paced(*w, 1.0 / 60);
+            b->game->app.to_load = "de";
+            b->game->goto_room(db::Room::room_loading);
+            for (int f = 0; f < 120 && !b->game->exists<db::obj_file>(); ++f) paced(*b, 1.0 / 60);
+            paced(*b, 0.1);
+            b->input->back();
+            for (int f = 0; f < 60 && b->game->room() != db::Room::room_main; ++f) paced(*b, 1.0 / 60);
         }
-        paced(*w, 0.2);
-        after += main_frame_us(*w, 4000);
+        paced(*b, 0.2);
+        std::vector<double> fa, fb;
+        for (int k = 0; k < 16; ++k) {
+            fa.push_back(main_batch_us(*a));
+            fb.push_back(main_batch_us(*b));
+        }
+        fresh += median_of(fa);
+        after += median_of(fb);
         ++runs;
     }
     state.counters["fresh_us"] = fresh / runs;
