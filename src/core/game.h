@@ -41,6 +41,9 @@ public:
     // Runs one frame: input, the seven stages, deliveries, a requested screen change.
     void frame();
     int frame_no() const { return frame_no_; }
+    // Fits the view again as a screen start does, after a change of the display's size;
+    // every element hears of it (on_resize), the suspended ones too.
+    void refit();
 
     // --- screens ------------------------------------------------------------------------
     Room room() const { return room_; }
