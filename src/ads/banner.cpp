@@ -46,6 +46,7 @@ void show_banner(Game& g, int position) {
 }
 
 bool kid_ad(Game& g, int flag) {
+    if (g.settings.kids_store) return false;  // no banner was made
     if (flag && g.app.ad && !banner_free(g)) {
         show_banner(g, 3);
         return true;

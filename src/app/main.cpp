@@ -130,7 +130,7 @@ int run(const Options& opt) {
     sys.set_window(gfx->window());
 
     auto audio = std::make_unique<db::SdlAudio>(DIALBEE_SOUND_DIR, &sys);
-    auto input = std::make_unique<db::SdlInput>(gfx.get(), &sys);
+    auto input = std::make_unique<db::SdlInput>(gfx.get());
     auto banner = std::make_unique<db::SdlBanner>(&sys);
     gfx->set_overlays(banner.get(), &sys);
     auto rec = std::make_unique<db::SdlRecorder>(&storage, audio.get(), &sys);

@@ -23,6 +23,7 @@ SimWorld::SimWorld(SimConfig c) : cfg(std::move(c)) {
         temp_storage_ = true;
     }
     if (cfg.opt.sound_dir.empty()) cfg.opt.sound_dir = DIALBEE_SOUND_DIR;
+    cfg.opt.seed = cfg.seed;
     storage = std::make_unique<Storage>(cfg.storage);
     sprites.load(DIALBEE_MANIFEST, DIALBEE_SPRITE_DIR);
     sys = std::make_unique<SimSystem>(cfg.opt, cfg.trace);
@@ -55,6 +56,7 @@ SimWorld::SimWorld(SimConfig c) : cfg(std::move(c)) {
     game = std::make_unique<Game>(platform, all_rooms(), cfg.seed);
     if (!cfg.voice_server.empty()) game->settings.voice_server = cfg.voice_server;
     if (!cfg.ads_server.empty()) game->settings.ads_server = cfg.ads_server;
+    if (cfg.kids_store >= 0) game->settings.kids_store = cfg.kids_store == 1;
 }
 
 SimWorld::~SimWorld() {

@@ -18,6 +18,7 @@ struct SimConfig {
     bool keep_lines = false;       // also keep them in memory
     bool screenshots = false;      // render through the real renderer offscreen
     std::string voice_server, ads_server;  // "" = the build settings
+    int kids_store = -1;           // 1 / 0 the kids-store variant or not, -1 the build's
     bool real_http = true;         // use the real HTTP client
     // Makes the HTTP client instead (tests with scripted answers).
     std::function<std::unique_ptr<Http>(Storage&)> http_factory;

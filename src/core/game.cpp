@@ -48,6 +48,12 @@ void Game::destroy(Element* e) {
     e->on_destroy();
 }
 
+bool Game::screen_held() const {
+    for (auto& e : elements_)
+        if (e->alive && e->active && e->holds_screen()) return true;
+    return false;
+}
+
 void Game::suspend_all_but(Element* keep) {
     for (auto& e : elements_)
         if (e.get() != keep && e->alive) e->active = false;

@@ -96,7 +96,15 @@ void obj_file::on_http(const HttpEvent& e) {
     // deleting "<current_mod>/<name>" could remove another pack's good file.
     const std::string path = dest_;
     if (e.status < 0) {
-        failed("status < 0 " + code + " " + name, "Ошибка сети! " + std::to_string(e.status));
+        // The client saves nothing that is not a whole good file: a failure tells by the
+        // code of the answer it refused which check a saved file would have failed.
+        const std::string http = std::to_string(e.http_code);
+        if (e.http_code > 0 && e.http_code != 200)
+            failed("Ошибка http: " + http + code + " " + name, "Ошибка http: " + http);
+        else if (e.http_code == 200)
+            failed("Разрыв соединения " + code + " " + name, "Разрыв соединения");
+        else
+            failed("status < 0 " + code + " " + name, "Ошибка сети! " + std::to_string(e.status));
         file_delete(g(), path);
         ended();
         return;

@@ -254,6 +254,7 @@ void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
     } else {
         t.answer.drop();
         ev.status = -1;
+        ev.http_code = t.answer.http_code();  // of the answer refused or cut, -1 when none came
     }
     out.push_back(std::move(ev));
 }

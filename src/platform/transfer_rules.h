@@ -64,7 +64,7 @@ public:
     Expect expect() const { return expect_; }
     bool is_file() const { return expect_ != Expect::text; }
     const std::string& dest() const { return dest_; }
-    int http_code() const { return code_; }
+    int http_code() const { return code_; }  // -1 until head()
     long long announced() const { return announced_; }
     long long received() const { return received_; }
     std::string take_text() { return std::move(text_); }

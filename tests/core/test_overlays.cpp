@@ -30,10 +30,10 @@ struct World {
     explicit World(const std::string& adsrv = "noads", const Strings& held = {}) {
         std::ofstream(dir.file("ads.txt")) << R"({"ver":"3","lnk":"market://details?id=x&referrer=y"})";
         std::ofstream(dir.file("ad.png"), std::ios::binary) << dbt::kTinyPng;
-        SimConfig cfg;
+        SimConfig cfg = dbt::default_variant();  // the variant with house ads
         cfg.storage = dir.path();
         cfg.opt.network = true;
-        cfg.opt.kind = PlatformKind::windows;  // messages show as dialogs
+        cfg.opt.lang = "ru";  // the messages as the log writes them
         cfg.voice_server = "http://voice.test/num_ogg_loc/";
         cfg.ads_server = "http://ads.test/";
         cfg.http_factory = [this, adsrv, held](Storage& st) {
@@ -126,7 +126,7 @@ TEST(Overlays, HouseAdOverTheLoadingScreen) {
         w.ad_closed();
         w.a->frames(5);
         EXPECT_EQ(w.a->room(), Room::room_main);
-        EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#status < 0 de 1.wav"});
+        EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404de 1.wav"});
         EXPECT_EQ(w.lang_ini(), "<none>");
         EXPECT_EQ(w.a->app().current_mod, "en");
         EXPECT_EQ(w.a->app().dl_all, 0);

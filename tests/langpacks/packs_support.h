@@ -29,7 +29,9 @@ inline std::string wav_of(int n, int rate = 22050) {
 struct PacksOptions {
     bool network = true;
     std::vector<std::string> server_args;  // --fault ..., --lang-list ..., --data ...
-    db::PlatformKind kind = db::PlatformKind::windows;  // messages show as dialogs
+    db::PlatformKind kind = db::PlatformKind::windows;
+    std::string lang = "ru";  // a Russian device reads the messages as the log writes them
+    int kids_store = -1;      // the variant under test unless pinned (0 for the ads' own)
 };
 
 inline PacksOptions offline() {
@@ -74,6 +76,7 @@ public:
     // The ads controller's start-up exchange has ended (its last request answered), so
     // every request in flight from now on is the packs'.
     bool ads_settled() {
+        if (g().settings.kids_store) return true;  // it asks for nothing
         return until([&] { return !answered("reg_ads.php").empty(); });
     }
     // From a press on a flag to the main screen again, downloads and all.
@@ -169,6 +172,8 @@ private:
         db::SimConfig c;
         c.opt.network = o.network;
         c.opt.kind = o.kind;
+        c.opt.lang = o.lang;
+        c.kids_store = o.kids_store;
         c.voice_server = srv.voice();
         c.ads_server = srv.root();
         return c;

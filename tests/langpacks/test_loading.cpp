@@ -118,21 +118,23 @@ TEST(Loading, FailuresLeaveNoFileReportTheLastAndReturnToThePreviousLanguage) {
         const char* failing;  // the one file that fails, "" = all of them
         std::string last_err_prefix;
     };
-    // A download that is not a whole pack file with a success code is a failed request.
+    // A download that is not a whole pack file with a success code is a failed request,
+    // told with the message of the check a saved file would have failed.
     const Case cases[] = {
-        {"404 with a body", {"--fault", "404:/de/"}, "", "status < 0 de "},
+        {"404 with a body", {"--fault", "404:/de/"}, "", "Ошибка http: 404de "},
         {"a body shorter than announced", {"--fault", "short:/de/3.wav"}, "3.wav",
-         "status < 0 de 3.wav"},
-        {"a cut connection", {"--fault", "cut:/de/"}, "", "status < 0 de "},
+         "Разрыв соединения de 3.wav"},
+        {"a cut connection", {"--fault", "cut:/de/"}, "", "Разрыв соединения de "},
         {"a stall that ends in a server error",
-         {"--fault", "stall:/de/7.wav", "--stall-secs", "1"}, "7.wav", "status < 0 de 7.wav"},
-        {"an HTML page with 200", {"--fault", "html200:/de/2.wav"}, "2.wav", "status < 0 de 2.wav"},
+         {"--fault", "stall:/de/7.wav", "--stall-secs", "1"}, "7.wav", "Ошибка http: 503de 7.wav"},
+        {"an HTML page with 200", {"--fault", "html200:/de/2.wav"}, "2.wav",
+         "Разрыв соединения de 2.wav"},
         {"a body cut short without a length", {"--fault", "nolen:/de/2.wav"}, "2.wav",
-         "status < 0 de 2.wav"},
-        {"an empty 200", {"--fault", "empty:/de/4.wav"}, "4.wav", "status < 0 de 4.wav"},
-        {"a redirect", {"--fault", "redirect:/de/5.wav"}, "5.wav", "status < 0 de 5.wav"},
-        {"a server error page", {"--fault", "500:/de/6.wav"}, "6.wav", "status < 0 de 6.wav"},
-        {"a gigabyte", {"--fault", "huge-nolen:/de/8.wav"}, "8.wav", "status < 0 de 8.wav"},
+         "Разрыв соединения de 2.wav"},
+        {"an empty 200", {"--fault", "empty:/de/4.wav"}, "4.wav", "Разрыв соединения de 4.wav"},
+        {"a redirect", {"--fault", "redirect:/de/5.wav"}, "5.wav", "Ошибка http: 302de 5.wav"},
+        {"a server error page", {"--fault", "500:/de/6.wav"}, "6.wav", "Ошибка http: 500de 6.wav"},
+        {"a gigabyte", {"--fault", "huge-nolen:/de/8.wav"}, "8.wav", "Разрыв соединения de 8.wav"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -248,8 +250,10 @@ TEST(Loading, AbandonedTriesLeaveNoLiveTransfer) {
 // The house ad brought up over the loading screen while the files come: their answers
 // wait under it, and once it is closed the bulk ends as it would have without it.
 TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
-    PacksWorld w(dbt::serving(
-        {"--fault", "404:/de/3.wav", "--fault", "delay:/de/", "--stall-secs", "1"}));
+    PacksOptions o = dbt::serving(
+        {"--fault", "404:/de/3.wav", "--fault", "delay:/de/", "--stall-secs", "1"});
+    o.kids_store = 0;  // a variant with house ads
+    PacksWorld w(o);
     ASSERT_TRUE(w.srv.ok());
     w.boot();
     ASSERT_TRUE(w.ads_settled());  // ads.txt and ad.png are stored
@@ -264,7 +268,7 @@ TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
     EXPECT_EQ(w.a.room(), Room::room_loading);
     w.a.tap(20, 20);  // closes the ad
     ASSERT_TRUE(w.back_on_main());
-    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#status < 0 de 3.wav"});
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404de 3.wav"});
     EXPECT_EQ(w.lang_ini(), "<none>");
     EXPECT_EQ(w.a.app().dl_all, 0);
     Strings want;
@@ -311,7 +315,7 @@ TEST(Loading, SingleFileDownloadsReportAtOnce) {
     event(*file("1.wav"), Handler::press);
     EXPECT_EQ(w.a.app().dl_all, 0);
     ASSERT_TRUE(w.until([&] { return dl_finished(w.g()) == 1; }));
-    EXPECT_EQ(w.dialogs(), Strings{"Ошибка сети! -1"});  // a 404 is a failed download
+    EXPECT_EQ(w.dialogs(), Strings{"Ошибка http: 404"});
     EXPECT_EQ(w.stored_under("de"), Strings{"de/1.wav"});
     EXPECT_EQ(get_mod_loaded_cnt(w.g(), "de"), 1);
     size_t m = w.a.mark();
@@ -322,8 +326,8 @@ TEST(Loading, SingleFileDownloadsReportAtOnce) {
     EXPECT_TRUE(w.sent("num_ogg_loc/de/1.wav").size() == 1);
 }
 
-// A file that arrives empty is no pack file: the download fails.
-TEST(Loading, AnEmptyFileIsAFailedDownload) {
+// A file that arrives empty is no pack file: the download fails as a broken connection.
+TEST(Loading, AnEmptyFileIsRefusedAsABrokenConnection) {
     dbt::TempDir data;
     std::filesystem::create_directories(data.file("voice/de"));
     std::ofstream(data.file("voice/de/0.wav"), std::ios::binary);
@@ -333,7 +337,7 @@ TEST(Loading, AnEmptyFileIsAFailedDownload) {
     w.boot();
     start_loading(w, "de");
     ASSERT_TRUE(w.back_on_main());
-    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#status < 0 de 0.wav"});
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Разрыв соединения de 0.wav"});
     EXPECT_EQ(w.stored_under("de"), Strings{"de/1.wav"});
     EXPECT_EQ(w.a.app().current_mod, "en");
     EXPECT_EQ(w.lang_ini(), "<none>");
@@ -387,6 +391,7 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
         SCOPED_TRACE(bulk ? "bulk" : "single");
         db::SimConfig cfg;
         cfg.real_http = false;
+        cfg.opt.lang = "ru";  // the messages as the log writes them
         dbt::App a(cfg);
         a.boot();
         a.frames(1);
@@ -400,7 +405,6 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
         f->on_http(HttpEvent{f->file_get, 0, "de/0.wav", "http://x/de/0.wav", 404, -1});
         Strings shown;
         for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
-        for (auto& l : a.events_since(m, "debug")) shown.push_back(l.value("text", ""));
         if (bulk) {
             EXPECT_TRUE(shown.empty());
             EXPECT_EQ(a.app().last_err, "Ошибка http: 404de 0.wav");

@@ -77,14 +77,17 @@ TEST(HttpClient, AFileTakesItsNameOnlyWhenWholeAndGood) {
     struct Case {
         const char* fault;
         const char* dest;  // requested as the same path on the server
+        int http_code;     // told with the failure: the code of the answer refused
     };
     const Case cases[] = {
-        {"404", "de/3.wav"},      {"500", "de/3.wav"},        {"redirect", "de/3.wav"},
-        {"html200", "de/3.wav"},  {"empty", "de/3.wav"},      {"short", "de/3.wav"},
-        {"cut", "de/3.wav"},      {"nolen", "de/3.wav"},      {"nolen", "de/3.ogg"},
-        {"html200", "de/3.ogg"},  {"huge", "de/3.wav"},       {"huge-nolen", "de/3.wav"},
-        {"bomb", "ad.png"},       {"html200", "ad.png"},      {"empty", "pad0.dat"},
-        {"huge-nolen", "pad0.dat"},
+        {"404", "de/3.wav", 404},        {"500", "de/3.wav", 500},
+        {"redirect", "de/3.wav", 302},   {"html200", "de/3.wav", 200},
+        {"empty", "de/3.wav", 200},      {"short", "de/3.wav", 200},
+        {"cut", "de/3.wav", 200},        {"nolen", "de/3.wav", 200},
+        {"nolen", "de/3.ogg", 200},      {"html200", "de/3.ogg", 200},
+        {"huge", "de/3.wav", 200},       {"huge-nolen", "de/3.wav", 200},
+        {"bomb", "ad.png", 200},         {"html200", "ad.png", 200},
+        {"empty", "pad0.dat", 200},      {"huge-nolen", "pad0.dat", 200},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fault) + " " + c.dest);
@@ -106,7 +109,7 @@ TEST(HttpClient, AFileTakesItsNameOnlyWhenWholeAndGood) {
         const auto& d = seen[bad].done[0];
         EXPECT_LT(d.status, 0);
         EXPECT_EQ(d.result, "");
-        EXPECT_EQ(d.http_code, -1);
+        EXPECT_EQ(d.http_code, c.http_code);
         EXPECT_EQ(d.url, url);
         EXPECT_EQ(file_bytes(st->path(dest)), before);
         ASSERT_EQ(seen[good].done.size(), 1u);

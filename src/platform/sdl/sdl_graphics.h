@@ -104,7 +104,6 @@ private:
               Color c, float alpha);
     void ensure_targets();
     void draw_overlays(int out_w, int out_h);
-    void fill_round_rect(float x, float y, float w, float h, float r, SDL_Color c);
     void evict();
 
     const SpriteSet* sprites_;

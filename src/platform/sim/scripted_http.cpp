@@ -55,6 +55,7 @@ void ScriptedHttp::poll(std::vector<HttpEvent>& out) {
             bool ok = ans.open() && ans.head(a->http_code, len);
             if (ok && ans.is_file()) out.push_back(HttpEvent{p.handle, 1, p.dest, p.url, a->http_code, len});
             ok = ok && ans.body(a->body.data(), a->body.size()) && ans.finish();
+            e.http_code = ans.http_code();
             if (ok) {
                 e.status = 0;
                 e.http_code = a->http_code;
