@@ -20,7 +20,8 @@ std::optional<ImageSize> image_size(const std::string& bytes);
 inline constexpr long long kMaxPictureSide = 4096;
 inline constexpr long long kMaxPictureBytes = 16ll << 20;  // decoded, 4 bytes a pixel
 
-// A PNG or JPEG whose header decodes to at most kMaxPictureSide on each side and
+// A whole PNG or JPEG (a PNG's chunks up to its end chunk, a JPEG's end marker after its
+// frame header) whose header decodes to at most kMaxPictureSide on each side and
 // kMaxPictureBytes decoded.
 bool picture_ok(const std::string& bytes);
 

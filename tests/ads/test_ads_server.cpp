@@ -143,9 +143,13 @@ TEST(AdsAgainstServer, APictureThatIsNoPictureIsNeverStored) {
             std::ofstream(s.dir.file("store/pfile2.png"), std::ios::binary) << dbt::kTinyPng;
             auto a = s.boot(srv);
             const std::string picture = plan ? "/plan/slot0/pic.png" : "/ads1/house.png";
-            ASSERT_TRUE(a->frames_until([&] { return s.request(picture) != nullptr; }));
-            auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
-            a->frames_until([&] { return std::chrono::steady_clock::now() > until; });
+            // Until the picture's download has ended (the client's last word on it).
+            ASSERT_TRUE(a->frames_until([&] {
+                for (auto& l : a->events("http_done"))
+                    if (l.value("url", "").ends_with(picture) && l.value("status", 1) <= 0) return true;
+                return false;
+            }, 15));
+            a->frames(2);
             db::Game& g = a->g();
             EXPECT_FALSE(db::file_exists(g, plan ? "pfile0.png" : "ad.png"));
             EXPECT_EQ(bytes_of(s.dir.file("store/pfile2.png")), dbt::kTinyPng);

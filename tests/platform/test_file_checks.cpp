@@ -123,7 +123,7 @@ TEST(FileChecks, PicturesByTheirHeaderWithinLimits) {
         std::string s("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
         for (uint32_t v : {w, h})
             for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-        return s + std::string("\x08\x06\0\0\0", 5) + "crc!";
+        return s + std::string("\x08\x06\0\0\0", 5) + "crc!" + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
     };
     auto jpeg_of = [](unsigned w, unsigned h) {
         std::string s("\xff\xd8\xff\xe0\x00\x10JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 20);
@@ -132,7 +132,7 @@ TEST(FileChecks, PicturesByTheirHeaderWithinLimits) {
         s += static_cast<char>(h & 0xff);
         s += static_cast<char>(w >> 8);
         s += static_cast<char>(w & 0xff);
-        return s + std::string(12, '\x01');
+        return s + std::string(12, '\x01') + "\xff\xd9";
     };
     const struct {
         const char* what;
@@ -152,6 +152,9 @@ TEST(FileChecks, PicturesByTheirHeaderWithinLimits) {
         {"a large JPEG", jpeg_of(8000, 6000), 8000, 6000, false},
         {"a JPEG cut before its frame", jpeg_of(800, 600).substr(0, 22), 0, 0, false},
         {"the PNG signature alone", house.substr(0, 8), 0, 0, false},
+        {"the house ad cut to 10 KiB", house.substr(0, 10240), 540, 960, false},
+        {"the house ad without its end chunk", house.substr(0, house.size() - 12), 540, 960, false},
+        {"a JPEG without its end", jpeg_of(800, 600).substr(0, 37), 800, 600, false},
         {"an HTML page", "<html><body>Not Found</body></html>", 0, 0, false},
         {"nothing", "", 0, 0, false},
     };
