@@ -7,7 +7,7 @@
 
 namespace db {
 
-bool banner_free(Game& g) { return equals_to_oneof(g.room_number(), 4, 8, 9); }
+bool banner_free(Game& g) { return !g.room_def().bars; }
 
 void init_banner(Game& g) {
     PlatformKind kind = g.p.sys->kind();

@@ -171,12 +171,12 @@ void obj_bg::on_create() {
     x = g().room_w() / 2;
     y = g().room_h() / 2;
     depth = -100000;
-    frame = equals_to_oneof(g().room(), Room::room_incoming, Room::room_call) ? 1 : 0;
+    frame = g().room_def().bg_frame;
     action(0);
 }
 
 void obj_bg::on_screen_enter() {
-    frame = equals_to_oneof(g().room(), Room::room_incoming, Room::room_call) ? 1 : 0;
+    frame = g().room_def().bg_frame;
     action(0);
 }
 

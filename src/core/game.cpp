@@ -80,7 +80,7 @@ bool Game::quit_requested() const { return p.sys->quit_requested(); }
 void Game::enter(Room r, bool app_start) {
     room_ = r;
     const RoomDef& d = rooms_[static_cast<int>(r)];
-    p.sys->trace(json{{"ev", "screen"}, {"name", room_name(r)}});
+    p.sys->trace(json{{"ev", "screen"}, {"name", d.name}});
     if (d.place) d.place(*this);
     if (app_start)
         for (Element* e : snapshot())
@@ -209,10 +209,10 @@ void Game::deliver() {
         }
     };
     std::vector<HttpEvent> http;
-    if (p.http) p.http->poll(http);
+    p.http->poll(http);
     hand_out(http, &Element::on_http, [](auto s) { return Element::Held{s, nullptr}; });
     std::vector<PushReport> push;
-    if (p.push) p.push->poll(push);
+    p.push->poll(push);
     hand_out(push, &Element::on_push, [](auto s) { return Element::Held{nullptr, s}; });
 }
 
@@ -242,7 +242,7 @@ void Game::frame() {
 
     deliver();
     p.audio->update();
-    if (p.rec) p.rec->update();
+    p.rec->update();
     sweep();
     if (end_of_frame) end_of_frame();
 
@@ -254,6 +254,11 @@ void Game::frame() {
         enter(r, false);
     }
     ++frame_no_;
+}
+
+bool Game::step() {
+    frame();
+    return !in.close && !quit_requested();
 }
 
 json Game::state_json() const {
@@ -272,7 +277,7 @@ json Game::state_json() const {
                            {"alpha", e->alpha},
                            {"fields", f}});
     }
-    return json{{"ev", "state"}, {"screen", room_name(room_)}, {"app", app.to_json()},
+    return json{{"ev", "state"}, {"screen", room_def().name}, {"app", app.to_json()},
                 {"elements", els}};
 }
 

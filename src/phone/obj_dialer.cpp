@@ -91,7 +91,7 @@ void obj_dialer::on_timer(int n) {
             hold_idle_call();
             return;
         }
-        if ((g().p.rec && g().p.rec->is_playing() > 0) || song_is_playing(g())) return;
+        if (g().p.rec->is_playing() > 0 || song_is_playing(g())) return;
         if (g().irandom(10) < 5)
             go_sms(g());
         else

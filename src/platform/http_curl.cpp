@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
+#include <SDL_loadso.h>
 #include <curl/curl.h>
 
 #ifdef _WIN32
@@ -37,6 +37,62 @@ struct CurlHttp::Transfer {
 
 namespace {
 
+// libcurl and the forty libraries it brings are loaded with the first request, not at the
+// start of the program: a start without network never loads them, and one with network
+// loads them after its first frame is on the screen.
+struct CurlApi {
+    bool ok = false;
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    CURLM* (*multi_init)();
+    CURLMcode (*multi_setopt)(CURLM*, CURLMoption, ...);
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_socket_action)(CURLM*, curl_socket_t, int, int*);
+    CURLMsg* (*multi_info_read)(CURLM*, int*);
+    CURLMcode (*multi_cleanup)(CURLM*);
+};
+
+#if defined(_WIN32)
+constexpr const char* kCurlLibrary = "libcurl-4.dll";
+#elif defined(__APPLE__)
+constexpr const char* kCurlLibrary = "libcurl.4.dylib";
+#else
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+#endif
+
+template <class F>
+bool bind(void* lib, F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
+    return f != nullptr;
+}
+
+// Loaded once and kept for the rest of the run; ok is false when there is no libcurl.
+const CurlApi& curl() {
+    static const CurlApi api = [] {
+        CurlApi a{};
+        void* lib = SDL_LoadObject(kCurlLibrary);
+        if (!lib) return a;
+        a.ok = bind(lib, a.global_init, "curl_global_init") && bind(lib, a.easy_init, "curl_easy_init") &&
+               bind(lib, a.easy_setopt, "curl_easy_setopt") &&
+               bind(lib, a.easy_getinfo, "curl_easy_getinfo") &&
+               bind(lib, a.easy_cleanup, "curl_easy_cleanup") &&
+               bind(lib, a.multi_init, "curl_multi_init") &&
+               bind(lib, a.multi_setopt, "curl_multi_setopt") &&
+               bind(lib, a.multi_add_handle, "curl_multi_add_handle") &&
+               bind(lib, a.multi_remove_handle, "curl_multi_remove_handle") &&
+               bind(lib, a.multi_socket_action, "curl_multi_socket_action") &&
+               bind(lib, a.multi_info_read, "curl_multi_info_read") &&
+               bind(lib, a.multi_cleanup, "curl_multi_cleanup");
+        if (a.ok) a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
+}
+
 CURLM* multi(void* p) { return static_cast<CURLM*>(p); }
 
 size_t on_body(char* data, size_t size, size_t n, void* user) {
@@ -65,7 +121,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
         if (end != v.c_str() && x >= 0) t->length = x;
     } else if ((len == 2 && data[0] == '\r') || (len == 1 && data[0] == '\n')) {
         long code = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+        curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         if (code < 200) return len;  // an interim response; the final one follows
         if (!t->answer.head(static_cast<int>(code), t->length)) return 0;  // refused now
         if (t->answer.is_file() && !t->progress_sent && t->length >= 0) {
@@ -102,11 +158,6 @@ curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* addr) {
     return ::socket(addr->family, addr->socktype, addr->protocol);
 }
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 struct CurlHttp::Hooks {
@@ -130,26 +181,31 @@ struct CurlHttp::Hooks {
 
 CurlHttp::CurlHttp(Storage& storage, CurlOptions options)
     : storage_(storage), options_(options), queue_(options.max_in_flight) {
-    global_init();
     clear_stale_downloads(storage_);
-    multi_ = curl_multi_init();
-    if (!multi_) return;
-    curl_multi_setopt(multi(multi_), CURLMOPT_SOCKETFUNCTION, &Hooks::socket);
-    curl_multi_setopt(multi(multi_), CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi(multi_), CURLMOPT_TIMERFUNCTION, &Hooks::timer);
-    curl_multi_setopt(multi(multi_), CURLMOPT_TIMERDATA, this);
 }
 
 CurlHttp::~CurlHttp() {
     for (auto& [h, t] : transfers_) {
         if (t->easy) {
-            curl_multi_remove_handle(multi(multi_), t->easy);
-            curl_easy_cleanup(t->easy);
+            curl().multi_remove_handle(multi(multi_), t->easy);
+            curl().easy_cleanup(t->easy);
         }
         t->answer.drop();
     }
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(multi(multi_));
+    if (multi_) curl().multi_cleanup(multi(multi_));
+}
+
+// The multi handle, made (and libcurl loaded) for the first transfer; null without libcurl.
+bool CurlHttp::ready() {
+    if (multi_) return true;
+    const CurlApi& api = curl();
+    if (!api.ok || !(multi_ = api.multi_init())) return false;
+    api.multi_setopt(multi(multi_), CURLMOPT_SOCKETFUNCTION, &Hooks::socket);
+    api.multi_setopt(multi(multi_), CURLMOPT_SOCKETDATA, this);
+    api.multi_setopt(multi(multi_), CURLMOPT_TIMERFUNCTION, &Hooks::timer);
+    api.multi_setopt(multi(multi_), CURLMOPT_TIMERDATA, this);
+    return true;
 }
 
 int CurlHttp::get_text(const std::string& url) { return start(url, nullptr); }
@@ -171,7 +227,7 @@ int CurlHttp::start(const std::string& url, const std::string* dest) {
     auto t = std::make_unique<Transfer>(storage_, handle, url, dest);
     t->pending = &pending_;
     t->loopback_only = options_.loopback_only;
-    if (!multi_ || (dest && !Storage::safe_name(*dest))) {
+    if (dest && !Storage::safe_name(*dest)) {
         fail_later(handle, url);
         return handle;
     }
@@ -183,7 +239,7 @@ int CurlHttp::start(const std::string& url, const std::string* dest) {
 }
 
 void CurlHttp::begin(Transfer& t) {
-    CURL* e = t.answer.open() ? curl_easy_init() : nullptr;
+    CURL* e = ready() && t.answer.open() ? curl().easy_init() : nullptr;
     if (!e) {
         fail_later(t.handle, t.url);
         end(t.handle);
@@ -193,28 +249,29 @@ void CurlHttp::begin(Transfer& t) {
     const int rule = deadline_ms_for(t.answer.expect());
     long deadline = rule == kFileDeadlineMs ? options_.file_deadline_ms : options_.text_deadline_ms;
     if (deadline <= 0) deadline = rule;
-    curl_easy_setopt(e, CURLOPT_URL, t.url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    auto set = curl().easy_setopt;
+    set(e, CURLOPT_URL, t.url.c_str());
+    set(e, CURLOPT_PRIVATE, &t);
+    set(e, CURLOPT_WRITEFUNCTION, on_body);
+    set(e, CURLOPT_WRITEDATA, &t);
+    set(e, CURLOPT_HEADERFUNCTION, on_header);
+    set(e, CURLOPT_HEADERDATA, &t);
+    set(e, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
+    set(e, CURLOPT_OPENSOCKETDATA, &t);
+    set(e, CURLOPT_ERRORBUFFER, t.error);
     // Plain web requests only: no file:// or other schemes from a server's answer, no
     // redirects, no proxy from the environment.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options_.low_speed_bytes);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.low_speed_secs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, deadline);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Dialbee");
-    if (curl_multi_add_handle(multi(multi_), e) != CURLM_OK) {
-        curl_easy_cleanup(e);
+    set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(e, CURLOPT_FOLLOWLOCATION, 0L);
+    set(e, CURLOPT_PROXY, "");
+    set(e, CURLOPT_NOSIGNAL, 1L);
+    set(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
+    set(e, CURLOPT_LOW_SPEED_LIMIT, options_.low_speed_bytes);
+    set(e, CURLOPT_LOW_SPEED_TIME, options_.low_speed_secs);
+    set(e, CURLOPT_TIMEOUT_MS, deadline);
+    set(e, CURLOPT_USERAGENT, "Dialbee");
+    if (curl().multi_add_handle(multi(multi_), e) != CURLM_OK) {
+        curl().easy_cleanup(e);
         t.easy = nullptr;
         fail_later(t.handle, t.url);
         end(t.handle);
@@ -227,8 +284,8 @@ void CurlHttp::end(int handle) {
     if (it == transfers_.end()) return;
     Transfer& t = *it->second;
     if (t.easy) {
-        curl_multi_remove_handle(multi(multi_), t.easy);
-        curl_easy_cleanup(t.easy);
+        curl().multi_remove_handle(multi(multi_), t.easy);
+        curl().easy_cleanup(t.easy);
         t.easy = nullptr;
     }
     t.answer.drop();
@@ -260,11 +317,12 @@ void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
 }
 
 void CurlHttp::poll(std::vector<HttpEvent>& out) {
+    // Requests whose turn has come go to curl now; one that cannot start fails here.
+    for (int h : queue_.admit()) {
+        auto it = transfers_.find(h);
+        if (it != transfers_.end()) begin(*it->second);
+    }
     if (multi_) {
-        for (int h : queue_.admit()) {
-            auto it = transfers_.find(h);
-            if (it != transfers_.end()) begin(*it->second);
-        }
         int running = 0;
         // One poll of every socket without waiting; curl only hears of the ones with news,
         // so a frame with transfers waiting on their servers costs a single system call.
@@ -284,14 +342,14 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
                     if (p.revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
                     if (p.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
                     if (p.revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
-                    curl_multi_socket_action(multi(multi_), static_cast<curl_socket_t>(p.fd), mask,
-                                             &running);
+                    curl().multi_socket_action(multi(multi_), static_cast<curl_socket_t>(p.fd),
+                                               mask, &running);
                 }
             }
         }
         if (timer_on_ && Clock::now() >= timer_at_) {
             timer_on_ = false;
-            curl_multi_socket_action(multi(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
+            curl().multi_socket_action(multi(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
         }
     }
     // Progress reports (and requests refused at the start) come before completions.
@@ -300,15 +358,15 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
     if (!multi_) return;
 
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi(multi_), &left)) {
+    while (CURLMsg* msg = curl().multi_info_read(multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
         int code = msg->data.result;
         Transfer* t = nullptr;
-        curl_easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        curl().easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) {
-            curl_multi_remove_handle(multi(multi_), e);
-            curl_easy_cleanup(e);
+            curl().multi_remove_handle(multi(multi_), e);
+            curl().easy_cleanup(e);
             continue;
         }
         finish(*t, code, out);

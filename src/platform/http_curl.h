@@ -1,5 +1,6 @@
 // The real HTTP client: libcurl's multi interface on its socket API, driven from poll()
-// once a frame on the app thread. No threads of its own. The rules of an answer (caps,
+// once a frame on the app thread. No threads of its own. libcurl is loaded at the first
+// request; without it every request fails at the next poll. The rules of an answer (caps,
 // deadlines, when a file takes its name, the transfers in flight) are transfer_rules'.
 #pragma once
 
@@ -49,6 +50,7 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     int start(const std::string& url, const std::string* dest);
+    bool ready();
     void begin(Transfer& t);
     void finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out);
     void end(int handle);

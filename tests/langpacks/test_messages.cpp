@@ -182,7 +182,7 @@ TEST(Messages, EveryTextForGrownUpsDrawsInTheAppsFont) {
         "Ошибка сети! -1", "Ошибка_сети! -1", "Ошибка http: 404", "status < 0 de 3.wav",
         "Не загружен", "Частично загружен", "Загружен", "Встроенный"};
     ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
-    TTF_Font* font = TTF_OpenFont(DIALBEE_FONT, 40);
+    TTF_Font* font = TTF_OpenFont(DIALBEE_BINARY_DIR "/assets/fonts/DejaVuSans-Bold.ttf", 40);
     ASSERT_NE(font, nullptr);
     for (const char* lang : {"en", "ru"}) {
         App a(device(lang));

@@ -14,6 +14,7 @@
 #include "core/util.h"
 #include "platform/image_header.h"
 #include "platform/ogg.h"
+#include "platform/sdl/assets.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_push.h"
@@ -175,7 +176,8 @@ TEST(FileChecks, PicturesByTheirHeaderWithinLimits) {
 // version kept it) is never decoded and counts as no picture.
 TEST(FileChecks, TheLoaderRefusesAPictureBombBeforeDecoding) {
     SpriteSet sprites;
-    auto g = SdlGraphics::offscreen(&sprites, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    Assets assets(DIALBEE_BINARY_DIR "/assets");
+    auto g = SdlGraphics::offscreen(&sprites, assets);
     ASSERT_TRUE(g->ok()) << g->error();
     dbt::TempDir dir;
     std::ofstream(dir.file("empty.png"));
@@ -264,14 +266,15 @@ TEST(FileChecks, APushInboxCannotStallTheApp) {
 // A FIFO where a cached raster should be: the cache neither blocks nor uses it.
 TEST(FileChecks, AFifoInTheRasterCacheIsNoCacheEntry) {
     dbt::TempDir dir;
-    const std::string svg = dir.file("a.svg");
-    std::ofstream(svg) << "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'/>";
+    const uint64_t svg = RasterCache::hash("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'/>");
     RasterCache cache(dir.file("cache"));
+    cache.set_scale("576x1024");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
     cache.store("spr_a", 0, svg, 4, 2, s);
     SDL_FreeSurface(s);
     std::string entry;
-    for (auto& e : fs::directory_iterator(dir.file("cache"))) entry = e.path().string();
+    for (auto& e : fs::recursive_directory_iterator(dir.file("cache")))
+        if (e.is_regular_file()) entry = e.path().string();
     ASSERT_FALSE(entry.empty());
     fs::remove(entry);
     ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);

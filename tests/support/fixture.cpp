@@ -21,6 +21,7 @@ bool kids_pass() {
 
 App::App(db::SimConfig cfg) {
     cfg.keep_lines = true;
+    if (cfg.assets.empty()) cfg.assets = DIALBEE_BINARY_DIR "/assets";
     if (cfg.kids_store < 0 && kids_pass()) cfg.kids_store = 1;
     w = std::make_unique<db::SimWorld>(cfg);
 }

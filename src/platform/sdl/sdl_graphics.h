@@ -1,6 +1,7 @@
-// Pictures and text on an SDL2 renderer. A frame is drawn into a port of the view's size
-// (in a render-target texture at the window's pixel scale, so pictures stay crisp) and
-// then shown centred on the window, with bars where the shapes differ.
+// Pictures and text on an SDL2 renderer. A frame is drawn into a port of the view's size at
+// the window's pixel scale, so pictures stay crisp, centred on the window with bars where
+// the shapes differ: straight into the window, the port being a viewport on it; offscreen
+// (screenshots) into render-target textures.
 #pragma once
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/platform.h"
+#include "platform/sdl/assets.h"
 #include "platform/sdl/raster_cache.h"
 
 namespace db {
@@ -21,7 +23,7 @@ class SdlSystem;
 // Where the port lands on the window's drawing area (output pixels).
 struct PortFit {
     float port_w = 576, port_h = 1024;  // layout units
-    int tex_w = 576, tex_h = 1024;      // render target pixels
+    int tex_w = 576, tex_h = 1024;      // the port's pixels
     int dst_x = 0, dst_y = 0;           // top-left of the port on the output
     float sx() const { return tex_w / port_w; }
     float sy() const { return tex_h / port_h; }
@@ -47,10 +49,10 @@ public:
         std::string raster_cache;
     };
 
-    SdlGraphics(const SpriteSet* sprites, std::string font_path, const Options& opt);
+    // Pictures and the font are read from assets.
+    SdlGraphics(const SpriteSet* sprites, const Assets& assets, const Options& opt);
     // A hidden window on the software renderer, 1 layout unit = 1 pixel.
-    static std::unique_ptr<SdlGraphics> offscreen(const SpriteSet* sprites,
-                                                  std::string font_path);
+    static std::unique_ptr<SdlGraphics> offscreen(const SpriteSet* sprites, const Assets& assets);
     ~SdlGraphics() override;
     SdlGraphics(const SdlGraphics&) = delete;
     SdlGraphics& operator=(const SdlGraphics&) = delete;
@@ -74,6 +76,7 @@ public:
     int load_image(const std::string& abs_path) override;
     void free_image(int id) override;
     void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) override;
+    // Offscreen only: a window's frame is gone once shown.
     bool screenshot(const std::string& png_path) override;
 
     // Drawn over the port at the end of every frame, in output pixels.
@@ -107,7 +110,8 @@ private:
     void evict();
 
     const SpriteSet* sprites_;
-    std::string font_path_;
+    const Assets& assets_;
+    std::string font_data_;  // the font file, read once; every size opens it from memory
     bool offscreen_ = false;
     RasterCache raster_cache_;
     SDL_Window* window_ = nullptr;
@@ -119,7 +123,7 @@ private:
 
     View view_;
     PortFit fit_;
-    // Two targets: the frame being drawn and the last finished one (for screenshots).
+    // Offscreen, two targets: the frame being drawn and the last finished one (screenshots).
     SDL_Texture* target_[2] = {nullptr, nullptr};
     int target_w_ = 0, target_h_ = 0;
     int cur_ = 0;
