@@ -94,6 +94,7 @@ BENCHMARK(PackDownloadAllAtOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
 // The app on the sim backend with the real client, against this server.
 std::unique_ptr<db::SimWorld> world(const Server& s) {
     db::SimConfig cfg;
+    cfg.assets = DIALBEE_BINARY_DIR "/assets";
     cfg.opt.network = true;
     cfg.voice_server = s.voice();
     cfg.ads_server = s.root();
@@ -217,6 +218,7 @@ BENCHMARK(MainFrameAfterAbandonedTransfers)->Unit(benchmark::kMillisecond)->Iter
 void ListAnswerFullOfNulls(benchmark::State& state) {
     db::SimConfig cfg;
     cfg.real_http = false;
+    cfg.assets = DIALBEE_BINARY_DIR "/assets";
     db::SimWorld w(cfg);
     w.start();
     w.frame();
