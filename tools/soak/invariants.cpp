@@ -4,15 +4,15 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/sim_world.h"
 #include "core/base_kinds.h"
 #include "core/obj_bm_timeout.h"
-#include "langpacks/obj_abandoned.h"
 #include "langpacks/obj_streams.h"
 #include "phone/obj_dialer.h"
+#include "platform/http_curl.h"
+#include "platform/sim/scripted_http.h"
+#include "platform/transfer_rules.h"
 
 namespace fs = std::filesystem;
 
@@ -20,71 +20,19 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak)
 
 namespace dbs {
 
-namespace {
-
-uint32_t le32(const std::string& b, size_t o) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[o + i]);
-    return v;
-}
-
-bool whole_wav(const std::string& b) {
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return false;
-    bool fmt = false;
-    for (uint64_t o = 12; o + 8 <= b.size();) {
-        const uint64_t len = le32(b, o + 4);
-        if (b.compare(o, 4, "fmt ") == 0) fmt = true;
-        if (b.compare(o, 4, "data") == 0) return fmt && o + 8 + len <= b.size();
-        o += 8 + len + (len & 1);
-    }
-    return false;
-}
-
-bool whole_ogg(const std::string& b) {
-    uint64_t o = 0;
-    bool last_eos = false;
-    while (o < b.size()) {
-        if (o + 27 > b.size() || b.compare(o, 4, "OggS") != 0) return false;
-        const unsigned nseg = static_cast<unsigned char>(b[o + 26]);
-        if (o + 27 + nseg > b.size()) return false;
-        uint64_t body = 0;
-        for (unsigned i = 0; i < nseg; ++i) body += static_cast<unsigned char>(b[o + 27 + i]);
-        last_eos = (static_cast<unsigned char>(b[o + 5]) & 4) != 0;
-        o += 27 + nseg + body;
-    }
-    return o == b.size() && !b.empty() && last_eos;
-}
-
-bool ends_with(const std::string& s, const char* tail) {
-    const size_t n = std::char_traits<char>::length(tail);
-    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-}  // namespace
-
-bool whole_sound(const std::string& name, const std::string& bytes) {
-    if (ends_with(name, ".wav")) return whole_wav(bytes);
-    if (ends_with(name, ".ogg")) return whole_ogg(bytes);
-    return false;
-}
-
 std::string check_pack_files(const std::string& root) {
     std::error_code ec;
     for (auto& dir : fs::directory_iterator(root, ec)) {
         if (!dir.is_directory(ec) || dir.path().filename() == "raster-cache") continue;
         for (auto& f : fs::directory_iterator(dir.path(), ec)) {
             const std::string name = f.path().filename().string();
-            // A transfer in flight writes to "<name>.part<pid>_<n>" beside its final name.
-            if (name.find(".part") != std::string::npos || !f.is_regular_file(ec)) continue;
-            // A name the player does not take (no .wav or .ogg) is never played.
-            if (!ends_with(name, ".wav") && !ends_with(name, ".ogg")) continue;
-            std::ifstream in(f.path(), std::ios::binary);
-            std::stringstream ss;
-            ss << in.rdbuf();
-            if (!whole_sound(name, ss.str()))
+            // A transfer in flight writes to a temporary beside its final name.
+            if (db::Storage::is_temp_name(name) || !f.is_regular_file(ec)) continue;
+            const std::string bytes = db::read_regular_file(f.path().string()).value_or("");
+            if (!db::content_ok(db::expect_for(&name), bytes))
                 return "partial or foreign file in a pack folder: " +
                        dir.path().filename().string() + "/" + name + " (" +
-                       std::to_string(ss.str().size()) + " bytes)";
+                       std::to_string(bytes.size()) + " bytes)";
         }
     }
     return "";
@@ -115,8 +63,10 @@ std::string check_invariants(db::SimWorld& w, const Limits& lim) {
         return std::to_string(w.audio->streams_open()) + " streams open";
     if (auto* k = g.find_any<db::obj_streams>(); k && k->kept.size() > size_t(lim.streams))
         return std::to_string(k->kept.size()) + " streams kept";
-    if (auto* a = g.find_any<db::obj_abandoned>(); a && a->watched.size() > lim.watched)
-        return std::to_string(a->watched.size()) + " abandoned downloads watched";
+    int in_flight = 0;
+    if (auto* c = dynamic_cast<db::CurlHttp*>(w.http->inner())) in_flight = c->in_flight();
+    if (auto* s = dynamic_cast<db::ScriptedHttp*>(w.http->inner())) in_flight = s->in_flight();
+    if (in_flight > lim.requests) return std::to_string(in_flight) + " requests in flight";
     if (auto* t = g.find_any<db::obj_bm_timeout>(); t && t->list.size() > lim.deferred)
         return std::to_string(t->list.size()) + " deferred calls pending";
     for (auto& [h, v] : w.audio->voices()) {

@@ -13,7 +13,9 @@ namespace dbs {
 struct Limits {
     size_t elements = 120;   // alive elements on any screen
     int streams = 12;        // open audio streams
-    size_t watched = 32;     // abandoned downloads still watched
+    // Requests running or waiting their turn: a plan of 100 slots asks for a piece and a
+    // picture each; what nobody waits for is cancelled.
+    int requests = 256;
     size_t deferred = 64;    // pending deferred calls
     bool pack_files = true;  // also look at every file in the pack folders
 };
@@ -21,13 +23,9 @@ struct Limits {
 // "" when everything holds, else what does not.
 std::string check_invariants(db::SimWorld& w, const Limits& lim = {});
 
-// "" when every .wav and .ogg file under a final name in a pack folder of storage is a
-// whole sound.
+// "" when every file under a final name in a pack folder of storage is a whole one of its
+// kind (a playable WAV, a whole Ogg), as a download must be to take that name.
 std::string check_pack_files(const std::string& storage_root);
-
-// Whether a stored pack file is a whole sound this app can play: RIFF/WAVE with its data
-// chunk inside the file, or Ogg pages from the first "OggS" to the end of the file.
-bool whole_sound(const std::string& name, const std::string& bytes);
 
 // Peak resident memory of this process so far, in KiB (with a sanitizer's shadow and
 // quarantine, when it runs under one).

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/sim/sim.h"
+#include "platform/transfer_rules.h"
 
 namespace db {
 
@@ -145,11 +146,9 @@ SoundHandle SimAudio::last(const std::string& key) const {
 }
 
 double ogg_seconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ogg_seconds_of(ss.str());
+    auto read = read_regular_file(path, static_cast<size_t>(kFileCap));
+    if (!read) return 0;
+    return ogg_seconds_of(*read);
 }
 
 double ogg_seconds_of(const std::string& b) {
