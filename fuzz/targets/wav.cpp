@@ -1,5 +1,5 @@
-// The WAV readers: the pack player's sample reader and the length reader, on any bytes;
-// and what the recorder writes reads back as written.
+// The WAV readers: the pack player's sample reader, the length reader and the download
+// check, on any bytes; what the recorder writes reads back as written and passes the check.
 #include <cmath>
 
 #include "harness.h"
@@ -13,6 +13,9 @@ DB_FUZZ_TARGET(wav) {
     if (pcm.rate < 0 || pcm.rate > 65535) dbf::fault("rate " + std::to_string(pcm.rate));
     if (auto d = db::wav_duration(b); d && (!std::isfinite(*d) || *d < 0))
         dbf::fault("length " + std::to_string(*d));
+    // What the download check lets through, the pack player plays.
+    if (db::wav_playable(b) && (pcm.samples.empty() || pcm.rate <= 0))
+        dbf::fault("a playable WAV plays nothing");
 
     // The bytes as samples of a recording.
     std::vector<int16_t> samples(size / 2);
@@ -25,4 +28,5 @@ DB_FUZZ_TARGET(wav) {
         dbf::fault("a written WAV's length reads wrong");
     const db::WavPcm back = db::read_wav_pcm(file);
     if (back.rate != rate || back.samples != samples) dbf::fault("a written WAV reads back wrong");
+    if (!samples.empty() && !db::wav_playable(file)) dbf::fault("a written WAV is refused");
 }

@@ -85,7 +85,11 @@ bool wav_playable(const std::string& b) {
     if (w.data->at < 26 || w.data->at > 2021) return false;
     // The reader takes the first "data" it meets from byte 26 on.
     auto first = b.find("data", 26);
-    return first == w.data->at;
+    if (first != w.data->at) return false;
+    // It plays the rate's low 16 bits at bytes 24 and 25, and whole samples only: a rate
+    // of 0 there, or a single byte of data, plays nothing.
+    const unsigned rate = static_cast<unsigned char>(b[24]) | static_cast<unsigned char>(b[25]) << 8;
+    return rate != 0 && w.data->len >= 2;
 }
 
 }  // namespace db

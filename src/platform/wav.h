@@ -14,7 +14,8 @@ std::string wav_bytes(const std::vector<int16_t>& samples, int rate, int channel
 std::optional<double> wav_duration(const std::string& bytes);
 // A WAV file the app's pack reader plays whole: a RIFF/WAVE file with a format chunk and
 // a non-empty data chunk that fits in the file, found where that reader looks for it
-// (its tag the first "data" from byte 26, no later than byte 2021, its size under 2^24).
+// (its tag the first "data" from byte 26, no later than byte 2021, its size under 2^24),
+// with a rate that reader takes (the low 16 bits of the field, not 0) and a whole sample.
 bool wav_playable(const std::string& bytes);
 
 }  // namespace db

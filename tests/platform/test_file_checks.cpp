@@ -50,6 +50,8 @@ TEST(FileChecks, WavIsPlayableOnlyWhole) {
     std::string huge_data = tiny;
     huge_data.replace(40, 4, le32(1u << 24));
     huge_data.append((1u << 24) - 20 + 4, '\0');
+    std::string one_byte = tiny.substr(0, 40) + le32(1) + "x";
+    one_byte.replace(4, 4, le32(static_cast<uint32_t>(one_byte.size() - 8)));
     std::string no_fmt = "RIFF" + le32(40) + "WAVE" + "junk" + le32(16) + std::string(16, 'x') +
                          "data" + le32(4) + "abcd";
     const struct {
@@ -71,6 +73,10 @@ TEST(FileChecks, WavIsPlayableOnlyWhole) {
         {"an HTML page", "<!DOCTYPE html><html><body>" + std::string(100, ' ') + "</body></html>", false},
         {"nothing", "", false},
         {"a chunk size that wraps", std::string("RIFF\0\0\0\0WAVEjunk\xf8\xff\xff\xff", 20) + std::string(8, '\0') + std::string(20, '\0'), false},
+        // Found by the fuzz target: whole, but the pack player would play nothing of them.
+        {"a rate of 0", wav_bytes(std::vector<int16_t>(10, 5), 0), false},
+        {"a rate of 65536 (its low 16 bits 0)", wav_bytes(std::vector<int16_t>(10, 5), 65536), false},
+        {"a single byte of data", one_byte, false},
     };
     for (auto& c : cases) EXPECT_EQ(wav_playable(c.bytes), c.ok) << c.what;
 }
