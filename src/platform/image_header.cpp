@@ -35,7 +35,7 @@ std::optional<ImageSize> png_size(const std::string& b) {
     // The signature, then the IHDR chunk, always first and always 13 bytes long.
     if (b.size() < 8 + 8 + 13 || std::memcmp(b.data(), sig, 8) != 0) return std::nullopt;
     if (be32(b, 8) != 13 || b.compare(12, 4, "IHDR") != 0) return std::nullopt;
-    ImageSize s{be32(b, 16), be32(b, 20)};
+    ImageSize s{be32(b, 16), be32(b, 20), "PNG"};
     if (s.w == 0 || s.h == 0) return std::nullopt;
     return s;
 }
@@ -46,7 +46,7 @@ size_t jpeg_frame(const std::string& b);
 std::optional<ImageSize> jpeg_size(const std::string& b) {
     const size_t o = jpeg_frame(b);
     if (o == std::string::npos) return std::nullopt;
-    ImageSize s{be16(b, o + 5 + 2), be16(b, o + 5)};
+    ImageSize s{be16(b, o + 5 + 2), be16(b, o + 5), "JPG"};
     if (s.w == 0 || s.h == 0) return std::nullopt;  // a height given later (DNL)
     return s;
 }

@@ -9,6 +9,9 @@ namespace db {
 
 struct ImageSize {
     long long w = 0, h = 0;
+    // The format the header is of, as the picture loader names it ("PNG", "JPG"): a picture
+    // is decoded as that format only, never as whatever else its bytes may also look like.
+    const char* type = "";
 };
 
 // The pixel size a PNG or JPEG header declares; nullopt for anything else or a header

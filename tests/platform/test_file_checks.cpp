@@ -192,6 +192,16 @@ TEST(FileChecks, TheLoaderRefusesAPictureBombBeforeDecoding) {
     EXPECT_GT(g->load_image(kData + "/ads/house.png"), 0);
     for (const char* bad : {"empty.png", "page.png", "fifo.png", "missing.png"})
         EXPECT_EQ(g->load_image(dir.file(bad)), 0) << bad;
+    // A JPEG's header (a frame of 459 x 511, an end marker) around an SVG's text: it passes
+    // the header check, and must not be rendered as the 6000 x 6000 SVG it also holds
+    // (found by the picture fuzz target).
+    std::ofstream(dir.file("svg.jpg"), std::ios::binary)
+        << std::string("\xff\xd8\xff\xcb\x20\x08\xff\x01\xff\x01\xcb\x20\x08\xff\xd8\xff\xcb"
+                       "\x20\x08\xff\x01\xff", 22)
+        << R"(<svg width="6000" height="6000"><rect width="6000" height="6000"/></svg>)"
+        << std::string("\x01\xcb\x20\x08\x01\xff\xd9", 7);
+    ASSERT_TRUE(picture_ok(bytes_of(dir.file("svg.jpg"))));
+    EXPECT_EQ(g->load_image(dir.file("svg.jpg")), 0);  // no JPEG decodes from it
     EXPECT_EXIT(
         {
             // Decoded whole, the bomb would take gigabytes and seconds.

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_graphics.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -419,13 +420,31 @@ float SdlGraphics::text_height(const std::string& utf8) {
 
 // ---- images from files -------------------------------------------------------------------
 
+SDL_Surface* SdlGraphics::decode_picture(const std::string& bytes) {
+    const auto size = image_size(bytes);
+    if (!size) return nullptr;
+    // Straight to the decoder of the header's format: the loader's own detection would take
+    // a JPEG header before an SVG's text for that SVG, at whatever size the SVG asks for.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return nullptr;
+    SDL_Surface* s = std::strcmp(size->type, "PNG") == 0 ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+    SDL_RWclose(rw);
+    if (s && (s->w != size->w || s->h != size->h)) {
+        SDL_FreeSurface(s);
+        s = nullptr;
+    }
+    return s;
+}
+
 int SdlGraphics::load_image(const std::string& abs_path) {
     if (!renderer_) return 0;
     // Its header is read first: a picture bomb is never decoded.
     auto bytes = read_picture(abs_path);
     if (!bytes) return 0;
-    SDL_Texture* t = IMG_LoadTexture_RW(
-        renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    SDL_Surface* pic = decode_picture(*bytes);
+    if (!pic) return 0;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, pic);
+    SDL_FreeSurface(pic);
     if (!t) return 0;
     Tex img;
     img.t = t;

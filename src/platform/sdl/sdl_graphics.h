@@ -74,6 +74,9 @@ public:
     float text_width(const std::string& utf8) override;
     float text_height(const std::string& utf8) override;
     int load_image(const std::string& abs_path) override;
+    // A picture that passed the header check, decoded by its own format's decoder only and
+    // only at the size its header declared; nullptr otherwise.
+    static SDL_Surface* decode_picture(const std::string& bytes);
     void free_image(int id) override;
     void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) override;
     // Offscreen only: a window's frame is gone once shown.
