@@ -42,7 +42,7 @@ double download(const Server& s, const std::string& code, const std::vector<std:
     std::string dir = temp_dir();
     double secs = 0;
     {
-        db::Storage st(dir);
+        db::FolderStorage st(dir);
         db::CurlHttp http(st);
         auto t0 = std::chrono::steady_clock::now();
         size_t left = names.size();

@@ -79,6 +79,14 @@ void fault(const std::string& what) {
     std::abort();
 }
 
+std::string good_png() {
+    // A whole 1 x 1 PNG: a picture every loader takes.
+    return std::string(
+        "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+        "\0\0\0\x0aIDATx\x9c\x63\0\x01\0\0\x05\0\x01\x0d\x0a\x2d\xb4\0\0\0\0IEND\xae\x42\x60\x82",
+        67);
+}
+
 std::string good_wav() { return db::wav_bytes(std::vector<int16_t>(441, 900), 22050); }
 
 std::string good_ogg() {
@@ -111,7 +119,7 @@ void good_answers(db::ScriptedHttp& h) {
              R"([[1,"English","en"],[2,"Español","es"],[5,"Deutsch","de"],[13,"한국어","kr"],)"
              R"(["f","0.wav","1.wav","2.wav","3.wav","4.wav","5.wav","6.wav","7.wav","8.wav","9.wav"]])");
     h.answer("set_loc.php", "ok");
-    h.answer(".png", std::string("\x89PNG\r\n\x1a\n", 8) + "picture");
+    h.answer(".png", good_png());
     h.answer(".ogg", good_ogg());
     h.answer("num_ogg_loc/", good_wav());
     h.answer("adsrv.php", "http://ads.test/ads1");

@@ -57,6 +57,7 @@ inline std::string text(const uint8_t* data, size_t size) {
 // A small pack file the app plays, and answers that make every exchange with the servers
 // succeed, as the local servers give them; a target replaces the one it varies.
 std::string good_wav();
+std::string good_png();
 std::string good_ogg();
 void good_answers(db::ScriptedHttp& http);
 

@@ -33,7 +33,7 @@ struct StorageOnly : db::Platform {
 
 DB_FUZZ_TARGET(ini) {
     static Folder folder;
-    db::Storage st(folder.path);
+    db::FolderStorage st(folder.path);
     StorageOnly p;
     p.storage = &st;
     static const db::RoomTable no_rooms{};

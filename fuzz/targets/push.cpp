@@ -11,7 +11,7 @@ DB_FUZZ_TARGET(push) {
     s.kind = kinds[size % 4];
     s.files = {{"ads.txt", R"({"ver":"3","lnk":"market://details?id=a","fil":"house.png"})"},
                {"adsver.dat", "3"},
-               {"ad.png", std::string("\x89PNG\r\n\x1a\n", 8)}};
+               {"ad.png", dbf::good_png()}};
     dbf::AppRun a(s);
     a.frames(3);
     size_t at = 0;

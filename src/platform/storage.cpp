@@ -58,7 +58,7 @@ std::optional<std::string> read_regular_file(const std::string& abs_path, size_t
 #endif
 }
 
-Storage::Storage(std::string root) : root_(std::move(root)) {
+FolderStorage::FolderStorage(std::string root) : root_(std::move(root)) {
     std::error_code ec;
     fs::create_directories(root_, ec);
 }
@@ -71,10 +71,10 @@ bool Storage::safe_name(const std::string& name) {
 
 std::string Storage::path(const std::string& name) const {
     if (!safe_name(name)) return "";
-    return root_ + "/" + name;
+    return root() + "/" + name;
 }
 
-bool Storage::exists(const std::string& name) const {
+bool FolderStorage::exists(const std::string& name) const {
     if (!safe_name(name)) return false;
     // A plain stat: the app asks this of every pack file in every frame of the loading
     // screen, and a path object's parsing would cost as much as the call itself.
@@ -82,7 +82,7 @@ bool Storage::exists(const std::string& name) const {
     return ::stat((root_ + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-long long Storage::size(const std::string& name) const {
+long long FolderStorage::size(const std::string& name) const {
     auto p = path(name);
     std::error_code ec;
     if (p.empty() || !fs::is_regular_file(p, ec)) return -1;
@@ -90,7 +90,7 @@ long long Storage::size(const std::string& name) const {
     return ec ? -1 : static_cast<long long>(s);
 }
 
-std::optional<std::string> Storage::read_all(const std::string& name, size_t max) const {
+std::optional<std::string> FolderStorage::read(const std::string& name, size_t max) const {
     auto p = path(name);
     if (p.empty()) return std::nullopt;
     return read_regular_file(p, max);
@@ -110,7 +110,7 @@ std::optional<std::vector<unsigned char>> Storage::read_bytes(const std::string&
     return std::vector<unsigned char>(all->begin(), all->end());
 }
 
-bool Storage::make_parent(const std::string& name) {
+bool FolderStorage::make_parent(const std::string& name) {
     auto p = path(name);
     if (p.empty()) return false;
     std::error_code ec;
@@ -118,7 +118,7 @@ bool Storage::make_parent(const std::string& name) {
     return !ec;
 }
 
-std::string Storage::temp_name(const std::string& name) const {
+std::string FolderStorage::temp_name(const std::string& name) const {
     static std::atomic<unsigned> counter{0};
     return name + kTempMark + std::to_string(::getpid()) + "_" + std::to_string(counter++);
 }
@@ -139,7 +139,7 @@ long long temp_owner(const std::string& name) {
 
 bool Storage::is_temp_name(const std::string& name) { return temp_owner(name) >= 0; }
 
-int Storage::remove_stale_temporaries() {
+int FolderStorage::remove_stale_temporaries() {
     const long long me = ::getpid();
     std::vector<fs::path> stale;
     std::error_code ec;
@@ -155,7 +155,7 @@ int Storage::remove_stale_temporaries() {
     return n;
 }
 
-bool Storage::rename(const std::string& from, const std::string& to) {
+bool FolderStorage::rename(const std::string& from, const std::string& to) {
     auto a = path(from), b = path(to);
     if (a.empty() || b.empty()) return false;
     ++changes_;
@@ -164,7 +164,7 @@ bool Storage::rename(const std::string& from, const std::string& to) {
     return !ec;
 }
 
-bool Storage::write(const std::string& name, const std::string& data) {
+bool FolderStorage::write(const std::string& name, const std::string& data) {
     if (!make_parent(name)) return false;
     ++changes_;
     auto tmp = temp_name(name);
@@ -188,7 +188,7 @@ bool Storage::write(const std::string& name, const std::string& data) {
     return true;
 }
 
-bool Storage::remove(const std::string& name) {
+bool FolderStorage::remove(const std::string& name) {
     auto p = path(name);
     ++changes_;
     std::error_code ec;

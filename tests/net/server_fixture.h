@@ -32,7 +32,7 @@ public:
     TempStorage() {
         char tmpl[] = "/tmp/dialbee-net-XXXXXX";
         dir_ = mkdtemp(tmpl);
-        storage_ = std::make_unique<db::Storage>(dir_);
+        storage_ = std::make_unique<db::FolderStorage>(dir_);
     }
     ~TempStorage() {
         std::error_code ec;

@@ -248,7 +248,7 @@ TEST(FileChecks, SettingsFilesReadUpTo64KiB) {
 // An inbox of any size is read up to 64 KiB and handed on four messages a poll.
 TEST(FileChecks, APushInboxCannotStallTheApp) {
     dbt::TempDir dir;
-    Storage st(dir.path());
+    FolderStorage st(dir.path());
     long long clock = 0;
     SdlPush push(&st, [&] { return clock; });
     std::vector<PushReport> out;

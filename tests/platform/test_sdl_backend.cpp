@@ -218,7 +218,7 @@ TEST(SdlInput, WindowSizeChangeIsReportedOnce) {
 
 TEST(SdlRecorder, WithoutMicrophoneRecordsSilenceOfTheRecordedLength) {
     TempDir dir;
-    Storage st(dir.str());
+    FolderStorage st(dir.str());
     long long clock = 5'000'000;
     SdlRecorder rec(&st, nullptr, nullptr, false, [&] { return clock; });
     EXPECT_EQ(rec.exists("1.dat"), 0);
@@ -252,7 +252,7 @@ TEST(SdlRecorder, WithoutMicrophoneRecordsSilenceOfTheRecordedLength) {
 
 TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
     TempDir dir;
-    Storage st(dir.str("storage"));
+    FolderStorage st(dir.str("storage"));
     // One named sound of 40 s in the assets' sound folder.
     std::vector<int16_t> long_tone(8000 * 40, 1000);
     write_file(dir.str("assets/sounds/snd_long.wav"), wav_bytes(long_tone, 8000));
@@ -336,7 +336,7 @@ TEST(SdlAudio, SilentWithoutDeviceStillKnowsLengths) {
 
 TEST(SdlPush, RegistersOnceWithAKeptTokenAndReadsTheInbox) {
     TempDir dir;
-    Storage st(dir.str());
+    FolderStorage st(dir.str());
     long long clock = 0;
     std::string token;
     {
@@ -404,7 +404,7 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
     setenv("SDL_DISKAUDIOFILEIN", dir.str("mic.raw").c_str(), 1);
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     {
-        Storage st(dir.str("storage"));
+        FolderStorage st(dir.str("storage"));
         Assets none(dir.str("no-sounds"));
         SdlAudio audio(none);
         ASSERT_TRUE(audio.mixer_open());

@@ -68,7 +68,7 @@ public:
         }
         std::string folder = storage_folder(o, error);
         if (folder.empty()) return false;
-        storage_ = std::make_unique<Storage>(folder);
+        storage_ = std::make_unique<FolderStorage>(folder);
         if (o.debug) sys_->log("storage: " + folder + ", assets: " + assets_->root());
 
         if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))

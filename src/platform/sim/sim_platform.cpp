@@ -35,7 +35,8 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
         temp_storage_ = true;
     }
     assets_ = std::make_unique<Assets>(cfg.assets);
-    storage_ = std::make_unique<Storage>(storage_dir_);
+    storage_ = cfg.storage_factory ? cfg.storage_factory(storage_dir_)
+                                   : std::make_unique<FolderStorage>(storage_dir_);
     if (cfg.assets_from)
         sprites_ = cfg.assets_from->sprites_;
     else

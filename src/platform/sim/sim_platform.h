@@ -20,6 +20,8 @@ struct SimPlatformConfig {
     bool real_http = true;         // use the real HTTP client; false fails every request
     // Makes the HTTP client instead (tests with scripted answers).
     std::function<std::unique_ptr<Http>(Storage&)> http_factory;
+    // Makes the storage on the folder instead (tests of storage faults).
+    std::function<std::unique_ptr<Storage>(const std::string& folder)> storage_factory;
     // The picture manifest, sound lengths and font taken from a platform made earlier
     // instead of read again: the fuzz targets start the app afresh for every input.
     const class SimPlatform* assets_from = nullptr;
