@@ -108,14 +108,15 @@ std::vector<json> SimRun::events(const std::string& ev) const {
     return out;
 }
 
-SimRun run_sim(const std::string& script, const std::vector<std::string>& args) {
+SimRun run_sim(const std::string& script, const std::vector<std::string>& args,
+               const std::string& wrapper) {
     TempDir tmp;
     std::string script_path = tmp.file("script.txt"), trace_path = tmp.file("trace.jsonl"),
                 err_path = tmp.file("err.txt");
     {
         std::ofstream(script_path) << script;
     }
-    std::string cmd = std::string(DIALBEE_SIM_BIN) + " --script '" + script_path + "' --trace '" +
+    std::string cmd = wrapper + std::string(DIALBEE_SIM_BIN) + " --script '" + script_path + "' --trace '" +
                       trace_path + "'";
     bool pinned = false;
     for (auto& a : args) {

@@ -8,8 +8,18 @@ namespace db {
 SdlPush::SdlPush(Storage* storage, std::function<long long()> now_us, System* sys)
     : storage_(storage), now_us_(std::move(now_us)), sys_(sys) {}
 
+namespace {
+constexpr size_t kTokenSize = 8 + 32;  // "desktop-" and 32 hex digits
+bool made_here(const std::string& t) {
+    return t.size() == kTokenSize && t.rfind("desktop-", 0) == 0 &&
+           t.find_first_not_of("0123456789abcdef", 8) == std::string::npos;
+}
+}  // namespace
+
 std::string SdlPush::token() {
-    if (auto t = storage_->read_line(kTokenFile); t && !t->empty()) return *t;
+    // A damaged file (anything but a token made here) counts as none: its bytes would go
+    // to the server as this device's registration, however long they are.
+    if (auto t = storage_->read_line(kTokenFile, kTokenSize + 2); t && made_here(*t)) return *t;
     // Made once per storage folder and kept, like a real service's token.
     std::random_device rd;
     static const char hex[] = "0123456789abcdef";
