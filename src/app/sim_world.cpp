@@ -1,26 +1,19 @@
 #include "app/sim_world.h"
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "app/rooms.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/http_factory.h"
+#include "platform/temp_dir.h"
 
 namespace db {
 
-namespace {
-std::string make_temp_dir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "dialbee-sim-XXXXXX").string();
-    char* p = mkdtemp(tmpl.data());
-    return p ? std::string(p) : std::string("/tmp/dialbee-sim");
-}
-}  // namespace
-
 SimWorld::SimWorld(SimConfig c) : cfg(std::move(c)) {
     if (cfg.storage.empty()) {
-        cfg.storage = make_temp_dir();
-        temp_storage_ = true;
+        cfg.storage = make_temp_dir("dialbee-sim-");
+        temp_storage_ = !cfg.storage.empty();
+        if (cfg.storage.empty()) cfg.storage = (std::filesystem::temp_directory_path() / "dialbee-sim").string();
     }
     if (cfg.opt.sound_dir.empty()) cfg.opt.sound_dir = DIALBEE_SOUND_DIR;
     storage = std::make_unique<Storage>(cfg.storage);

@@ -4,11 +4,17 @@
 #include <cstring>
 #include <mutex>
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
+
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
-#include <unistd.h>
+#endif
 
 namespace db {
 
@@ -44,7 +50,11 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
 
 bool starts_with_nocase(const char* s, size_t len, const char* prefix) {
     size_t pl = std::strlen(prefix);
+#if defined(_WIN32)
+    return len >= pl && _strnicmp(s, prefix, pl) == 0;
+#else
     return len >= pl && strncasecmp(s, prefix, pl) == 0;
+#endif
 }
 
 // Headers arrive one line at a time; the blank line ends a response's headers. The

@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "platform/temp_dir.h"
+#include "support/os.h"
 
 namespace dbt {
 
@@ -107,13 +108,10 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args) 
     {
         std::ofstream(script_path) << script;
     }
-    std::string cmd = std::string(DIALBEE_SIM_BIN) + " --script '" + script_path + "' --trace '" +
-                      trace_path + "'";
-    for (auto& a : args) cmd += " '" + a + "'";
-    cmd += " 2>'" + err_path + "'";
+    std::vector<std::string> argv = {DIALBEE_SIM_BIN, "--script", script_path, "--trace", trace_path};
+    argv.insert(argv.end(), args.begin(), args.end());
     SimRun r;
-    int st = std::system(cmd.c_str());
-    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.code = run_program(argv, "", "", err_path);
     std::ifstream in(trace_path);
     for (std::string line; std::getline(in, line);) {
         auto j = json::parse(line, nullptr, false);
@@ -126,11 +124,7 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args) 
     return r;
 }
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "dialbee-test-XXXXXX").string();
-    char* p = mkdtemp(tmpl.data());
-    path_ = p ? p : "/tmp/dialbee-test";
-}
+TempDir::TempDir() : path_(db::make_temp_dir("dialbee-test-")) {}
 
 TempDir::~TempDir() {
     std::error_code ec;

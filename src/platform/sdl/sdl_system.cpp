@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
+#if defined(_WIN32)
+#include <SDL_syswm.h>
+
+#include "platform/win/win_shell.h"
+#endif
+
 namespace db {
 
 namespace {
@@ -116,7 +122,11 @@ void SdlSystem::open_url(const std::string& url) {
         return;
     }
     log("url: " + url);
+#if defined(_WIN32)
+    if (!win_open_url(url)) log("url: cannot open: no program took it");
+#else
     if (SDL_OpenURL(url.c_str()) != 0) log(std::string("url: cannot open: ") + SDL_GetError());
+#endif
 }
 
 void SdlSystem::message_dialog(const std::string& text) {
@@ -124,6 +134,15 @@ void SdlSystem::message_dialog(const std::string& text) {
     for (auto& c : shown)
         if (c == '#') c = '\n';
     log("dialog: " + text);
+#if defined(_WIN32)
+    // A native window beside the app's; drawn in the window where there is none (the
+    // offscreen driver).
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WINDOWS &&
+        win_show_message(shown, info.info.win.window))
+        return;
+#endif
     dialog_ = shown;
     dialog_until_us_ = now_us() + kDialogUs;
 }
