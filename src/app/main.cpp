@@ -21,6 +21,9 @@
 #include "platform/sdl/sdl_push.h"
 #include "platform/sdl/sdl_recorder.h"
 #include "platform/sdl/sdl_system.h"
+#if defined(_WIN32)
+#include "platform/win/win_shell.h"
+#endif
 
 namespace {
 
@@ -97,6 +100,9 @@ int run(const Options& opt) {
     sys.set_network(opt.network);
 
     std::string root = opt.storage;
+#if defined(_WIN32)
+    if (root.empty()) root = db::win_app_data_dir();
+#endif
     if (root.empty()) {
         char* pref = SDL_GetPrefPath("nestlark", "dialbee");
         if (!pref) {
