@@ -7,9 +7,11 @@
 #   4. the window app on Xvfb, clicked with xdotool (3, 4, 5: the character's face shows),
 #      its picture held against the Linux window app's, then closed with the back key.
 # Prints "windows: N passed, N failed" last; exits non-zero when anything failed.
-# DIALBEE_WINDOWS_TESTS picks some of "units traces tour app" (default: all).
+#   5. the zip unpacked in a folder of its own: no path of this machine inside, the same trace
+#      as the build's, and the window app of step 4 is the unpacked one.
+# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app" (default: all).
 set -uo pipefail
-PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour app} "
+PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app} "
 part() { [[ $PARTS == *" $1 "* ]]; }
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$ROOT/build/windows    # the Windows build
@@ -49,6 +51,11 @@ mkdir -p "$CACHE"
 ) 9>"$WINEPREFIX.lock"
 [ -f "$WINEPREFIX/.complete" ] || { echo "windows: cannot make the Wine prefix" >&2; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# Wine's desktop lives as long as its session: the first parts run in one with no display
+# (a session left from a run on an X display that is gone could open no windows), the
+# window app in one of its own on Xvfb.
+unset DISPLAY WAYLAND_DISPLAY
+wineserver -k 2>/dev/null
 
 # --- 1. the test binary ------------------------------------------------------------------------
 if part units; then
@@ -56,7 +63,7 @@ cores=$(nproc)
 shards=$((cores < 4 ? 4 : (cores > 8 ? 8 : cores)))
 start=$(date +%s)
 for ((i = 0; i < shards; i++)); do
-  (cd "$B" && env -u DISPLAY -u WAYLAND_DISPLAY GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+  (cd "$B" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
     wine tests/dialbee_tests.exe --gtest_brief=1 >"$OUT/unit-$i.log" 2>&1
   echo $? >"$OUT/unit-$i.rc") &
 done
@@ -128,7 +135,36 @@ done
 echo "windows: $shots tour pictures compared"
 fi
 
-# --- 4. the window app on Xvfb -------------------------------------------------------------------
+# --- 4. the zip, unpacked elsewhere ----------------------------------------------------------------
+APP_DIR=$B
+if part zip; then
+  zip=$ROOT/dist/dialbee-windows-x64.zip
+  unpacked=$(mktemp -d "${TMPDIR:-/tmp}/dialbee-zip-XXXXXX")
+  if [ -f "$zip" ] && unzip -q "$zip" -d "$unpacked"; then
+    APP_DIR=$unpacked/dialbee-windows-x64
+    if grep -qaF "$ROOT" "$APP_DIR"/*.exe; then
+      fail "the zip's programs name this machine's $ROOT"
+    else
+      pass
+    fi
+    script=$ROOT/tests/traces/call.txt
+    read -r -a args <<<"$(sed -n 's/^# args: //p' "$script")"
+    cp "$script" "$unpacked/script.txt"
+    [ -f "$OUT/call.linux" ] || "$N/dialbee-sim" --script "$script" --trace "$OUT/call.linux" "${args[@]}"
+    (cd "$unpacked" && wine dialbee-windows-x64/dialbee-sim.exe --script script.txt \
+      --trace trace.jsonl "${args[@]}" >/dev/null 2>&1)
+    sed -i 's/\r$//' "$unpacked/trace.jsonl" 2>/dev/null
+    if [ -s "$unpacked/trace.jsonl" ] && cmp -s "$unpacked/trace.jsonl" "$OUT/call.linux"; then
+      pass
+    else
+      fail "the unpacked dialbee-sim.exe's trace of tests/traces/call.txt is not the build's"
+    fi
+  else
+    fail "no dist/dialbee-windows-x64.zip to unpack (./dev windows makes it)"
+  fi
+fi
+
+# --- 5. the window app on Xvfb -------------------------------------------------------------------
 if ! part app; then
   :
 elif ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
@@ -138,6 +174,7 @@ else
   Xvfb -displayfd 8 -screen 0 1080x1350x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$OUT/xvfb.display" ] && break; sleep 0.1; done
+  wineserver -w
   export DISPLAY=:$(head -1 "$OUT/xvfb.display")
   unset SDL_VIDEODRIVER  # a real window this time; sound still goes nowhere
 
@@ -208,7 +245,7 @@ else
   store=$OUT/window-storage
   mkdir -p "$store/windows" "$store/linux"
   if click_run app-linux "" "$N/dialbee" --storage "$store/linux" --network off; then
-    if (cd "$B" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
+    if (cd "$APP_DIR" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
       --storage "$store/windows" --network off); then
       pass
       # The face and the digits came up, and look as they do on Linux.
@@ -225,9 +262,11 @@ else
   else
     fail "the Linux window app did not run under Xvfb (see out/windows-test/app-linux.log)"
   fi
+  wineserver -k 2>/dev/null
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
 fi
+[ -n "${unpacked:-}" ] && rm -rf "$unpacked"
 
 echo "windows: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

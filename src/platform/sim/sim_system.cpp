@@ -14,7 +14,7 @@ LocalTime SimSystem::local_time() {
     t.tm_mday = o_.clock.day;
     t.tm_hour = o_.clock.hour;
     t.tm_min = o_.clock.minute;
-    t.tm_sec = o_.clock.second + frame_ / 60;
+    t.tm_sec = o_.clock.second + frame_ / R;
     t.tm_isdst = 0;
     // The clock is a plain calendar time: UTC both ways, so no zone of the machine enters.
     std::tm n{};
