@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
+
+#include "platform/sdl/sdl_system.h"
 #include "platform/win/win_shell.h"
 #include "platform/win/win_text.h"
 
@@ -46,6 +49,31 @@ TEST(WinMessage, ShowsAtOnceTakesTheNextTextAndClosesWithItsButton) {
     pump();
     EXPECT_EQ(db::win_message_window(), nullptr);
     EXPECT_FALSE(IsWindow(w));
+}
+
+// The app's message dialog goes to the native window when SDL has a Windows window, and is
+// then not drawn in the app's own.
+TEST(WinMessage, TheAppsDialogUsesTheNativeWindow) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = driver ? driver : "";
+    _putenv_s("SDL_VIDEODRIVER", "windows");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* win = SDL_CreateWindow("Dialbee", 0, 0, 200, 300, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(win, nullptr) << SDL_GetError();
+    {
+        db::SdlSystem sys;
+        sys.set_window(win);
+        sys.message_dialog("Во время загрузки произошла ошибка.#404");
+        pump();
+        ASSERT_NE(db::win_message_window(), nullptr);
+        EXPECT_EQ(db::win_message_text(), "Во время загрузки произошла ошибка.\n404");
+        EXPECT_EQ(sys.dialog_text(), "");
+        DestroyWindow(static_cast<HWND>(db::win_message_window()));
+        pump();
+    }
+    SDL_DestroyWindow(win);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    _putenv_s("SDL_VIDEODRIVER", saved.c_str());
 }
 
 TEST(WinShell, DataFolderIsTheUsersLocalApplicationData) {
