@@ -45,11 +45,13 @@ void show_banner(Game& g, int position) {
     }
 }
 
-void kid_ad(Game& g, int flag) {
-    if (flag && g.app.ad && !banner_free(g))
+bool kid_ad(Game& g, int flag) {
+    if (flag && g.app.ad && !banner_free(g)) {
         show_banner(g, 3);
-    else
-        g.p.banner->move(-1, -1);
+        return true;
+    }
+    g.p.banner->move(-1, -1);
+    return false;
 }
 
 }  // namespace db

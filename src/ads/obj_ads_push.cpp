@@ -68,12 +68,19 @@ void obj_ads_push::on_app_start() {
 
 // ---- the banner follows the screens -------------------------------------------------------
 
+void obj_ads_push::banner(int flag) { banner_shown_ = kid_ad(g(), flag); }
+
+// A banner in place moves to the top centre of the display's new size.
+void obj_ads_push::on_resize(const View&) {
+    if (banner_shown_) show_banner(g(), 3);
+}
+
 void obj_ads_push::on_screen_enter() {
     if (banner_free(g())) {
-        kid_ad(g(), 0);
+        banner(0);
         set_timer(1, 0.5 * R);
     } else {
-        kid_ad(g(), 1);
+        banner(1);
     }
 }
 
@@ -90,7 +97,7 @@ void obj_ads_push::on_screen_leave() {
 void obj_ads_push::on_timer(int n) {
     if (n == 1) {
         sd(g(), "called kid_ad(1)");
-        kid_ad(g(), 1);
+        banner(1);
     } else if (n == 2) {
         // The run rule: on which starts the house ad comes up.
         std::string gr = read_file(g(), "gruns.dat");
@@ -106,7 +113,7 @@ void obj_ads_push::on_timer(int n) {
         if (spr && app().ad) {
             g().suspend_all_but(this);
             go = 1;
-            kid_ad(g(), 0);
+            banner(0);
         }
     }
 }
@@ -211,7 +218,7 @@ void obj_ads_push::action(int n) {
         // Offer the stored house ad.
         if (st > 15 * R) return;
         if (app().ad == 0 && g().p.sys->kind() != PlatformKind::windows) return;
-        kid_ad(g(), 0);
+        banner(0);
         std::optional<json> doc;
         if (file_exists(g(), "ads.txt")) doc = decode_object(read_file(g(), "ads.txt"));
         if (g().p.sys->network() && file_exists(g(), "ad.png") && doc) {
@@ -277,7 +284,7 @@ void obj_ads_push::on_press_any() {
     g().resume_all();
     go = 0;
     step = 0;
-    kid_ad(g(), 1);
+    banner(1);
 }
 
 // ---- push -----------------------------------------------------------------------------

@@ -30,6 +30,7 @@ public:
     void on_push(const PushReport& r) override;
     void on_update() override;
     void on_press_any() override;
+    void on_resize(const View& before) override;
     void action(int n) override;
     void draw() override;
     void fields(json& out) const override;
@@ -42,6 +43,9 @@ public:
     void load_plan_images();
 
 private:
+    // Shows or hides the banner (kid_ad) and remembers which.
+    void banner(int flag);
+    bool banner_shown_ = false;
     void startup_answer(const HttpEvent& e);
     void plan_code(const std::string& code);
     void plan_answer(const HttpEvent& e);

@@ -85,7 +85,9 @@ void obj_list_placer::on_update() {
 
 void obj_list_placer::on_press_any() {
     const int f = gpress_by;
-    if (drag || g().mdy(f) <= y) return;
+    // The scroller stands at row 0's centre; the list's area begins at that row's top edge.
+    const float top = y - db::sprite(g(), "spr_list_row").h / 2;
+    if (drag || g().mdy(f) <= top) return;
     drag = 1;
     st_y = g().mdy(f) - dy;
     drag_by = f;

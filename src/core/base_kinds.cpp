@@ -175,6 +175,9 @@ void obj_bg::action(int n) {
     sd(g(), "view left=" + to_text(g().view.left) + " top=" + to_text(g().view.top));
 }
 
+// Frame 2 is the call background's sky, which runs on past its sides.
+void obj_bg::draw() { draw_across_view(*this, frame_index() == 1 ? 2 : frame_index()); }
+
 // ---- covers ------------------------------------------------------------------------------
 
 void obj_cover::on_create() {
@@ -192,6 +195,10 @@ void obj_cover2::on_create() {
     y = g().room_h();
     depth = 900;
 }
+
+void obj_cover::draw() { draw_across_view(*this, frame_index()); }
+
+void obj_cover2::draw() { draw_across_view(*this, frame_index()); }
 
 void place_frame(Game& g, bool with_back) {
     g.create<obj_multy>(0, 0);

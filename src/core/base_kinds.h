@@ -79,18 +79,21 @@ public:
     void on_create() override;
     void on_screen_enter() override;
     void action(int n) override;
+    void draw() override;
 };
 
 class obj_cover : public Element {
 public:
     DB_KIND(obj_cover)
     void on_create() override;
+    void draw() override;
 };
 
 class obj_cover2 : public Element {
 public:
     DB_KIND(obj_cover2)
     void on_create() override;
+    void draw() override;
 };
 
 // The view fitting of the background, as a routine for tests and benches.

@@ -37,6 +37,9 @@ public:
     virtual void action(int n) {}
     virtual void on_http(const HttpEvent& e) {}
     virtual void on_push(const PushReport& r) {}
+    // The view was fitted again on the same screen, the display having changed size;
+    // `before` is the view it replaced. Every element keeps its place in layout units.
+    virtual void on_resize(const View& before) {}
     virtual void draw();  // draw_me_big
     // The kind's own named fields, for the runner's state dump.
     virtual void fields(json& out) const {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base_kinds.h"
 #include "core/util.h"
 
 namespace db {
@@ -148,6 +149,13 @@ void Game::stage_primary() {
     }
 }
 
+void Game::refit() {
+    const View before = view;
+    if (auto* bg = find_any<obj_bg>()) bg->action(0);
+    for (Element* e : snapshot())
+        if (e->alive) e->on_resize(before);
+}
+
 void Game::stage_draw() {
     if (skip_draw) return;
     p.gfx->begin_frame(view);
@@ -185,6 +193,7 @@ void Game::frame() {
     in = InputFrame{};
     p.input->poll(in);
     primary_cleared_ = false;
+    if (in.resized) refit();
 
     run_stage(&Element::on_begin_frame);  // 1. touch dispatch
     stage_timers();                       // 2. timers

@@ -42,6 +42,9 @@ public:
     // quit, or its window was closed).
     bool step();
     int frame_no() const { return frame_no_; }
+    // Fits the view again as a screen start does, after a change of the display's size;
+    // every element hears of it (on_resize), the suspended ones too.
+    void refit();
 
     // --- screens ------------------------------------------------------------------------
     Room room() const { return room_; }

@@ -184,6 +184,25 @@ void draw_me_big(Element& e) {
                              e.blend, e.alpha);
 }
 
+void draw_across_view(Element& e, int beside) {
+    draw_me_big(e);
+    if (!e.sprite || e.alpha <= 0) return;
+    const float w = e.drawn_w();
+    if (w <= 0) return;
+    const View& v = e.g().view;
+    const float xo = e.sprite->xo * e.xscale, left = e.x - xo;
+    // Copy k stands k pictures to the right (left when negative); the odd ones are flipped,
+    // so each copy meets its neighbour with the same column.
+    auto copy = [&](int k) {
+        const float l = left + k * w;
+        const bool flip = k % 2 != 0;
+        e.g().p.gfx->draw_sprite(*e.sprite, beside, flip ? l + w - xo : l + xo, e.y,
+                                 flip ? -e.xscale : e.xscale, e.yscale, 0, e.blend, e.alpha);
+    };
+    for (int k = 1; left - (k - 1) * w > v.left; ++k) copy(-k);
+    for (int k = 1; left + k * w < v.left + v.w; ++k) copy(k);
+}
+
 std::pair<const SpriteDef*, float> get_big(const SpriteDef& s) { return {&s, 1.0f}; }
 
 const SpriteDef& sprite(Game& g, const std::string& name) { return g.p.sprites->get(name); }

@@ -92,6 +92,10 @@ void draw_rect(Game& g, bool dim);
 void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
                       float angle, Color c, float alpha);
 void draw_me_big(Element& e);
+// draw_me_big, and where the view reaches past the picture's sides, the picture's frame
+// `beside` again and again, mirrored each time, up to the view's edges: the backgrounds
+// and covers fill a view of any width without a seam.
+void draw_across_view(Element& e, int beside);
 std::pair<const SpriteDef*, float> get_big(const SpriteDef& s);
 const SpriteDef& sprite(Game& g, const std::string& name);
 

@@ -84,6 +84,9 @@ void obj_panel::on_timer(int n) {
     if (n == 0) free = 1;
 }
 
+// It keeps its place by the view's left edge: shut stays shut, out stays as far out.
+void obj_panel::on_resize(const View& before) { x += g().view.left - before.left; }
+
 void obj_panel::on_update() {
     const float L = g().view.left;
     if (down) {

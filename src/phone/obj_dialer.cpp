@@ -50,7 +50,9 @@ void obj_dialer::on_create() {
 void obj_dialer::on_press_any() { set_timer(1, kIdleAgain); }
 
 void obj_dialer::on_update() {
-    if (al >= 0) {
+    // A digit typed since the last look-up stops the fade there, so the fade's last step
+    // must not clear it away first.
+    if (al >= 0 && str == pre_str) {
         al -= kFadeStep;
         if (al <= 1e-9) {  // twenty steps of 0.05 do not land exactly on 0
             str.clear();

@@ -108,6 +108,7 @@ struct InputFrame {
     bool space = false;
     bool paused = false;  // the OS reported the app paused in this frame
     bool close = false;   // the window was closed (desktop only)
+    bool resized = false; // the display (a desktop's window) changed size or moved to another
 };
 
 class Input {

@@ -126,6 +126,9 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             out.paused = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            out.resized = true;
         break;
     case SDL_QUIT:
         out.close = true;

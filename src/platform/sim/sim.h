@@ -34,6 +34,7 @@ public:
     std::string os_lang() override { return o_.lang; }
     bool network() override { return network_; }
     void set_network(bool on) { network_ = on; }
+    void set_display(const DisplayInfo& d) { o_.display = d; }
     void log(const std::string& line) override;
     void crumb(const std::string& line) override;
     void crash_text_on() override {}
@@ -117,6 +118,7 @@ public:
     void back() { cur_.back = true; }
     void space() { cur_.space = true; }
     void pause() { cur_.paused = true; }
+    void resize() { cur_.resized = true; }
 
 private:
     InputFrame cur_;
