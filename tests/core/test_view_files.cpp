@@ -151,7 +151,7 @@ TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
             auto moves = a.events_since(mark, "banner");
             ASSERT_EQ(moves.size(), 1u);
             EXPECT_EQ(moves[0]["y"], 0);
-            EXPECT_EQ(moves[0]["x"].get<int>(), (st.d.w - a.w->banner->width()) / 2);
+            EXPECT_EQ(moves[0]["x"].get<int>(), (st.d.w - a.w->platform.banner->width()) / 2);
         }
     }
     // No report, no fitting.
