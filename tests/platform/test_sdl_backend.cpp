@@ -550,7 +550,7 @@ TEST(SdlDevice, LocaleAndTimeZoneFromTheSystem) {
     EXPECT_TRUE(db::win_plausible_zone(tz)) << tz;
     for (const char* ok : {"W. Europe Standard Time", "UTC+12", "Pacific Standard Time (Mexico)"})
         EXPECT_TRUE(db::win_plausible_zone(ok)) << ok;
-    for (const std::string bad : {std::string(), std::string("a/b"), std::string("x;rm -rf"),
+    for (const std::string& bad : {std::string(), std::string("a/b"), std::string("x;rm -rf"),
                                   std::string("a\\b"), std::string(129, 'a')})
         EXPECT_FALSE(db::win_plausible_zone(bad)) << bad;
 #else

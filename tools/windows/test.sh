@@ -15,7 +15,11 @@ PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app} "
 part() { [[ $PARTS == *" $1 "* ]]; }
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$ROOT/build/windows    # the Windows build
-N=$ROOT/build            # the build for this machine
+# The build for this machine that the Windows build took its sounds from (build/ or
+# build/asan); its programs are the Linux side of every comparison.
+N=$(sed -n 's/^DIALBEE_NATIVE_BUILD:PATH=//p' "$B/CMakeCache.txt" 2>/dev/null)
+N=${N:-$ROOT/build}
+export ASAN_OPTIONS=detect_leaks=0  # leaks are ./dev test's; here only what the programs do
 CACHE=${DIALBEE_CACHE:-$HOME/.cache/dialbee}
 OUT=$ROOT/out/windows-test
 TOLERANCE=6              # largest difference of one colour channel, of 255
