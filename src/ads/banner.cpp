@@ -7,7 +7,7 @@
 
 namespace db {
 
-bool banner_free(Game& g) { return equals_to_oneof(g.room_number(), 4, 8, 9); }
+bool banner_free(Game& g) { return !g.room_def().bars; }
 
 void init_banner(Game& g) {
     PlatformKind kind = g.p.sys->kind();
@@ -46,6 +46,7 @@ void show_banner(Game& g, int position) {
 }
 
 bool kid_ad(Game& g, int flag) {
+    if (g.settings.kids_store) return false;  // no banner was made
     if (flag && g.app.ad && !banner_free(g)) {
         show_banner(g, 3);
         return true;

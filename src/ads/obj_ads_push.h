@@ -33,6 +33,7 @@ public:
     void on_resize(const View& before) override;
     void action(int n) override;
     void draw() override;
+    bool holds_screen() const override { return go == 1; }
     void fields(json& out) const override;
 
     void load_ads();
@@ -55,6 +56,7 @@ private:
     void request_pieces();
     void load_picture(const std::string& file);
     std::string q(const std::string& v) const;
+    std::string aid(bool local) const;
     bool plan_checked_ = false;  // one start counts its slot once
 };
 

@@ -313,6 +313,8 @@ int run_sim(int argc, char** argv) {
         } else if (a == "--voice-server") cfg.voice_server = val();
         else if (a == "--ads-server") cfg.ads_server = val();
         else if (a == "--debug") cfg.opt.debug = true;
+        else if (a == "--kids-store") cfg.kids_store = 1;
+        else if (a == "--no-kids-store") cfg.kids_store = 0;
         else if (a == "--installed") cfg.opt.installed.insert(val());
         else if (a == "--tour") tour = val();
         else if (a == "--help" || a == "-h") {
@@ -321,7 +323,7 @@ int run_sim(int argc, char** argv) {
                 "  [--platform android|ios|windows|other] [--seed N] [--clock 2026-01-31T07:03:00]\n"
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
                 "  [--voice-server URL] [--ads-server URL] [--debug] [--installed PACKAGE]\n"
-                "  [--tour DIR]\n");
+                "  [--kids-store | --no-kids-store] [--tour DIR]\n");
             std::string root = Assets::locate();
             std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());
             return 0;

@@ -45,6 +45,9 @@ public:
     virtual void fields(json& out) const {}
     // Touchable elements (obj_multitouchable and its kinds) answer true.
     virtual bool touchable() const { return false; }
+    // True while this element takes the screen from the child (the parental gate, the
+    // rating dialog, a house ad on show): nothing may call in meanwhile.
+    virtual bool holds_screen() const { return false; }
 
     // --- picture and transform ------------------------------------------------------------
     float x = 0, y = 0;

@@ -48,6 +48,12 @@ void Game::destroy(Element* e) {
     e->on_destroy();
 }
 
+bool Game::screen_held() const {
+    for (auto& e : elements_)
+        if (e->alive && e->active && e->holds_screen()) return true;
+    return false;
+}
+
 void Game::suspend_all_but(Element* keep) {
     for (auto& e : elements_)
         if (e.get() != keep && e->alive) e->active = false;
@@ -74,7 +80,7 @@ bool Game::quit_requested() const { return p.sys->quit_requested(); }
 void Game::enter(Room r, bool app_start) {
     room_ = r;
     const RoomDef& d = rooms_[static_cast<int>(r)];
-    p.sys->trace(json{{"ev", "screen"}, {"name", room_name(r)}});
+    p.sys->trace(json{{"ev", "screen"}, {"name", d.name}});
     if (d.place) d.place(*this);
     if (app_start)
         for (Element* e : snapshot())
@@ -243,7 +249,7 @@ json Game::state_json() const {
                            {"alpha", e->alpha},
                            {"fields", f}});
     }
-    return json{{"ev", "state"}, {"screen", room_name(room_)}, {"app", app.to_json()},
+    return json{{"ev", "state"}, {"screen", room_def().name}, {"app", app.to_json()},
                 {"elements", els}};
 }
 

@@ -105,6 +105,9 @@ public:
     Element* by_serial(int serial);
     bool alive(const Element* e) const;  // still there and not removed
 
+    // Whether an active element holds the screen (Element::holds_screen).
+    bool screen_held() const;
+
     void suspend_all_but(Element* keep);
     void resume_all();
     template <class T>

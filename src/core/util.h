@@ -28,8 +28,12 @@ std::string to_text(const T& v) {
 int sd(Game& g, const std::string& text);
 // Plays a sound once at priority 1.
 SoundHandle snd(Game& g, const std::string& name);
-// A dialog on Windows, a debug line elsewhere; "#" is a line break.
+// A message for a grown-up: a debug line with the text as written, and the text in the
+// device's language drawn over the screen for a few seconds (trace: a dialog line); "#" is
+// a line break.
 void show_messag(Game& g, const std::string& text);
+// An analytics event; the kids-store variant sends none.
+void analytics_event(Game& g, const std::string& name);
 // A crash-reporter breadcrumb; gives 1.
 int CrashLog(Game& g, const std::string& text);
 
@@ -52,6 +56,11 @@ inline void write_file(Game& g, const std::string& name, int value) {
     write_file(g, name, std::to_string(value));
 }
 bool file_exists(Game& g, const std::string& name);
+// A stored count (app starts, runs): the number its text begins with, when that lies in
+// 0..kMaxCount; anything else (missing, no number, negative, out of range) counts as
+// damaged and reads as 0, so adding 1 can never overflow.
+inline constexpr long long kMaxCount = 1'000'000'000'000'000'000;
+long long read_count(Game& g, const std::string& name);
 void file_delete(Game& g, const std::string& name);
 
 // The platform's list serialiser: a list of texts as one line and back.
@@ -62,6 +71,11 @@ std::vector<std::string> list_read(const std::string& line);
 // back out recurses once per level.
 inline constexpr int kJsonDepth = 64;
 json parse_json(const std::string& text);
+
+// The parents' switch for the idle calls and messages, "mod.ini" [main] "idle": on unless
+// it holds 0.
+bool idle_calls_on(Game& g);
+void set_idle_calls(Game& g, bool on);
 
 // INI files: open, read with a default, write, close (which stores).
 class Ini {

@@ -27,6 +27,10 @@ public:
 
     // Distance from the view's left edge to the drawer's x when fully out.
     float out_x() const;
+
+private:
+    void end_drag();
+    int down_at_ = 0;  // frame of the drag's press
 };
 
 }  // namespace db

@@ -27,7 +27,7 @@ void obj_pk::on_press() {
 
 void obj_pk::action(int n) {
     if (n != 0) return;
-    g().p.sys->analytics("Entered_PC");
+    analytics_event(g(), "Entered_PC");
     g().goto_room(Room::room_pk);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,12 @@ public:
     virtual long long now_us() = 0;  // since the app started
     virtual DisplayInfo display() = 0;
     virtual std::string os_lang() = 0;  // two letters
+    // 64 bits from the operating system's random source, for what must not be guessed
+    // (the device identifier); the sim backend draws them from its seed.
+    virtual uint64_t random_u64() {
+        std::random_device rd;
+        return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+    }
     virtual bool network() = 0;
     virtual void log(const std::string& line) = 0;  // debug log
     virtual void crumb(const std::string& line) = 0;

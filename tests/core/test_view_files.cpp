@@ -149,6 +149,10 @@ TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
             }
             EXPECT_EQ(a.first<obj_panel>()->x, st.left + (held ? 163 : 0));
             auto moves = a.events_since(mark, "banner");
+            if (dbt::kids_pass()) {  // the kids-store variant has no banner to move
+                EXPECT_TRUE(moves.empty());
+                continue;
+            }
             ASSERT_EQ(moves.size(), 1u);
             EXPECT_EQ(moves[0]["y"], 0);
             EXPECT_EQ(moves[0]["x"].get<int>(), (st.d.w - a.w->platform.banner->width()) / 2);

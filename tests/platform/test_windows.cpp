@@ -51,8 +51,7 @@ TEST(WinMessage, ShowsAtOnceTakesTheNextTextAndClosesWithItsButton) {
     EXPECT_FALSE(IsWindow(w));
 }
 
-// The app's message dialog goes to the native window when SDL has a Windows window, and is
-// then not drawn in the app's own.
+// The app's message dialog also opens the native window when SDL has a Windows window.
 TEST(WinMessage, TheAppsDialogUsesTheNativeWindow) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     const std::string saved = driver ? driver : "";
@@ -67,7 +66,6 @@ TEST(WinMessage, TheAppsDialogUsesTheNativeWindow) {
         pump();
         ASSERT_NE(db::win_message_window(), nullptr);
         EXPECT_EQ(db::win_message_text(), "Во время загрузки произошла ошибка.\n404");
-        EXPECT_EQ(sys.dialog_text(), "");
         DestroyWindow(static_cast<HWND>(db::win_message_window()));
         pump();
     }

@@ -3,6 +3,7 @@
 
 Run from anywhere:  /usr/bin/python3 tools/art/make_sprites.py
 Needs at build time only (the SVGs are committed):  apt-get install python3-fonttools fonts-comfortaa
+  fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-tlwg-umpush-ttf (the languages' own names)
 Sizes, frame counts and origins follow docs/assets.md; the behaviour code relies on them.
 """
 import json
@@ -793,6 +794,65 @@ def cross():
     return s
 
 
+def switch(on):
+    """The parents' switch: a big pill with its knob right and green when on."""
+    s = Svg(160, 90)
+    p = Pen(s, 5)
+    col = GRASS if on else "#c9bcae"
+    p.rect(6, 14, 148, 70, dark(col, 0.3), r=35)
+    g = s.linear([(0, light(col, 0.2)), (1, col)])
+    p.rect(6, 8, 148, 70, g, r=35)
+    kx = 119 if on else 41
+    if on:
+        W.check_icon(s, 52, 43, 40, WHITE, sw=3)
+    else:
+        p.line("M106,43 L132,43", k=1.6, color=WHITE)
+    p.circle(kx, 46, 30, dark(CREAM, 0.2), stroke=False)
+    p.circle(kx, 42, 30, WHITE)
+    p.ellipse(kx - 8, 30, 12, 6, CREAM, stroke=False, opacity=0.9, rot=-20)
+    return s
+
+
+def ad_close():
+    """The house ad's close mark: a coral button with a white cross in a white ring, so it
+    stands out on any picture."""
+    s = Svg(80, 80)
+    p = Pen(s, 4)
+    p.circle(40, 40, 37, WHITE, stroke=False, opacity=0.9)
+    W.round_button(s, 40, 40, 32, CORAL, sw=4, lip=4)
+    p.path("M29,27 L51,49 M51,27 L29,49", None, stroke=OUT, k=3.4)
+    p.path("M29,27 L51,49 M51,27 L29,49", None, stroke=WHITE, k=1.8)
+    return s
+
+
+# Each language's own name, in the flags' order; scripts the rounded font lacks take a font
+# that has them. Arabic is written in its joined forms, right to left as drawn.
+LANG_NAMES = {
+    "en": "English", "es": "Español", "ru": "Русский", "fr": "Français", "de": "Deutsch",
+    "pt": "Português", "ar": "\ufe94\ufef4\ufe91\ufeae\ufecc\ufedf\ufe8d", "ch": "中文",
+    "du": "Nederlands", "he": "עברית"[::-1], "in": "Indonesia", "it": "Italiano", "kr": "한국어",
+    "pl": "Polski", "th": "ไทย", "tk": "Türkçe", "vi": "Tiếng Việt",
+}
+NAME_FONTS = {
+    "ar": ["/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"],
+    "he": ["/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"],
+    "ch": ["/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"],
+    "kr": ["/usr/share/fonts/truetype/nanum/NanumSquareB.ttf"],
+    "th": ["/usr/share/fonts/truetype/tlwg/Umpush-Bold.ttf"],
+}
+
+
+def lang_name(code):
+    s = Svg(200, 40)
+    paths = NAME_FONTS.get(code)
+    lt = Lettering(paths) if paths else LT
+    text = LANG_NAMES[code]
+    for ch in text:
+        assert ord(ch) in lt.cmap, (code, ch)
+    lt.draw(s, text, 100, 20, 24, fill=WHITE, outline=OUT, max_w=194)
+    return s
+
+
 def main():
     os.makedirs(SPRITES, exist_ok=True)
     sprite("spr_bg", 776, 1224, [bg_main(), bg_call(), bg_call_sides()])
@@ -842,6 +902,9 @@ def main():
     sprite("spr_btn_send", 380, 90, [btn_send(False), btn_send(True)])
     sprite("spr_btn_notnow", 380, 90, [btn_notnow(False), btn_notnow(True)])
     sprite("spr_cross", 70, 70, [cross()])
+    sprite("spr_switch", 160, 90, [switch(False), switch(True)])
+    sprite("spr_ad_close", 80, 80, [ad_close()])
+    sprite("spr_lang_name", 200, 40, [lang_name(c) for c in F.ORDER])
     with open(MANIFEST, "w", encoding="utf-8") as fh:
         json.dump(manifest, fh, indent=1, ensure_ascii=False)
         fh.write("\n")

@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_push.h"
 #include "platform/sdl/sdl_recorder.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/wire.h"
 
 #if defined(_WIN32)
 #include "platform/win/win_shell.h"
@@ -97,7 +98,7 @@ public:
         }
         sys_->set_window(gfx_->window());
         audio_ = std::make_unique<SdlAudio>(*assets_, sys_.get());
-        input_ = std::make_unique<SdlInput>(gfx_.get(), sys_.get());
+        input_ = std::make_unique<SdlInput>(gfx_.get());
         banner_ = std::make_unique<SdlBanner>(sys_.get());
         gfx_->set_overlays(banner_.get(), sys_.get());
         rec_ = std::make_unique<SdlRecorder>(storage_.get(), audio_.get(), sys_.get());
@@ -106,17 +107,8 @@ public:
         device_ = std::make_unique<SdlDevice>();
         http_ = make_http_client(*storage_);
 
-        gfx = gfx_.get();
-        audio = audio_.get();
-        input = input_.get();
-        storage = storage_.get();
-        http = http_.get();
-        rec = rec_.get();
-        banner = banner_.get();
-        push = push_.get();
-        device = device_.get();
-        sys = sys_.get();
-        sprites = &sprites_;
+        wire(*this, gfx_.get(), audio_.get(), input_.get(), storage_.get(), http_.get(),
+             rec_.get(), banner_.get(), push_.get(), device_.get(), sys_.get(), &sprites_);
         return true;
     }
 

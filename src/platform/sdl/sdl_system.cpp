@@ -13,8 +13,6 @@ namespace db {
 
 namespace {
 
-constexpr long long kDialogUs = 6'000'000;  // a message stays this long unless tapped away
-
 PlatformKind build_kind() {
 #if defined(__ANDROID__)
     return PlatformKind::android;
@@ -130,26 +128,17 @@ void SdlSystem::open_url(const std::string& url) {
 }
 
 void SdlSystem::message_dialog(const std::string& text) {
+    log("dialog: " + text);
+#if defined(_WIN32)
+    // Windows also shows it in a native window of its own over the app's (where SDL has one).
     std::string shown = text;
     for (auto& c : shown)
         if (c == '#') c = '\n';
-    log("dialog: " + text);
-#if defined(_WIN32)
-    // A native window beside the app's; drawn in the window where there is none (the
-    // offscreen driver).
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WINDOWS &&
-        win_show_message(shown, info.info.win.window))
-        return;
+    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
+        win_show_message(shown, info.info.win.window);
 #endif
-    dialog_ = shown;
-    dialog_until_us_ = now_us() + kDialogUs;
-}
-
-const std::string& SdlSystem::dialog_text() {
-    if (!dialog_.empty() && now_us() >= dialog_until_us_) dialog_.clear();
-    return dialog_;
 }
 
 void SdlSystem::trace(json line) {
