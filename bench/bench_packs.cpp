@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/sim_world.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_english.h"
@@ -23,6 +21,7 @@
 #include "langpacks/audio_files.h"
 #include "platform/http_curl.h"
 #include "platform/storage.h"
+#include "platform/temp_dir.h"
 #include "platform/wav.h"
 
 namespace {
@@ -31,10 +30,7 @@ namespace fs = std::filesystem;
 
 using Server = dbtest::ServerProcess;
 
-std::string temp_dir() {
-    std::string t = (fs::temp_directory_path() / "dialbee-bench-XXXXXX").string();
-    return mkdtemp(t.data());
-}
+std::string temp_dir() { return db::make_temp_dir("dialbee-bench-"); }
 
 // Downloads these names of the pack at once, polling once a frame at 60 frames a second
 // as the app's loop does; seconds.
@@ -74,7 +70,7 @@ void PackDownloadAllAtOnce(benchmark::State& state) {
     for (int d = 0; d <= 9; ++d) {
         std::string n = std::to_string(d) + ".wav";
         names.push_back(n);
-        auto size = fs::file_size(DIALBEE_BINARY_DIR "/server_data/voice/de/" + n);
+        auto size = fs::file_size(DIALBEE_SERVER_DATA "/voice/de/" + n);
         if (size > most) most = size, largest = n;
     }
     double pack = 0, single = 0;

@@ -1,6 +1,7 @@
 #include "platform/storage.h"
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -63,10 +64,34 @@ FolderStorage::FolderStorage(std::string root) : root_(std::move(root)) {
     fs::create_directories(root_, ec);
 }
 
+namespace {
+
+// A folder or file name that Windows takes for a device whatever its folder or extension
+// ("nul", "COM1.wav").
+bool device_name(const std::string& part) {
+    std::string stem = part.substr(0, part.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (auto& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
+}  // namespace
+
 bool Storage::safe_name(const std::string& name) {
     if (name.empty() || name[0] == '/') return false;
-    if (name.find('\\') != std::string::npos || name.find('\0') != std::string::npos) return false;
-    return name.find("..") == std::string::npos;
+    // A backslash is a separator and a colon a drive ("C:x") or a file's stream on Windows;
+    // refused everywhere, so every system stores the same names.
+    if (name.find_first_of(std::string("\\:\0", 3)) != std::string::npos) return false;
+    if (name.find("..") != std::string::npos) return false;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (device_name(name.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 std::string Storage::path(const std::string& name) const {

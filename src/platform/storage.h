@@ -1,5 +1,6 @@
 // The app's private storage folder. Every name is relative to it; a name that could
-// reach outside (.., a leading /, a backslash) is refused. Writes never leave a
+// reach outside (.., a leading /, a backslash, a drive's colon, a Windows device name such
+// as "nul") is refused. Writes never leave a
 // half-written file: they go to a temporary name and are renamed into place.
 #pragma once
 

@@ -117,7 +117,7 @@ public:
         std::error_code ec;
         for (auto& e : std::filesystem::recursive_directory_iterator(st().root(), ec))
             if (e.is_regular_file())
-                out.push_back(std::filesystem::relative(e.path(), st().root()).string());
+                out.push_back(std::filesystem::relative(e.path(), st().root()).generic_string());
         std::sort(out.begin(), out.end());
         return out;
     }

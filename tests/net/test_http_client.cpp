@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/socket.h>
-#include <netinet/in.h>
 
 #include "net/server_fixture.h"
 #include "platform/http_curl.h"
@@ -283,16 +281,8 @@ TEST(HttpClient, StalledOrDrippingServersEndInFailure) {
 }
 
 TEST(HttpClient, ConnectionRefusedFails) {
-    // A port that was free a moment ago: nothing listens there.
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    close(s);
+    int port = dbt::free_loopback_port();
+    ASSERT_GT(port, 0);
 
     TempStorage st;
     db::CurlHttp http(*st, short_timeouts());

@@ -15,6 +15,7 @@
 #include "platform/sim/scripted_http.h"
 #include "platform/wav.h"
 #include "support/fixture.h"
+#include "support/os.h"
 
 namespace fs = std::filesystem;
 using db::FaultyStorage;
@@ -305,7 +306,7 @@ TEST(StorageFaults, AReadOnlyFolderOrAFullDiskLeavesTheAppRunningOnDefaults) {
 // mount namespace of its own): a read-only tmpfs, and a tmpfs filled to its last byte. The
 // runner starts on each, its keys sound, the mode key and the picker work, and it ends.
 TEST(StorageFaults, ARealReadOnlyOrFullFileSystem) {
-    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+    if (dbt::run_program({"/usr/bin/unshare", "-rm", "/bin/true"}, "", "", "") != 0)
         GTEST_SKIP() << "no mount namespace here; the faulty storage covers these cases";
     dbt::TempDir dir;
     const std::string wrap = dir.file("wrap.sh");
@@ -325,7 +326,7 @@ TEST(StorageFaults, ARealReadOnlyOrFullFileSystem) {
         const std::string mount = dir.file(fs_kind);
         fs::create_directories(mount);
         auto r = dbt::run_sim(script, {"--storage", mount, "--network", "off", "--frames", "200"},
-                              "unshare -rm sh '" + wrap + "' " + fs_kind + " '" + mount + "' ");
+                              {"/usr/bin/unshare", "-rm", "/bin/sh", wrap, fs_kind, mount});
         EXPECT_EQ(r.code, 0) << r.err;
         EXPECT_GE(r.events("sound").size(), 3u) << r.err;
         EXPECT_EQ(r.events("quit").size(), 1u) << r.err;

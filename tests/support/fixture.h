@@ -81,9 +81,10 @@ struct SimRun {
     std::string err;
     std::vector<json> events(const std::string& ev) const;
 };
-// wrapper: a command the runner is started through, its words before the runner's own.
+// wrapper: a command the runner is started through (its program by full path), its words
+// before the runner's own.
 SimRun run_sim(const std::string& script, const std::vector<std::string>& args = {},
-               const std::string& wrapper = "");
+               const std::vector<std::string>& wrapper = {});
 
 // One key of each trace line ("name" of analytics, "url" of links, ...).
 inline std::vector<std::string> names(const std::vector<json>& evs, const char* key = "name") {

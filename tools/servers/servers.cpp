@@ -25,7 +25,9 @@
 
 #include <nlohmann/json.hpp>
 
+#if !defined(_WIN32)
 #include <sys/socket.h>
+#endif
 
 #ifndef DIALBEE_SERVER_DATA
 #define DIALBEE_SERVER_DATA "server_data"
@@ -591,7 +593,9 @@ int main(int argc, char** argv) {
         log_out.open(cfg.log_path, std::ios::trunc);
         if (!log_out) bad("cannot write " + cfg.log_path);
     }
+#if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
 
@@ -603,11 +607,17 @@ int main(int argc, char** argv) {
     svr.set_tcp_nodelay(true);
     // The library listens with a backlog of 5, too few for a pack's downloads arriving
     // at once; keep the listening socket to widen it after the bind.
-    int listen_fd = -1;
-    svr.set_socket_options([&](int fd) {
+    socket_t listen_fd = INVALID_SOCKET;
+    svr.set_socket_options([&](socket_t fd) {
         int one = 1;
+#if defined(_WIN32)
+        // Windows' SO_REUSEADDR would let another program take the port; this keeps it ours.
+        setsockopt(fd, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
+                   sizeof one);
+#else
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (listen_fd < 0) listen_fd = fd;
+#endif
+        if (listen_fd == INVALID_SOCKET) listen_fd = fd;
     });
     auto h = [&](const httplib::Request& req, httplib::Response& res) { servers.handle(req, res); };
     svr.Get(".*", h);
@@ -622,8 +632,10 @@ int main(int argc, char** argv) {
     }
     int listening = 0;
     socklen_t len = sizeof listening;
-    if (listen_fd >= 0 &&
-        getsockopt(listen_fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening)
+    if (listen_fd != INVALID_SOCKET &&
+        getsockopt(listen_fd, SOL_SOCKET, SO_ACCEPTCONN, reinterpret_cast<char*>(&listening),
+                   &len) == 0 &&
+        listening)
         ::listen(listen_fd, 512);
     servers.set_port(port);
     std::cout << "listening on 127.0.0.1:" << port << std::endl;
