@@ -78,13 +78,15 @@ Options:
                        html200    status 200 with an HTML error page
                        stall      accept and send nothing (see --stall-secs), then 503
                        delay      hold back --stall-secs, then answer as usual
-                       drip       the whole length announced, then one byte every
-                                  --drip-ms
+                       drip       the whole length announced, then one byte (or
+                                  --drip-bytes) every --drip-ms
                        huge       status 200, --huge-mb MiB of "a" with their length
                        huge-nolen the same without a length
                        bomb       status 200 with a small PNG of 16000 x 16000 pixels
   --stall-secs S     how long a stalled or delayed request holds back (default 120)
   --drip-ms MS       the pause between two bytes of a drip (default 900)
+  --drip-bytes N     the bytes sent at once by a drip (default 1): a slow but steady
+                     server
   --fault-cycle S    every S seconds (a decimal) switch to the next fault of a fixed,
                      seeded sequence: one fault name and one path match (or none) at a
                      time, with stretches of no fault between; replaces --fault
@@ -120,6 +122,7 @@ struct Config {
     std::vector<Fault> faults;
     int stall_secs = 120;
     int drip_ms = 900;
+    int drip_bytes = 1;
     double cycle_secs = 0;  // 0 = the --fault list holds all the time
     unsigned cycle_seed = 1;
     long long huge_mb = 1024;
@@ -335,13 +338,15 @@ private:
         auto body = std::make_shared<std::string>(std::move(res.body));
         std::string type = res.get_header_value("Content-Type");
         const auto pause = std::chrono::milliseconds(cfg_.drip_ms);
+        const size_t step = static_cast<size_t>(cfg_.drip_bytes);
         res.body.clear();
         res.headers.erase("Content-Type");
         res.set_content_provider(body->size(), type.empty() ? "application/octet-stream" : type,
-                                 [body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                 [body, pause, step](size_t offset, size_t, httplib::DataSink& sink) {
                                      if (offset > 0) hold(pause);
                                      if (stopping || offset >= body->size()) return false;
-                                     return sink.write(body->data() + offset, 1);
+                                     return sink.write(body->data() + offset,
+                                                       std::min(step, body->size() - offset));
                                  });
     }
 
@@ -555,6 +560,9 @@ Config parse(int argc, char** argv) {
             c.cycle_seed = static_cast<unsigned>(number(need(i), "seed"));
         } else if (a == "--drip-ms") {
             c.drip_ms = number(need(i), "milliseconds");
+        } else if (a == "--drip-bytes") {
+            c.drip_bytes = number(need(i), "size");
+            if (c.drip_bytes < 1) bad("bad --drip-bytes: " + std::to_string(c.drip_bytes));
         } else if (a == "--huge-mb") {
             c.huge_mb = number(need(i), "size");
         } else if (a == "--pack-format") {
