@@ -1,6 +1,5 @@
 #include "harness.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +7,7 @@
 #include <fstream>
 
 #include "langpacks/obj_english.h"
+#include "platform/temp_dir.h"
 #include "platform/wav.h"
 #include "soak/invariants.h"
 
@@ -26,9 +26,8 @@ std::vector<Registered>& registry() {
 struct Folder {
     std::string path;
     Folder() {
-        std::string tmpl = (fs::temp_directory_path() / "dialbee-fuzz-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) fault("cannot make a storage folder");
-        path = tmpl;
+        path = db::make_temp_dir("dialbee-fuzz-");
+        if (path.empty()) fault("cannot make a storage folder");
     }
     ~Folder() {
         std::error_code ec;

@@ -4,8 +4,8 @@
 #include "core/game.h"
 #include "core/util.h"
 #include "harness.h"
+#include "platform/temp_dir.h"
 
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -14,9 +14,8 @@ namespace {
 struct Folder {
     std::string path;
     Folder() {
-        std::string t = (std::filesystem::temp_directory_path() / "dialbee-fuzz-ini-XXXXXX").string();
-        if (!mkdtemp(t.data())) dbf::fault("cannot make a folder");
-        path = t;
+        path = db::make_temp_dir("dialbee-fuzz-ini-");
+        if (path.empty()) dbf::fault("cannot make a folder");
     }
     ~Folder() {
         std::error_code ec;

@@ -39,7 +39,7 @@ std::string slurp(const fs::path& p) {
 Files stored(const std::string& root) {
     Files out;
     for (auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) out[fs::relative(e.path(), root).string()] = slurp(e.path());
+        if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = slurp(e.path());
     return out;
 }
 
@@ -47,7 +47,7 @@ std::vector<std::string> temporaries(const std::string& root) {
     std::vector<std::string> out;
     for (auto& e : fs::recursive_directory_iterator(root))
         if (db::Storage::is_temp_name(e.path().filename().string()))
-            out.push_back(fs::relative(e.path(), root).string());
+            out.push_back(fs::relative(e.path(), root).generic_string());
     return out;
 }
 

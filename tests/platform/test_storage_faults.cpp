@@ -56,7 +56,7 @@ void store(const std::string& root, const Files& files) {
 Files stored(const std::string& root, const std::string& skip = "") {
     Files out;
     for (auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(e.path(), root).string();
+        const std::string name = fs::relative(e.path(), root).generic_string();
         if (!e.is_regular_file() || name == skip || name.rfind(skip + "/", 0) == 0) continue;
         std::ifstream in(e.path(), std::ios::binary);
         out[name] = std::string(std::istreambuf_iterator<char>(in), {});
@@ -370,7 +370,7 @@ TEST(StorageFaults, ADamagedRasterCacheEntryIsRasterizedAgain) {
         cache.store("spr_a", 0, svg, 4, 2, s);
         std::string entry;
         for (auto& e : fs::recursive_directory_iterator(dir.file("raster-cache")))
-            if (e.is_regular_file()) entry = fs::relative(e.path(), dir.path()).string();
+            if (e.is_regular_file()) entry = fs::relative(e.path(), dir.path()).generic_string();
         ASSERT_FALSE(entry.empty());
         const Files was = stored(dir.path());
         damage(dir.path(), entry, was.at(entry), d);

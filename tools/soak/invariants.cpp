@@ -1,7 +1,12 @@
 #include "soak/invariants.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <psapi.h>
+#else
 #include <malloc.h>
 #include <sys/resource.h>
+#endif
 
 #include <filesystem>
 
@@ -16,7 +21,9 @@
 
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+#endif
 
 namespace dbs {
 
@@ -79,6 +86,21 @@ std::string check_invariants(db::SimWorld& w, const Limits& lim) {
     return "";
 }
 
+// The soak measures on Linux; the Windows build (its tests replay the fuzz seeds) reports
+// what the system counts of the process.
+#ifdef _WIN32
+long peak_rss_kib() {
+    PROCESS_MEMORY_COUNTERS m{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof m)) return 0;
+    return static_cast<long>(m.PeakWorkingSetSize / 1024);
+}
+
+size_t heap_bytes() {
+    PROCESS_MEMORY_COUNTERS m{};
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &m, sizeof m)) return 0;
+    return m.PagefileUsage;
+}
+#else
 long peak_rss_kib() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -89,5 +111,6 @@ size_t heap_bytes() {
     if (__sanitizer_get_current_allocated_bytes) return __sanitizer_get_current_allocated_bytes();
     return mallinfo2().uordblks;
 }
+#endif
 
 }  // namespace dbs

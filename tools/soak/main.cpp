@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/sim_world.h"
+#include "platform/temp_dir.h"
 #include "soak/invariants.h"
 #include "soak/monkey.h"
 
@@ -83,10 +84,8 @@ int main(int argc, char** argv) {
     Options o = parse(argc, argv);
     bool own_storage = false;
     if (o.storage.empty()) {
-        std::string tmpl =
-            (std::filesystem::temp_directory_path() / "dialbee-soak-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) bad("cannot make a storage folder");
-        o.storage = tmpl;
+        o.storage = db::make_temp_dir("dialbee-soak-");
+        if (o.storage.empty()) bad("cannot make a storage folder");
         own_storage = true;
     }
     dbs::Monkey monkey(o.seed);
