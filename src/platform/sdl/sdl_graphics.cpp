@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/image_header.h"
 #include "platform/sdl/sdl_banner.h"
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_system.h"
@@ -602,8 +603,12 @@ float SdlGraphics::text_height(const std::string& utf8) {
 
 int SdlGraphics::load_image(const std::string& abs_path) {
     if (!renderer_ && !make_renderer()) return 0;
+    // Its header is read first: a picture bomb is never decoded.
+    auto bytes = read_picture(abs_path);
     const ImageLib* lib = image_lib();
-    SDL_Surface* s = lib ? lib->load(abs_path.c_str()) : nullptr;
+    if (!bytes || !lib) return 0;
+    SDL_Surface* s =
+        lib->load_rw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!s) return 0;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     SDL_FreeSurface(s);

@@ -18,7 +18,7 @@ ImageLib load_image() {
     ImageLib l{};
     void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0");
     if (!lib) return l;
-    bool ok = bind(lib, l.load_sized_svg_rw, "IMG_LoadSizedSVG_RW") && bind(lib, l.load, "IMG_Load") &&
+    bool ok = bind(lib, l.load_sized_svg_rw, "IMG_LoadSizedSVG_RW") && bind(lib, l.load_rw, "IMG_Load_RW") &&
               bind(lib, l.save_png, "IMG_SavePNG");
     if (!ok) l = ImageLib{};
     return l;  // kept loaded for the rest of the run
@@ -55,7 +55,7 @@ const TtfLib* ttf_lib() {
 #else
 
 const ImageLib* image_lib() {
-    static const ImageLib lib{&IMG_LoadSizedSVG_RW, &IMG_Load, &IMG_SavePNG};
+    static const ImageLib lib{&IMG_LoadSizedSVG_RW, &IMG_Load_RW, &IMG_SavePNG};
     return &lib;
 }
 

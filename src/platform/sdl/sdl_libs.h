@@ -13,7 +13,7 @@ namespace db {
 
 struct ImageLib {
     SDL_Surface* (*load_sized_svg_rw)(SDL_RWops*, int, int);
-    SDL_Surface* (*load)(const char*);
+    SDL_Surface* (*load_rw)(SDL_RWops*, int);
     int (*save_png)(SDL_Surface*, const char*);
 };
 

@@ -246,7 +246,9 @@ public:
     SimHttp(System& sys, std::unique_ptr<Http> inner) : sys_(sys), inner_(std::move(inner)) {}
     int get_text(const std::string& url) override;
     int get_file(const std::string& url, const std::string& dest) override;
+    void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    Http* inner() { return inner_.get(); }
 
 private:
     System& sys_;

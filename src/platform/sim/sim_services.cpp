@@ -131,6 +131,11 @@ int SimHttp::get_file(const std::string& url, const std::string& dest) {
     return h;
 }
 
+void SimHttp::cancel(int handle) {
+    inner_->cancel(handle);
+    sys_.trace(json{{"ev", "http_cancel"}, {"handle", handle}});
+}
+
 void SimHttp::poll(std::vector<HttpEvent>& out) {
     size_t first = out.size();
     inner_->poll(out);
