@@ -1,6 +1,7 @@
 #include "platform/sdl/work_batch.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <SDL.h>
 
@@ -17,14 +18,28 @@ int WorkBatch::spare_cores() {
 WorkBatch::WorkBatch(std::function<void(std::size_t)> job, std::size_t n, int threads)
     : job_(std::move(job)), n_(n) {
     auto count = std::min<std::size_t>(n, static_cast<std::size_t>(std::max(0, threads)));
-    for (std::size_t i = 0; i < count; ++i) {
-        SDL_Thread* t = SDL_CreateThread(&WorkBatch::worker, "raster", this);
-        if (!t) break;  // no threads here: finish() does the rest
-        threads_.push_back(t);
-    }
+    if (count == 0) return;
+    // One thread from here, which starts the others: starting a thread waits for it to run,
+    // and the calling thread has better things to do.
+    more_ = count - 1;
+    first_ = SDL_CreateThread(&WorkBatch::first_worker, "raster", this);
+    // No threads here (nullptr): finish() does it all.
 }
 
 WorkBatch::~WorkBatch() { finish(); }
+
+int WorkBatch::first_worker(void* self) {
+    auto* b = static_cast<WorkBatch*>(self);
+    std::vector<SDL_Thread*> others;
+    for (std::size_t i = 0; i < b->more_; ++i) {
+        SDL_Thread* t = SDL_CreateThread(&WorkBatch::worker, "raster", self);
+        if (!t) break;
+        others.push_back(t);
+    }
+    b->drain();
+    for (SDL_Thread* t : others) SDL_WaitThread(t, nullptr);
+    return 0;
+}
 
 int WorkBatch::worker(void* self) {
     static_cast<WorkBatch*>(self)->drain();
@@ -37,8 +52,8 @@ void WorkBatch::drain() {
 
 void WorkBatch::finish() {
     drain();
-    for (SDL_Thread* t : threads_) SDL_WaitThread(t, nullptr);
-    threads_.clear();
+    if (first_) SDL_WaitThread(first_, nullptr);
+    first_ = nullptr;
 }
 
 }  // namespace db

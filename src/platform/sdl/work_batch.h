@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <vector>
 
 struct SDL_Thread;
 
@@ -15,8 +14,8 @@ namespace db {
 
 class WorkBatch {
 public:
-    // Starts jobs 0 .. n-1 on up to `threads` workers (fewer when the machine has fewer
-    // cores); jobs are taken in order, so the slowest should come first.
+    // Starts jobs 0 .. n-1 on up to `threads` workers (never more than there are jobs);
+    // jobs are taken in order, so the slowest should come first.
     WorkBatch(std::function<void(std::size_t)> job, std::size_t n, int threads);
     ~WorkBatch();  // finishes
     WorkBatch(const WorkBatch&) = delete;
@@ -29,13 +28,15 @@ public:
     static int spare_cores();
 
 private:
+    static int first_worker(void* self);
     static int worker(void* self);
     void drain();
 
     std::function<void(std::size_t)> job_;
     std::size_t n_;
     std::atomic<std::size_t> next_{0};
-    std::vector<SDL_Thread*> threads_;
+    std::size_t more_ = 0;               // workers the first one starts
+    SDL_Thread* first_ = nullptr;
 };
 
 }  // namespace db
