@@ -50,8 +50,9 @@ void SimSystem::analytics(const std::string& name) {
     trace(json{{"ev", "analytics"}, {"name", name}});
 }
 void SimSystem::open_url(const std::string& url) { trace(json{{"ev", "url"}, {"url", url}}); }
-void SimSystem::message_dialog(const std::string& text) {
+bool SimSystem::message_dialog(const std::string& text) {
     trace(json{{"ev", "dialog"}, {"text", text}});
+    return false;
 }
 void SimSystem::quit() {
     if (!quit_) trace(json{{"ev", "quit"}});
