@@ -103,14 +103,7 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
         failed_ = true;
     }
     // The renderer comes at the end of the first frame (make_pending), or when a picture
-    // file is loaded before it. The font (and the library that draws it) is opened beside
-    // the app's start, which soon measures a text.
-    font_thread_ = SDL_CreateThread(
-        [](void* self) {
-            static_cast<SdlGraphics*>(self)->font(kFontSize);
-            return 0;
-        },
-        "font", this);
+    // file is loaded before it.
 }
 
 // The window's renderer (the offscreen one exists already), and the white texture that
@@ -149,7 +142,6 @@ std::unique_ptr<SdlGraphics> SdlGraphics::offscreen(const SpriteSet* sprites,
 }
 
 SdlGraphics::~SdlGraphics() {
-    font_ready();
     for (auto& j : sprite_jobs_) SDL_FreeSurface(j.surf);
     for (auto& j : text_jobs_) SDL_FreeSurface(j.surf);
     for (auto& [k, t] : sprite_cache_)
@@ -340,7 +332,6 @@ void SdlGraphics::make_texts() {
 // worker threads, the biggest first, while this thread makes the renderer if there is none
 // yet (the first frame) and then helps; the textures here, as the renderer wants.
 void SdlGraphics::make_pending() {
-    font_ready();
     const bool texts = !text_jobs_.empty();
     const std::size_t n = sprite_jobs_.size() + (texts ? 1 : 0);
     if (n > 0 || !renderer_) {
@@ -526,15 +517,7 @@ void SdlGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, flo
 
 // ---- text ------------------------------------------------------------------------------
 
-// Once the font opened at the start is there; before any other use of the fonts.
-void SdlGraphics::font_ready() {
-    if (!font_thread_) return;
-    SDL_WaitThread(font_thread_, nullptr);
-    font_thread_ = nullptr;
-}
-
-// Called from one thread at a time: the main thread, the one worker making the frame's
-// texts, or the one opening the font at the start.
+// Called from the main thread, or from the one worker making the frame's texts.
 TTF_Font* SdlGraphics::font(int ptsize) {
     ptsize = std::clamp(ptsize, 1, 1000);
     auto it = fonts_.find(ptsize);
@@ -595,7 +578,6 @@ void SdlGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha
 }
 
 float SdlGraphics::text_width(const std::string& utf8) {
-    font_ready();
     TTF_Font* f = font(kFontSize);
     note_font_error();
     if (!f) return 0;
@@ -609,7 +591,6 @@ float SdlGraphics::text_width(const std::string& utf8) {
 }
 
 float SdlGraphics::text_height(const std::string& utf8) {
-    font_ready();
     TTF_Font* f = font(kFontSize);
     note_font_error();
     if (!f) return 0;

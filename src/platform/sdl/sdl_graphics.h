@@ -139,7 +139,6 @@ private:
     bool make_renderer();
     Tex* sprite_tex(const SpriteDef& s, int frame, float scale);
     TTF_Font* font(int ptsize);
-    void font_ready();
     void note_font_error();
     Tex* text_tex(const std::string& utf8, int ptsize, HAlign ha);
     Tex texture_from(SDL_Surface* surf);
@@ -157,7 +156,6 @@ private:
     const Assets& assets_;
     std::string font_data_;  // the font file, read at the first text; every size opens it
     bool font_read_ = false;
-    SDL_Thread* font_thread_ = nullptr;  // opening the font while the app starts
     bool font_error_ = false, font_error_said_ = false;
     bool offscreen_ = false;
     bool failed_ = false;

@@ -80,6 +80,9 @@ public:
         storage_ = std::make_unique<Storage>(folder);
         if (o.debug) sys_->log("storage: " + folder + ", assets: " + assets_->root());
 
+        if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))
+            sys_->log("sprites: " + sprites_.error());
+
         SdlGraphics::Options go;
         window_size(go.w, go.h);
         go.raster_cache = folder + "/raster-cache";
@@ -93,9 +96,6 @@ public:
             error = gfx_->error();
             return false;
         }
-        // Read while the graphics open their font.
-        if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))
-            sys_->log("sprites: " + sprites_.error());
         sys_->set_window(gfx_->window());
         audio_ = std::make_unique<SdlAudio>(*assets_, sys_.get());
         input_ = std::make_unique<SdlInput>(gfx_.get());
