@@ -20,6 +20,7 @@ constexpr double kCacheMs = 0.2;   // rasterizations slower than this are kept o
 constexpr int kMaxTex = 4096;          // no picture is rasterized larger than this
 constexpr long long kSpriteKeep = 1800;  // frames an unused sprite texture is kept
 constexpr long long kTextKeep = 120;     // frames an unused text texture is kept
+constexpr Uint32 kTexFormat = SDL_PIXELFORMAT_RGBA32;  // what SVGs rasterize to and the cache keeps
 
 Uint8 to_byte(float a) { return static_cast<Uint8>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -125,7 +126,7 @@ bool SdlGraphics::make_renderer() {
     }
     // Filled rectangles are this texture stretched and tinted: a GPU driver then compiles one
     // program for the whole picture instead of a second one for plain colour.
-    white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    white_ = SDL_CreateTexture(renderer_, kTexFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_) {
         const Uint32 px = 0xffffffff;
         SDL_UpdateTexture(white_, nullptr, &px, 4);
@@ -324,6 +325,13 @@ void SdlGraphics::make_texts() {
             job.surf = ttf->render_utf8_blended_wrapped(f, job.utf8->c_str(), white, 0);
         } else {
             job.surf = ttf->render_utf8_blended(f, job.utf8->c_str(), white);
+        }
+        // In the pictures' pixel format: a software GPU driver compiles its drawing code
+        // for each texture format it meets, and one costs a first frame several ms less.
+        if (job.surf && job.surf->format->format != kTexFormat) {
+            SDL_Surface* same = SDL_ConvertSurfaceFormat(job.surf, kTexFormat, 0);
+            SDL_FreeSurface(job.surf);
+            job.surf = same;
         }
     }
 }
