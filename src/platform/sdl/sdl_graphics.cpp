@@ -458,11 +458,7 @@ void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, f
     d.ox = (xs < 0 ? s.w - s.xo : s.xo) * ax * fit_.sx();
     d.oy = (ys < 0 ? s.h - s.yo : s.yo) * ay * fit_.sy();
     d.d = SDL_FRect{px(x) - d.ox, py(y) - d.oy, s.w * ax * fit_.sx(), s.h * ay * fit_.sy()};
-    d.xs = xs;
-    d.ys = ys;
-    d.angle = angle;
-    d.c = blend;
-    d.alpha = alpha;
+    d.look(xs, ys, angle, blend, alpha);
     draws_.push_back(d);
 }
 
@@ -504,10 +500,7 @@ void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, fl
     float dx = x + (l - left) * xs, dy = y + (tp - top) * ys;
     float dw = (r - l) * ax * fit_.sx(), dh = (b - tp) * ay * fit_.sy();
     d.d = SDL_FRect{px(dx) - (xs < 0 ? dw : 0), py(dy) - (ys < 0 ? dh : 0), dw, dh};
-    d.xs = xs;
-    d.ys = ys;
-    d.c = blend;
-    d.alpha = alpha;
+    d.look(xs, ys, 0, blend, alpha);
     draws_.push_back(d);
 }
 
@@ -577,11 +570,7 @@ void SdlGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha
     d.ha = ha;
     d.va = va;
     d.q = q;
-    d.xs = xs;
-    d.ys = ys;
-    d.angle = angle;
-    d.c = c;
-    d.alpha = alpha;
+    d.look(xs, ys, angle, c, alpha);
     draws_.push_back(d);
 }
 

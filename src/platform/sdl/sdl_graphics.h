@@ -117,6 +117,14 @@ private:
         HAlign ha = HAlign::left;                            // text
         VAlign va = VAlign::top;
         float q = 1;
+        // The transform and look every kind but rect and image takes from its caller.
+        void look(float xs_, float ys_, float angle_, Color c_, float alpha_) {
+            xs = xs_;
+            ys = ys_;
+            angle = angle_;
+            c = c_;
+            alpha = alpha_;
+        }
     };
     // A picture or a text to be made for the frame; surf is what the job made.
     struct SpriteJob {
