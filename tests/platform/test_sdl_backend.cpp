@@ -215,6 +215,10 @@ TEST(SdlGraphics, WindowMakesItsRendererWithTheFirstFrame) {
     o.w = 288;
     o.h = 512;
     o.raster_cache = dir.str("cache");
+    // The software renderer: a GL driver leaves its strings behind when unloaded, which the
+    // leak checker reports, and what is tested here is the same with any renderer.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     for (bool image_first : {false, true}) {
         fs::remove_all(dir.str("cache"));
         SdlGraphics g(&sprites, assets, o);
@@ -237,6 +241,8 @@ TEST(SdlGraphics, WindowMakesItsRendererWithTheFirstFrame) {
             kept += e.is_regular_file() && e.path().extension() == ".raw";
         EXPECT_EQ(kept, 1) << (image_first ? "with a picture file first" : "first frame");
     }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
 }
 
 TEST(SdlGraphics, PortFitsWindowWithBarsAndMapsPixelsToLayout) {
