@@ -13,10 +13,12 @@ int sd(Game& g, const std::string& text) {
 SoundHandle snd(Game& g, const std::string& name) { return g.p.audio->play(name, 1, false); }
 
 void show_messag(Game& g, const std::string& text) {
-    if (g.p.sys->kind() == PlatformKind::windows)
+    if (g.p.sys->kind() == PlatformKind::windows) {
         g.p.sys->message_dialog(text);
-    else
+    } else {
         sd(g, text);
+        g.p.sys->notice(text);
+    }
 }
 
 int CrashLog(Game& g, const std::string& text) {

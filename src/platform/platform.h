@@ -214,6 +214,9 @@ public:
     virtual void analytics(const std::string& name) = 0;
     virtual void open_url(const std::string& url) = 0;
     virtual void message_dialog(const std::string& text) = 0;  // never blocks
+    // A message for the user where the system has no message dialog: shown where it has a
+    // place for one (the web page), nothing elsewhere. Never blocks.
+    virtual void notice(const std::string& text) {}
     virtual void quit() = 0;
     virtual bool quit_requested() = 0;
     // One JSON line of the scripted runner's trace; the window app ignores it.

@@ -87,7 +87,9 @@ bool Storage::rename(const std::string& from, const std::string& to) {
     if (a.empty() || b.empty()) return false;
     std::error_code ec;
     fs::rename(a, b, ec);
-    return !ec;
+    if (ec) return false;
+    changed();
+    return true;
 }
 
 bool Storage::write(const std::string& name, const std::string& data) {
@@ -116,7 +118,9 @@ bool Storage::write(const std::string& name, const std::string& data) {
 bool Storage::remove(const std::string& name) {
     auto p = path(name);
     std::error_code ec;
-    return !p.empty() && fs::remove(p, ec);
+    if (p.empty() || !fs::remove(p, ec)) return false;
+    changed();
+    return true;
 }
 
 }  // namespace db

@@ -3,6 +3,7 @@
 // half-written file: they go to a temporary name and are renamed into place.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,16 @@ public:
     bool rename(const std::string& from, const std::string& to);
     bool make_parent(const std::string& name);
 
+    // Called after every change that succeeded (a write, a removal, a rename), so that a
+    // backend whose files live elsewhere in the end (a browser's IndexedDB) saves them.
+    void on_change(std::function<void()> f) { changed_ = std::move(f); }
+
 private:
+    void changed() const {
+        if (changed_) changed_();
+    }
     std::string root_;
+    std::function<void()> changed_;
 };
 
 }  // namespace db

@@ -9,7 +9,7 @@
 # took longer than everything else together. The lists hold only what the app uses: SDL2's
 # emscripten video, audio, events and renderers (its own configuration header for
 # emscripten); WAV and OGG (stb_vorbis) in the mixer; PNG (stb_image) and SVG (nanosvg) in
-# SDL2_image; freetype's TrueType driver, smooth rasterizer and auto-hinter; harfbuzz with
+# SDL2_image (its other formats compiled as the stubs they are then); freetype's TrueType driver, smooth rasterizer and auto-hinter; harfbuzz with
 # its freetype helpers, so SDL2_ttf lays text out as on Linux.
 set -Eeuo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -119,7 +119,7 @@ lib SDL2_ttf "-DTTF_USE_HARFBUZZ=1 -I$SDL/include -I$FT/include -I$WORK/cfg -I$H
   "$TTF/SDL_ttf.c"
 
 lib SDL2_image "-DLOAD_PNG -DLOAD_SVG -DUSE_STBIMAGE -DSDL_IMAGE_SAVE_PNG=1 -I$SDL/include" \
-  "$IMG"/IMG{,_png,_svg,_stb}.c
+  $(ls "$IMG"/IMG*.c | grep -v IMG_WIC.c)
 
 lib SDL2_mixer "-DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB -I$SDL/include -I$MIX/include -I$MIX/src \
   -I$MIX/src/codecs" \

@@ -1,6 +1,7 @@
 #include <ctime>
 
 #include "platform/sim/sim.h"
+#include "platform/traced.h"
 
 namespace db {
 
@@ -23,13 +24,9 @@ LocalTime SimSystem::local_time() {
 }
 
 void SimSystem::trace(json line) {
-    // "f" and "ev" first, so that a trace reads well line by line.
-    std::string s = "{\"f\":" + std::to_string(frame_);
-    if (line.contains("ev")) s += ",\"ev\":" + line["ev"].dump();
-    for (auto& [k, v] : line.items())
-        if (k != "ev" && k != "f") s += "," + json(k).dump() + ":" + v.dump(-1, ' ', false, json::error_handler_t::replace);
-    s += "}\n";
     if (out_) {
+        std::string s = trace_text(frame_, line);
+        s += '\n';
         std::fputs(s.c_str(), out_);
     }
     if (keep_lines) {

@@ -1,0 +1,52 @@
+// The HTTP client in a browser: emscripten_fetch (XMLHttpRequest underneath), with the
+// notifications and rules of the desktop client. The browser calls back between frames;
+// the notifications wait for poll(), so they only ever come from the frame loop.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct emscripten_fetch_t;
+
+namespace db {
+
+struct FetchOptions {
+    // A transfer that receives nothing for this long fails, so a stalled server ends in a
+    // failure instead of a hang.
+    double idle_ms = 10000;
+    // Refuse every address but 127.0.0.0/8, localhost and [::1] (development and tests).
+    bool loopback_only = true;
+};
+
+class FetchHttp : public Http {
+public:
+    explicit FetchHttp(Storage& storage, FetchOptions options = {});
+    ~FetchHttp() override;
+    FetchHttp(const FetchHttp&) = delete;
+    FetchHttp& operator=(const FetchHttp&) = delete;
+
+    int get_text(const std::string& url) override;
+    int get_file(const std::string& url, const std::string& dest) override;
+    void poll(std::vector<HttpEvent>& out) override;
+
+    struct Transfer;
+
+private:
+    int start(const std::string& url, const std::string* dest);
+    void finish(Transfer& t, std::vector<HttpEvent>& out);
+
+    Storage& storage_;
+    FetchOptions options_;
+    int next_handle_ = 1;
+    std::map<int, std::unique_ptr<Transfer>> transfers_;
+    std::vector<HttpEvent> pending_;  // due at the next poll
+};
+
+// Whether a URL's host is this machine (127.x.x.x, localhost, [::1]).
+bool loopback_host(const std::string& url);
+
+}  // namespace db

@@ -1,0 +1,69 @@
+#include "platform/web/web_system.h"
+
+#include <cstdio>
+
+#include <emscripten.h>
+
+#include "platform/traced.h"
+
+namespace db {
+
+namespace {
+
+// The page's side (page.js) is reached through the global `Dialbee`; each call does
+// nothing when the page has none.
+EM_JS(int, web_online, (), { return navigator.onLine ? 1 : 0; });
+
+EM_JS(void, web_trace, (const char* line), {
+    if (globalThis.Dialbee) Dialbee.trace(UTF8ToString(line));
+});
+
+EM_JS(void, web_message, (const char* text), {
+    if (globalThis.Dialbee) Dialbee.message(UTF8ToString(text));
+});
+
+EM_JS(void, web_quit, (), {
+    if (globalThis.Dialbee) Dialbee.quit();
+});
+
+}  // namespace
+
+bool WebSystem::network() { return web_online() != 0; }
+
+void WebSystem::log(const std::string& line) {
+    trace(json{{"ev", "debug"}, {"text", line}});
+    if (debug_mode()) std::printf("%s\n", line.c_str());
+}
+
+void WebSystem::crumb(const std::string& line) { trace(json{{"ev", "crumb"}, {"text", line}}); }
+
+void WebSystem::analytics(const std::string& name) {
+    trace(json{{"ev", "analytics"}, {"name", name}});
+}
+
+void WebSystem::open_url(const std::string& url) {
+    trace(json{{"ev", "url"}, {"url", url}});
+    // SDL opens it in a new tab (window.open with "_blank").
+    if (!url_allowed(url)) {
+        if (debug_mode()) std::printf("url refused: %s\n", url.c_str());
+        return;
+    }
+    SDL_OpenURL(url.c_str());
+}
+
+void WebSystem::message_dialog(const std::string& text) {
+    trace(json{{"ev", "dialog"}, {"text", text}});
+    web_message(text.c_str());
+}
+
+void WebSystem::notice(const std::string& text) { web_message(text.c_str()); }
+
+void WebSystem::quit() {
+    if (!quit_requested()) trace(json{{"ev", "quit"}});
+    SdlSystem::quit();
+    web_quit();
+}
+
+void WebSystem::trace(json line) { web_trace(trace_text(frame(), line).c_str()); }
+
+}  // namespace db

@@ -1,0 +1,168 @@
+// What the browser tests share: the page's server, the local voice-pack and ads servers,
+// headless Chromium driven by puppeteer-core, and the app's trace read from the page.
+"use strict";
+const { spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("../../tools/web/serve.js");
+
+const ROOT = path.resolve(__dirname, "../..");
+const DIST = process.env.DIALBEE_WEB_DIST || path.join(ROOT, "build/web/dist");
+const HOST = process.env.DIALBEE_HOST_BUILD || path.join(ROOT, "build");
+const W = 576, H = 1024;  // the layout: at this viewport one unit is one CSS pixel
+
+function chromium() {
+  if (process.env.DIALBEE_CHROMIUM) return process.env.DIALBEE_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch (e) {}
+    }
+  }
+  throw new Error("no chromium on PATH (set DIALBEE_CHROMIUM)");
+}
+
+async function launch(userDataDir) {
+  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--mute-audio",
+    // WebGL on the software rasterizer, for the canvas; the page is ours.
+    "--enable-unsafe-swiftshader", `--window-size=${W},${H}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({
+    executablePath: chromium(), headless: true, args, userDataDir,
+    defaultViewport: null, protocolTimeout: 60000,
+  });
+}
+
+// build/dialbee-servers on a free port, answering the page's origin.
+function startServers(origin, extra = []) {
+  return new Promise((resolve, reject) => {
+    const p = spawn(path.join(HOST, "dialbee-servers"),
+      ["--port", "0", "--allow-origin", origin, ...extra], { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    p.on("error", reject);
+    p.stdout.on("data", (d) => {
+      out += d;
+      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (m) resolve({ proc: p, port: Number(m[1]), url: `http://127.0.0.1:${m[1]}/` });
+    });
+    setTimeout(() => reject(new Error("dialbee-servers did not start")), 20000);
+  });
+}
+
+// One browser profile (a fresh user-data folder: cache, IndexedDB, offline cache) with the
+// page and servers it talks to; `lines` collects the app's trace lines of the current page.
+class Session {
+  static async open(opts = {}) {
+    const s = new Session();
+    s.dir = fs.mkdtempSync(path.join(os.tmpdir(), "dialbee-web-"));
+    s.site = await serve(DIST, 0);
+    s.origin = `http://127.0.0.1:${s.site.port}`;
+    s.servers = await startServers(s.origin, opts.serverArgs || []);
+    s.browser = await launch(path.join(s.dir, "profile"));
+    s.page = (await s.browser.pages())[0] || (await s.browser.newPage());
+    await s.page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    s.lines = [];
+    s.errors = [];
+    await s.page.exposeFunction("dialbeeTrace", (line) => s.lines.push(JSON.parse(line)));
+    s.page.on("pageerror", (e) => s.errors.push(String(e && e.message || e)));
+    if (opts.beforeLoad) await s.page.evaluateOnNewDocument(opts.beforeLoad);
+    return s;
+  }
+
+  url(extra = "") {
+    const v = encodeURIComponent(this.servers.url + "num_ogg_loc/");
+    const a = encodeURIComponent(this.servers.url);
+    return `${this.origin}/?voice-server=${v}&ads-server=${a}${extra}`;
+  }
+
+  // Opens the app and waits for its first frame.
+  async load(extra = "") {
+    this.lines = [];
+    await this.page.goto(this.url(extra), { waitUntil: "load" });
+    await this.waitFirstFrame();
+  }
+
+  async reload() {
+    this.lines = [];
+    await this.page.reload({ waitUntil: "load" });
+    await this.waitFirstFrame();
+  }
+
+  async waitFirstFrame() {
+    await this.page.waitForFunction(() => window.Dialbee && window.Dialbee.firstFrameAt !== null,
+      { timeout: 30000, polling: 50 });
+  }
+
+  // Waits until a trace line matches (looking from `from` on); gives it.
+  async waitLine(pred, what, timeout = 15000, from = 0) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const hit = this.lines.slice(from).find(pred);
+      if (hit) return hit;
+      if (Date.now() > until) {
+        const tail = this.lines.slice(-15).map((l) => JSON.stringify(l)).join("\n");
+        throw new Error(`no trace line: ${what}; page errors: ${this.errors.join("; ")}\nlast lines:\n${tail}`);
+      }
+      await new Promise((r) => setTimeout(r, 25));
+    }
+  }
+
+  async frames(n) {
+    const start = this.lastFrame();
+    await this.page.evaluate((k) => new Promise((r) => {
+      let left = k;
+      const step = () => (--left <= 0 ? r() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), n);
+    return start;
+  }
+
+  lastFrame() { return this.lines.length ? this.lines[this.lines.length - 1].f : 0; }
+
+  // The whole app as a `state` line (the runner's dump).
+  async state() {
+    const from = this.lines.length;
+    await this.page.evaluate(() => Module._dialbee_dump());
+    return this.waitLine((l) => l.ev === "state", "state", 5000, from);
+  }
+
+  // A finger taps at a layout position (one touch down, then up a frame later).
+  async tap(x, y) {
+    const c = await this.page.target().createCDPSession();
+    await c.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    await this.frames(2);
+    await c.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await c.detach();
+  }
+
+  // Several fingers down at once in one touch event, then all up.
+  async touchAll(points) {
+    const c = await this.page.target().createCDPSession();
+    const tps = points.map((p, i) => ({ x: p.x, y: p.y, id: i + 1 }));
+    await c.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: tps });
+    await this.frames(3);
+    await c.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await c.detach();
+  }
+
+  async close() {
+    try { await this.browser.close(); } catch (e) {}
+    try { this.servers.proc.kill("SIGTERM"); } catch (e) {}
+    await new Promise((r) => this.site.server.close(() => r()));
+    fs.rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+// The element of a state line of this kind (and these fields).
+function element(state, kind, fields = {}) {
+  return state.elements.find((e) => e.kind === kind &&
+    Object.entries(fields).every(([k, v]) => e.fields && e.fields[k] === v));
+}
+
+module.exports = { Session, element, startServers, launch, serve, DIST, HOST, ROOT, W, H };
