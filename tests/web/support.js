@@ -30,8 +30,7 @@ function chromium() {
 async function launch(userDataDir) {
   const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--mute-audio",
-    // WebGL on the software rasterizer, for the canvas; the page is ours.
-    "--enable-unsafe-swiftshader", `--window-size=${W},${H}`];
+    `--window-size=${W},${H}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
     executablePath: chromium(), headless: true, args, userDataDir,
@@ -86,6 +85,22 @@ class Session {
     this.lines = [];
     await this.page.goto(this.url(extra), { waitUntil: "load" });
     await this.waitFirstFrame();
+  }
+
+  // Opens the app and waits until the drawer, shown open for the first two seconds, is in
+  // again: it lies over keys 4 and 7 while out.
+  async loadSettled(extra = "") {
+    await this.load(extra);
+    await this.settle();
+  }
+
+  async settle() {
+    for (;;) {
+      const st = await this.state();
+      const panel = element(st, "obj_panel");
+      if (st.screen === "room_main" && panel && panel.x <= 0 && st.f > 2 * 60) return st;
+      await this.frames(10);
+    }
   }
 
   async reload() {

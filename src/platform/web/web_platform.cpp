@@ -26,6 +26,23 @@ EM_JS(void, web_note_first_frame, (), {
     if (globalThis.Dialbee) Dialbee.firstFrame();
 });
 
+// Whether WebGL runs on a GPU here: not when the browser refuses a context that must not
+// come with a major performance caveat, nor when the renderer it names is a software one.
+EM_JS(int, web_gpu_webgl, (), {
+    try {
+        var c = document.createElement("canvas");
+        var gl = c.getContext("webgl", {failIfMajorPerformanceCaveat: true});
+        if (!gl) return 0;
+        var info = gl.getExtension("WEBGL_debug_renderer_info");
+        var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        var lose = gl.getExtension("WEBGL_lose_context");
+        if (lose) lose.loseContext();
+        return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 0 : 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
 bool loopback_setting(const char* url) { return loopback_host(url); }
 }  // namespace
 
@@ -54,6 +71,9 @@ WebPlatform::WebPlatform(const WebOptions& o) : parts_(std::make_unique<Parts>()
     if (!x.sprites.load(o.assets + "/sprites.json", o.assets + "/sprites"))
         x.sys->log("sprites: " + x.sprites.error());
 
+    // Without a GPU, SDL's software renderer into a 2D canvas: the browser shows that far
+    // faster than WebGL on its software rasterizer (60 frames a second against about 8).
+    if (!web_gpu_webgl()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SdlGraphics::Options go;
     go.title = "Dialbee";
     go.resizable = true;  // the page's CSS sizes the canvas to the browser's window
