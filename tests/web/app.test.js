@@ -2,49 +2,15 @@
 // five fingers at once, and the back key from Escape and from the back gesture.
 "use strict";
 const assert = require("assert");
-const { execFileSync } = require("child_process");
 const fs = require("fs");
-const path = require("path");
 const { test } = require("node:test");
-const { Session, element, HOST } = require("./support.js");
+const { Session, element, compare, deskShot } = require("./support.js");
 
 async function keys(s) {
   const st = await s.state();
   const at = {};
   for (const e of st.elements) if (e.kind === "obj_btn") at[e.fields.numb] = { x: e.x, y: e.y };
   return at;
-}
-
-// The share of pixels that differ by more than `far` in some channel, and the mean
-// difference, of two PNG files compared in the page, below the `top` rows only.
-async function compare(page, a, b, top) {
-  return page.evaluate(async (ia, ib, top) => {
-    const load = async (b64) => {
-      const bm = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
-      const c = new OffscreenCanvas(bm.width, bm.height);
-      const x = c.getContext("2d");
-      x.drawImage(bm, 0, 0);
-      return x.getImageData(0, 0, bm.width, bm.height);
-    };
-    const A = await load(ia), B = await load(ib);
-    if (A.width !== B.width || A.height !== B.height)
-      return { size: `${A.width}x${A.height} against ${B.width}x${B.height}` };
-    let far = 0, sum = 0, n = 0;
-    for (let y = top; y < A.height; y++) {
-      for (let x = 0; x < A.width; x++) {
-        const i = (y * A.width + x) * 4;
-        let m = 0;
-        for (let k = 0; k < 3; k++) {
-          const d = Math.abs(A.data[i + k] - B.data[i + k]);
-          sum += d;
-          m = Math.max(m, d);
-        }
-        if (m > 48) far++;
-        n++;
-      }
-    }
-    return { far: far / n, mean: sum / (3 * n) };
-  }, a.toString("base64"), b.toString("base64"), top);
 }
 
 test("the page shows the main screen as the desktop draws it", async () => {
@@ -61,16 +27,9 @@ test("the page shows the main screen as the desktop draws it", async () => {
     assert.strictEqual(st.screen, "room_main");
     const web = await s.page.screenshot({ type: "png" });
 
-    const out = fs.mkdtempSync(path.join(s.dir, "shot-"));
-    const desk = path.join(out, "desk.png");
-    execFileSync(path.join(HOST, "dialbee-sim"),
-      ["--display", "576x1024@96", "--network", "on", "--frames", String(st.f + 1),
-        "--screenshot", `${st.f}:${desk}`],
-      { input: "", env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
-        stdio: ["pipe", "ignore", "inherit"] });
     // The status bar (clock, random signal and battery) and the banner above it differ by
     // nature; the rest of the screen must match.
-    const d = await compare(s.page, web, fs.readFileSync(desk), 145);
+    const d = await compare(s.page, web, deskShot(s, st.f), 145);
     assert.ok(d.far !== undefined, `screenshot sizes differ: ${d.size}`);
     console.log(`# main screen against the desktop's: ${JSON.stringify(d)}`);
     assert.ok(d.far < 0.005 && d.mean < 2, `main screen differs from the desktop's: ${JSON.stringify(d)}`);

@@ -1,7 +1,7 @@
 // What the browser tests share: the page's server, the local voice-pack and ads servers,
 // headless Chromium driven by puppeteer-core, and the app's trace read from the page.
 "use strict";
-const { spawn } = require("child_process");
+const { execFileSync, spawn } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -180,4 +180,63 @@ function element(state, kind, fields = {}) {
     Object.entries(fields).every(([k, v]) => e.fields && e.fields[k] === v));
 }
 
-module.exports = { Session, element, startServers, launch, serve, DIST, HOST, ROOT, W, H };
+// The desktop's picture of the main screen at a frame (the runner's screenshot, 576 x 1024).
+function deskShot(session, frame) {
+  const file = path.join(fs.mkdtempSync(path.join(session.dir, "shot-")), "desk.png");
+  execFileSync(path.join(HOST, "dialbee-sim"),
+    ["--display", "576x1024@96", "--network", "on", "--frames", String(frame + 1),
+      "--screenshot", `${frame}:${file}`],
+    { input: "", env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
+      stdio: ["pipe", "ignore", "inherit"] });
+  return fs.readFileSync(file);
+}
+
+// Decodes PNGs in the page (the browser's own decoder) and runs fn(images, arg) there.
+function inPage(page, pngs, fn, arg) {
+  return page.evaluate(async (b64s, src, arg) => {
+    const load = async (b64) => {
+      const bm = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
+      const c = new OffscreenCanvas(bm.width, bm.height);
+      const x = c.getContext("2d");
+      x.drawImage(bm, 0, 0);
+      return x.getImageData(0, 0, bm.width, bm.height);
+    };
+    const images = await Promise.all(b64s.map(load));
+    return (0, eval)("(" + src + ")")(images, arg);
+  }, pngs.map((p) => p.toString("base64")), fn.toString(), arg);
+}
+
+// Of two same-sized PNGs, from row `top` down: the share of pixels that differ by more than
+// 48 in some channel, and the mean difference.
+function compare(page, a, b, top) {
+  return inPage(page, [a, b], ([A, B], top) => {
+    if (A.width !== B.width || A.height !== B.height)
+      return { size: `${A.width}x${A.height} against ${B.width}x${B.height}` };
+    let far = 0, sum = 0, n = 0;
+    for (let y = top; y < A.height; y++) {
+      for (let x = 0; x < A.width; x++) {
+        const i = (y * A.width + x) * 4;
+        let m = 0;
+        for (let k = 0; k < 3; k++) {
+          const d = Math.abs(A.data[i + k] - B.data[i + k]);
+          sum += d;
+          m = Math.max(m, d);
+        }
+        if (m > 48) far++;
+        n++;
+      }
+    }
+    return { far: far / n, mean: sum / (3 * n) };
+  }, top);
+}
+
+// The colours of a PNG at some pixels: [[r, g, b], ...].
+function sample(page, png, points) {
+  return inPage(page, [png], ([A], pts) => pts.map(([x, y]) => {
+    const i = (Math.round(y) * A.width + Math.round(x)) * 4;
+    return [A.data[i], A.data[i + 1], A.data[i + 2]];
+  }), points);
+}
+
+module.exports = {
+  compare, deskShot, sample, Session, element, startServers, launch, serve, DIST, HOST, ROOT, W, H };

@@ -73,9 +73,12 @@ WebPlatform::WebPlatform(const WebOptions& o) : parts_(std::make_unique<Parts>()
 
     // Without a GPU, SDL's software renderer into a 2D canvas: the browser shows that far
     // faster than WebGL on its software rasterizer (60 frames a second against about 8).
-    if (!web_gpu_webgl()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // It draws at the window's units, which the browser then scales to the screen.
+    const bool gpu = web_gpu_webgl();
+    if (!gpu) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SdlGraphics::Options go;
     go.title = "Dialbee";
+    go.high_dpi = gpu;
     go.resizable = true;  // the page's CSS sizes the canvas to the browser's window
     x.gfx = std::make_unique<SdlGraphics>(&x.sprites, o.assets + "/DejaVuSans-Bold.ttf", go);
     if (!x.gfx->ok()) {

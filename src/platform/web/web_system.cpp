@@ -30,6 +30,14 @@ EM_JS(void, web_quit, (), {
 
 bool WebSystem::network() { return web_online() != 0; }
 
+DisplayInfo WebSystem::display() {
+    DisplayInfo d = SdlSystem::display();
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && d.w > 0) d.dpi = 96.0f * static_cast<float>(d.w) / static_cast<float>(w);
+    return d;
+}
+
 void WebSystem::log(const std::string& line) {
     trace(json{{"ev", "debug"}, {"text", line}});
     if (debug_mode()) std::printf("%s\n", line.c_str());

@@ -12,8 +12,14 @@ namespace db {
 class WebSystem : public SdlSystem {
 public:
     explicit WebSystem(bool debug = false) : SdlSystem(debug) {}
+    void set_window(SDL_Window* w) {
+        window_ = w;
+        SdlSystem::set_window(w);
+    }
 
     bool network() override;
+    // The canvas's pixels, at 96 dpi for each CSS pixel they span.
+    DisplayInfo display() override;
     void log(const std::string& line) override;
     void crumb(const std::string& line) override;
     void crash_text_on() override {}
@@ -24,6 +30,9 @@ public:
     void quit() override;
     // Every line goes to the page's hook `dialbeeTrace(line)` when the page has one.
     void trace(json line) override;
+
+private:
+    SDL_Window* window_ = nullptr;
 };
 
 }  // namespace db
