@@ -6,6 +6,7 @@
 static void MainScreenFrame(benchmark::State& state) {
     db::SimConfig cfg;
     cfg.real_http = false;
+    cfg.assets = DIALBEE_BINARY_DIR "/assets";
     db::SimWorld w(cfg);
     w.start();
     for (int i = 0; i < 200; ++i) w.frame();  // past the drawer's start-up show
@@ -26,6 +27,7 @@ BENCHMARK(MainScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->Repor
 static void MainScreenFrameWithTyping(benchmark::State& state) {
     db::SimConfig cfg;
     cfg.real_http = false;
+    cfg.assets = DIALBEE_BINARY_DIR "/assets";
     db::SimWorld w(cfg);
     w.start();
     for (int i = 0; i < 200; ++i) w.frame();

@@ -87,6 +87,7 @@ BENCHMARK(PackDownloadAllAtOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
 void PlayWav1MiB(benchmark::State& state) {
     db::SimConfig cfg;
     cfg.real_http = false;
+    cfg.assets = DIALBEE_BINARY_DIR "/assets";
     db::SimWorld w(cfg);
     w.start();
     std::vector<int16_t> samples(512 * 1024, 1000);  // 1 MiB of sample data

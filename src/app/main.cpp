@@ -1,5 +1,5 @@
 // The window app: the game on the SDL backend, in a portrait window (full screen on
-// phones), at a fixed 60 frames a second.
+// phones), at R frames a second.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -8,24 +8,13 @@
 #include <random>
 #include <string>
 
-#include <SDL.h>
+#include <SDL.h>  // on Windows and phones SDL provides the real entry point around main
 
 #include "app/rooms.h"
 #include "core/game.h"
-#include "platform/http_factory.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_banner.h"
-#include "platform/sdl/sdl_device.h"
-#include "platform/sdl/sdl_graphics.h"
-#include "platform/sdl/sdl_input.h"
-#include "platform/sdl/sdl_push.h"
-#include "platform/sdl/sdl_recorder.h"
-#include "platform/sdl/sdl_system.h"
+#include "platform/sdl/sdl_platform.h"
 
 namespace {
-
-constexpr int kFps = 60;         // db::R
-constexpr int kMaxCatchUp = 4;   // frames run back to back before the backlog is dropped
 
 struct Options {
     std::string storage;
@@ -77,124 +66,34 @@ bool parse(int argc, char** argv, Options& o) {
     return true;
 }
 
-// A portrait window of the layout's shape, about nine tenths of the usable height.
-void window_size(int& w, int& h) {
-    w = 576;
-    h = 1024;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
-        h = static_cast<int>(usable.h * 0.9);
-        w = h * 576 / 1024;
-        if (w > usable.w) {
-            w = static_cast<int>(usable.w * 0.9);
-            h = w * 1024 / 576;
-        }
-    }
-}
-
 int run(const Options& opt) {
-    db::SdlSystem sys(opt.debug);
-    sys.set_network(opt.network);
-
-    std::string root = opt.storage;
-    if (root.empty()) {
-        char* pref = SDL_GetPrefPath("nestlark", "dialbee");
-        if (!pref) {
-            std::fprintf(stderr, "dialbee: no storage folder: %s\n", SDL_GetError());
-            return 1;
-        }
-        root = pref;
-        SDL_free(pref);
-        while (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
-    }
-    db::Storage storage(root);
-    if (opt.debug) sys.log("storage: " + root);
-
-    db::SpriteSet sprites;
-    if (!sprites.load(DIALBEE_MANIFEST, DIALBEE_SPRITE_DIR))
-        sys.log("sprites: " + sprites.error());
-
-    db::SdlGraphics::Options go;
-    window_size(go.w, go.h);
-    go.raster_cache = root + "/raster-cache";
-#if defined(__ANDROID__) || defined(__IPHONEOS__)
-    go.fullscreen = true;
-#else
-    go.fullscreen = opt.fullscreen;
-#endif
-    auto gfx = std::make_unique<db::SdlGraphics>(&sprites, DIALBEE_FONT, go);
-    if (!gfx->ok()) {
-        std::fprintf(stderr, "dialbee: %s\n", gfx->error().c_str());
+    db::SdlPlatformOptions po;
+    po.storage = opt.storage;
+    po.fullscreen = opt.fullscreen;
+    po.debug = opt.debug;
+    po.network = opt.network;
+    std::string error;
+    std::unique_ptr<db::Platform> p = db::make_sdl_platform(po, error);
+    if (!p) {
+        std::fprintf(stderr, "dialbee: %s\n", error.c_str());
         return 1;
     }
-    sys.set_window(gfx->window());
-
-    auto audio = std::make_unique<db::SdlAudio>(DIALBEE_SOUND_DIR, &sys);
-    auto input = std::make_unique<db::SdlInput>(gfx.get(), &sys);
-    auto banner = std::make_unique<db::SdlBanner>(&sys);
-    gfx->set_overlays(banner.get(), &sys);
-    auto rec = std::make_unique<db::SdlRecorder>(&storage, audio.get(), &sys);
-    auto push = std::make_unique<db::SdlPush>(&storage, [&sys] { return sys.now_us(); }, &sys);
-    auto device = std::make_unique<db::SdlDevice>();
-    std::unique_ptr<db::Http> http = db::make_http_client(storage);
-    if (!http) sys.log("http: this build has no HTTP client; every request fails");
-
-    db::Platform p;
-    p.gfx = gfx.get();
-    p.audio = audio.get();
-    p.input = input.get();
-    p.storage = &storage;
-    p.http = http.get();
-    p.rec = rec.get();
-    p.banner = banner.get();
-    p.push = push.get();
-    p.device = device.get();
-    p.sys = &sys;
-    p.sprites = &sprites;
-
-    {
-        db::Game game(p, db::all_rooms(), std::random_device{}());
-        if (!opt.voice_server.empty()) game.settings.voice_server = opt.voice_server;
-        if (!opt.ads_server.empty()) game.settings.ads_server = opt.ads_server;
-        game.start();
-
-        // Fixed step: frames are due every 1/60 s of the performance counter. After a stall
-        // a few frames run back to back, then the rest of the backlog is dropped.
-        const double tick = static_cast<double>(SDL_GetPerformanceFrequency()) / kFps;
-        double next = static_cast<double>(SDL_GetPerformanceCounter());
-        bool closed = false;
-        long frames = 0;
-        while (!closed && !game.quit_requested()) {
-            double now = static_cast<double>(SDL_GetPerformanceCounter());
-            if (now < next) {
-                double ms = (next - now) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
-                SDL_Delay(ms > 1.5 ? static_cast<Uint32>(ms - 1) : 0);
-                continue;
-            }
-            for (int n = 0; n < kMaxCatchUp && now >= next && !closed; ++n) {
-                game.frame();
-                next += tick;
-                if (opt.quit_after > 0 && ++frames == 1) {
-                    // For the start-up benchmark: when the first frame was on screen.
-                    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                  std::chrono::system_clock::now().time_since_epoch())
-                                  .count();
-                    std::fprintf(stderr, "first frame at %lld ns\n", static_cast<long long>(ns));
-                }
-                closed = game.in.close || game.quit_requested() ||
-                         (opt.quit_after > 0 && frames >= opt.quit_after);
-            }
-            if (now >= next) next = now + tick;
+    db::Game game(*p, db::all_rooms(), std::random_device{}());
+    if (!opt.voice_server.empty()) game.settings.voice_server = opt.voice_server;
+    if (!opt.ads_server.empty()) game.settings.ads_server = opt.ads_server;
+    game.start();
+    long frames = 0;
+    p->run([&] {
+        bool more = game.step();
+        if (opt.quit_after > 0 && ++frames == 1) {
+            // For the start-up benchmark: when the first frame was on screen.
+            auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+            std::fprintf(stderr, "first frame at %lld ns\n", static_cast<long long>(ns));
         }
-    }
-    // Services go before the mixer and the window they use.
-    http.reset();
-    push.reset();
-    rec.reset();
-    audio.reset();
-    input.reset();
-    gfx->set_overlays(nullptr, nullptr);
-    gfx.reset();
+        return more && !(opt.quit_after > 0 && frames >= opt.quit_after);
+    });
     return 0;
 }
 
@@ -210,11 +109,5 @@ int main(int argc, char** argv) {
         usage(stderr);
         return 2;
     }
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "dialbee: SDL: %s\n", SDL_GetError());
-        return 1;
-    }
-    int rc = run(opt);
-    SDL_Quit();
-    return rc;
+    return run(opt);
 }

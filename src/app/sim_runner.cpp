@@ -281,8 +281,17 @@ int run_sim(int argc, char** argv) {
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
                 "  [--voice-server URL] [--ads-server URL] [--debug] [--installed PACKAGE]\n"
                 "  [--tour DIR]\n");
+            std::string root = Assets::locate();
+            std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());
             return 0;
         } else fail_usage("unknown option " + a);
+    }
+
+    std::vector<std::string> looked;
+    if (Assets::locate(&looked).empty()) {
+        std::string where;
+        for (auto& l : looked) where += " " + l;
+        fail_usage("no assets found; looked in" + where);
     }
 
     std::vector<Event> events;
@@ -327,14 +336,18 @@ int run_sim(int argc, char** argv) {
             for (const auto& e : events)
                 if (e.verb == "dump") dumps.push_back(e.frame);
             w.start();
-            for (current = 0; current < frames && !w.game->quit_requested(); ++current) {
-                auto range = later.equal_range(current);
-                for (auto it = range.first; it != range.second; ++it) apply(w, it->second, later);
-                later.erase(current);
-                while (next < events.size() && events[next].frame == current)
-                    apply(w, events[next++], later);
-                w.frame();
-            }
+            // The runner is the platform's frame step: the script's events of a frame go in
+            // just before it.
+            if (frames > 0)
+                w.platform.run([&] {
+                    auto range = later.equal_range(current);
+                    for (auto it = range.first; it != range.second; ++it) apply(w, it->second, later);
+                    later.erase(current);
+                    while (next < events.size() && events[next].frame == current)
+                        apply(w, events[next++], later);
+                    w.frame();
+                    return ++current < frames && !w.game->quit_requested();
+                });
         }
     }
     std::fflush(trace);

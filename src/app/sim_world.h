@@ -1,26 +1,18 @@
 // The whole app on the sim backend: what the scripted runner and the tests drive.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/rooms.h"
 #include "core/game.h"
-#include "platform/sim/sim.h"
+#include "platform/sim/sim_platform.h"
 
 namespace db {
 
-struct SimConfig {
-    SimOptions opt;
-    std::string storage;           // "" = a new temporary folder, removed at the end
+struct SimConfig : SimPlatformConfig {
     unsigned seed = 1;
-    std::FILE* trace = nullptr;    // trace lines go here (may be null)
-    bool keep_lines = false;       // also keep them in memory
-    bool screenshots = false;      // render through the real renderer offscreen
     std::string voice_server, ads_server;  // "" = the build settings
-    bool real_http = true;         // use the real HTTP client
-    // Makes the HTTP client instead (tests with scripted answers).
-    std::function<std::unique_ptr<Http>(Storage&)> http_factory;
 };
 
 class SimWorld {
@@ -29,27 +21,23 @@ public:
     ~SimWorld();
 
     SimConfig cfg;
-    std::unique_ptr<Storage> storage;
-    SpriteSet sprites;
-    std::unique_ptr<SimSystem> sys;
-    std::unique_ptr<SimAudio> audio;
-    std::unique_ptr<SimInput> input;
-    std::unique_ptr<Graphics> real_gfx;
-    std::unique_ptr<SimGraphics> gfx;
-    std::unique_ptr<SimRecorder> rec;
-    std::unique_ptr<SimBanner> banner;
-    std::unique_ptr<SimPush> push;
-    std::unique_ptr<SimDevice> device;
-    std::unique_ptr<SimHttp> http;
-    Platform platform;
+    std::unique_ptr<SimPlatform> sim;
+    Platform& platform;
+    // The sim services by their own types.
+    Storage* storage;
+    SimSystem* sys;
+    SimAudio* audio;
+    SimInput* input;
+    SimGraphics* gfx;
+    SimRecorder* rec;
+    SimPush* push;
+    SimDevice* device;
+    SimHttp* http;
     std::unique_ptr<Game> game;
 
     void start() { game->start(); }
     void frame() { game->frame(); }
     void dump() { sys->trace(game->state_json()); }
-
-private:
-    bool temp_storage_ = false;
 };
 
 }  // namespace db

@@ -16,7 +16,7 @@ constexpr float kIconReach = 50;
 constexpr int kPickUpWait = 15;
 
 void stop_recording(Game& g) {
-    if (g.p.rec) g.p.rec->stop_play();
+    g.p.rec->stop_play();
 }
 }  // namespace
 
@@ -37,7 +37,7 @@ void obj_pick::on_destroy() { g().p.audio->stop_name("snd_incoming"); }
 // the call may go on ringing over the phone).
 void obj_pick::on_screen_leave() {
     g().p.audio->stop_name("snd_incoming");
-    if (g().p.rec && g().p.rec->is_playing()) stop_recording(g());
+    if (g().p.rec->is_playing()) stop_recording(g());
 }
 
 void obj_pick::on_update() {
@@ -85,17 +85,14 @@ void obj_pick::on_timer(int n) {
         case 0:  // nobody answered
             gm.p.audio->stop_all();
             audio_play_soun(gm, "snd_receiver", 1, false);
-            if (gm.p.rec && gm.p.rec->exists(kRecording))
+            if (gm.p.rec->exists(kRecording))
                 set_timer(1, kPickUpWait);
             else
                 gm.goto_room(Room::room_main);
             break;
         case 1: {  // the child's own recording as the caller's message
-            std::optional<double> d;
-            if (gm.p.rec) {
-                gm.p.rec->start_play(kRecording);
-                d = gm.p.rec->duration(kRecording);
-            }
+            gm.p.rec->start_play(kRecording);
+            std::optional<double> d = gm.p.rec->duration(kRecording);
             if (d) {
                 CrashLog(gm, "Mark7");
                 set_timer(2, *d * R + 5);

@@ -163,12 +163,12 @@ void Game::stage_draw() {
 
 void Game::deliver() {
     std::vector<HttpEvent> http;
-    if (p.http) p.http->poll(http);
+    p.http->poll(http);
     for (const auto& ev : http)
         for (Element* e : snapshot())
             if (e->alive && e->active) e->on_http(ev);
     std::vector<PushReport> push;
-    if (p.push) p.push->poll(push);
+    p.push->poll(push);
     for (const auto& r : push)
         for (Element* e : snapshot())
             if (e->alive && e->active) e->on_push(r);
@@ -199,7 +199,7 @@ void Game::frame() {
 
     deliver();
     p.audio->update();
-    if (p.rec) p.rec->update();
+    p.rec->update();
     sweep();
     if (end_of_frame) end_of_frame();
 
@@ -211,6 +211,11 @@ void Game::frame() {
         enter(r, false);
     }
     ++frame_no_;
+}
+
+bool Game::step() {
+    frame();
+    return !in.close && !quit_requested();
 }
 
 json Game::state_json() const {

@@ -14,8 +14,6 @@
 
 namespace db {
 
-inline constexpr int R = 60;  // frames per second
-
 // What draw_rect and a few elements leave set for the elements drawn after them.
 struct DrawState {
     Color color = c_black;
@@ -40,6 +38,9 @@ public:
     void start();
     // Runs one frame: input, the seven stages, deliveries, a requested screen change.
     void frame();
+    // The frame step a platform calls: one frame; false once the app has ended (it asked to
+    // quit, or its window was closed).
+    bool step();
     int frame_no() const { return frame_no_; }
 
     // --- screens ------------------------------------------------------------------------

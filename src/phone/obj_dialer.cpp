@@ -76,7 +76,7 @@ void obj_dialer::on_timer(int n) {
         if (song_is_playing(g()) && str.size() < 3) return;
         al = 1;
     } else if (n == 1) {
-        if ((g().p.rec && g().p.rec->is_playing() > 0) || song_is_playing(g())) return;
+        if (g().p.rec->is_playing() > 0 || song_is_playing(g())) return;
         if (g().irandom(10) < 5)
             go_sms(g());
         else

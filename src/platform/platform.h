@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@
 namespace db {
 
 using json = nlohmann::json;
+
+// Frames per second: the app counts time in frames, and every backend paces it so.
+inline constexpr int R = 60;
 
 struct Color {
     uint8_t r = 255, g = 255, b = 255;
@@ -225,8 +229,18 @@ public:
     virtual void set_frame(int frame) = 0;
 };
 
-// Everything together; owned by an entry point.
-struct Platform {
+// The one function a backend calls once per frame; false once the app has ended.
+using FrameStep = std::function<bool()>;
+
+// Everything together. Each backend builds a whole one (make_sdl_platform, make_sim_platform)
+// that owns its services; every service is always there, so nothing above platform/ checks
+// for a missing one. The members are plain pointers so that a test can stand one in.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
     Graphics* gfx = nullptr;
     Audio* audio = nullptr;
     Input* input = nullptr;
@@ -238,6 +252,14 @@ struct Platform {
     Device* device = nullptr;
     System* sys = nullptr;
     const SpriteSet* sprites = nullptr;
+
+    // Calls step once per frame, R frames a second (as fast as it can on the sim backend),
+    // until step gives false. The pacing is the backend's: a desktop loop, a browser's
+    // animation frames.
+    virtual void run(const FrameStep& step) = 0;
+
+protected:
+    Platform() = default;
 };
 
 }  // namespace db

@@ -1,22 +1,16 @@
 #include "platform/sprites.h"
 
-#include <fstream>
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
 namespace db {
 
-bool SpriteSet::load(const std::string& manifest_path, const std::string& sprite_dir) {
+bool SpriteSet::load(const std::string& manifest_json) {
     defs_.clear();
-    dir_ = sprite_dir;
-    std::ifstream in(manifest_path);
-    if (!in) {
-        error_ = "cannot open " + manifest_path;
-        return false;
-    }
-    auto j = nlohmann::json::parse(in, nullptr, false);
+    auto j = nlohmann::json::parse(manifest_json, nullptr, false);
     if (!j.is_object()) {
-        error_ = "not a JSON object: " + manifest_path;
+        error_ = "the picture manifest is not a JSON object";
         return false;
     }
     for (auto& [name, v] : j.items()) {
@@ -51,8 +45,8 @@ const SpriteDef& SpriteSet::get(const std::string& name) const {
     return it->second;
 }
 
-std::string SpriteSet::frame_path(const SpriteDef& s, int frame) const {
-    return dir_ + "/" + s.name + "/" + std::to_string(frame) + ".svg";
+std::string SpriteSet::frame_name(const SpriteDef& s, int frame) {
+    return "sprites/" + s.name + "/" + std::to_string(frame) + ".svg";
 }
 
 }  // namespace db

@@ -1,4 +1,4 @@
-// The picture manifest (assets/sprites.json): sizes and origins of every sprite in
+// The picture manifest (the asset "sprites.json"): sizes and origins of every sprite in
 // layout units. It is the one truth for geometry; backends only add the pixels.
 #pragma once
 
@@ -18,20 +18,19 @@ struct SpriteDef {
 
 class SpriteSet {
 public:
-    // Reads the manifest; sprite_dir holds <name>/<frame>.svg. Throws nothing: a
-    // missing or broken manifest leaves the set empty and error() says why.
-    bool load(const std::string& manifest_path, const std::string& sprite_dir);
+    // Reads the manifest's text. Throws nothing: a broken manifest leaves the set empty and
+    // error() says why.
+    bool load(const std::string& manifest_json);
     const SpriteDef* find(const std::string& name) const;
     // A missing sprite gives a 1x1 placeholder so nothing downstream has to test for it.
     const SpriteDef& get(const std::string& name) const;
-    std::string frame_path(const SpriteDef& s, int frame) const;
+    // The asset name of a frame's picture: "sprites/<name>/<frame>.svg".
+    static std::string frame_name(const SpriteDef& s, int frame);
     const std::map<std::string, SpriteDef>& all() const { return defs_; }
     const std::string& error() const { return error_; }
-    const std::string& dir() const { return dir_; }
 
 private:
     std::map<std::string, SpriteDef> defs_;
-    std::string dir_;
     std::string error_;
     mutable std::map<std::string, SpriteDef> missing_;
 };

@@ -87,7 +87,7 @@ TEST(DeviceIdentity, OnlyAndroidAsksTheDeviceServices) {
         a.w->platform.device = &dev;
         TZ_get_pack(a.g());
         const std::string id = TZ_find_id(a.g());
-        a.w->platform.device = a.w->device.get();
+        a.w->platform.device = a.w->device;
         const int android = k == PlatformKind::android ? 1 : 0;
         EXPECT_EQ(dev.name_calls, android) << static_cast<int>(k);
         EXPECT_EQ(dev.id_calls, android) << static_cast<int>(k);

@@ -15,7 +15,7 @@
 
 namespace {
 
-const std::string kSoundDir = DIALBEE_BINARY_DIR "/sounds";
+const std::string kSoundDir = DIALBEE_BINARY_DIR "/assets/sounds";
 constexpr double kPeakDb = -1.0;  // the level every sound is normalised to
 
 std::string slurp(const std::string& path) {

@@ -81,7 +81,7 @@ TEST_F(Call, SequenceTimesFollowTheSoundLengths) {
 
 // The same through the runner, with the real sounds and their manifest lengths.
 TEST(CallScenario, OutgoingCallTimesFromTheRealSoundLengths) {
-    std::ifstream in(std::string(DIALBEE_BINARY_DIR) + "/sounds/sounds.json");
+    std::ifstream in(std::string(DIALBEE_BINARY_DIR) + "/assets/sounds/sounds.json");
     ASSERT_TRUE(in);
     json m = json::parse(in);
     const double voice = m["snd_l0"]["seconds"], tone = m["snd_call_end"]["seconds"];

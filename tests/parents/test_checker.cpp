@@ -179,7 +179,7 @@ TEST_F(Gate, DrawsDimmingQuestionAndAnswers) {
     WideText wide;
     a.w->platform.gfx = &wide;
     a.frames(1);
-    a.w->platform.gfx = a.w->gfx.get();
+    a.w->platform.gfx = a.w->gfx;
     bool found = false;
     for (auto& c : wide.calls)
         if (c.op == "text" && c.name == g->question()) {

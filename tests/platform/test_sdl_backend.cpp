@@ -11,6 +11,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "platform/sdl/assets.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -28,7 +29,8 @@ using namespace db;
 
 namespace {
 
-constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The font the build ships in its asset folder.
+const std::string kFont = DIALBEE_BINARY_DIR "/assets/fonts/DejaVuSans-Bold.ttf";
 
 struct TempDir {
     fs::path p;
@@ -86,9 +88,12 @@ TEST(SdlGraphics, OffscreenFrameHasEveryDrawWhereItBelongs) {
                R"(<svg xmlns="http://www.w3.org/2000/svg" width="60" height="20" viewBox="0 0 60 20">)"
                R"(<rect x="0" y="0" width="30" height="20" fill="#0000ff"/>)"
                R"(<rect x="30" y="0" width="30" height="20" fill="#00ff00"/></svg>)");
+    fs::create_directories(dir.str("fonts"));
+    fs::copy_file(kFont, dir.str("fonts/DejaVuSans-Bold.ttf"));
+    Assets assets(dir.str());
     SpriteSet sprites;
-    ASSERT_TRUE(sprites.load(dir.str("sprites.json"), dir.str("sprites"))) << sprites.error();
-    auto g = SdlGraphics::offscreen(&sprites, kFont);
+    ASSERT_TRUE(sprites.load(*assets.read("sprites.json"))) << sprites.error();
+    auto g = SdlGraphics::offscreen(&sprites, assets);
     ASSERT_TRUE(g->ok()) << g->error();
     const SpriteDef& bar = sprites.get("spr_bar");
 
@@ -254,11 +259,12 @@ TEST(SdlRecorder, WithoutMicrophoneRecordsSilenceOfTheRecordedLength) {
 TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
     TempDir dir;
     Storage st(dir.str("storage"));
-    // One named sound of 40 s in the sound folder.
+    // One named sound of 40 s in the assets' sound folder.
     std::vector<int16_t> long_tone(8000 * 40, 1000);
-    write_file(dir.str("snd/snd_long.wav"), wav_bytes(long_tone, 8000));
-    write_file(dir.str("snd/sounds.json"), R"({"snd_long": {"seconds": 40}})");
-    SdlAudio audio(dir.str("snd"));
+    write_file(dir.str("assets/sounds/snd_long.wav"), wav_bytes(long_tone, 8000));
+    write_file(dir.str("assets/sounds/sounds.json"), R"({"snd_long": {"seconds": 40}})");
+    Assets assets(dir.str("assets"));
+    SdlAudio audio(assets);
     ASSERT_TRUE(audio.mixer_open());
     EXPECT_TRUE(audio.exists("snd_long"));
     EXPECT_DOUBLE_EQ(audio.length("snd_long"), 40);
@@ -314,8 +320,9 @@ TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
 
 TEST(SdlAudio, SilentWithoutDeviceStillKnowsLengths) {
     TempDir dir;
-    write_file(dir.str("sounds.json"), R"({"snd_x": {"seconds": 2.5}})");
-    SdlAudio audio(dir.str(), nullptr, false);
+    write_file(dir.str("sounds/sounds.json"), R"({"snd_x": {"seconds": 2.5}})");
+    Assets assets(dir.str());
+    SdlAudio audio(assets, nullptr, false);
     EXPECT_FALSE(audio.mixer_open());
     EXPECT_DOUBLE_EQ(audio.length("snd_x"), 2.5);
     SoundHandle h = audio.play("snd_x", 1, false);
@@ -404,7 +411,8 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     {
         Storage st(dir.str("storage"));
-        SdlAudio audio(dir.str("no-sounds"));
+        Assets none(dir.str("no-sounds"));
+        SdlAudio audio(none);
         ASSERT_TRUE(audio.mixer_open());
         SdlRecorder rec(&st, &audio, nullptr, true);
         rec.start_rec("1.dat");
@@ -440,44 +448,69 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
-TEST(RasterCache, KeepsPixelsUntilTheSvgChangesAndIgnoresBrokenFiles) {
+TEST(RasterCache, KeepsPixelsWhileTheSvgIsTheSameAndOnlyForTheCurrentScale) {
     TempDir dir;
-    std::string svg = dir.str("a.svg");
-    write_file(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'/>");
+    const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'/>";
+    const uint64_t hash = RasterCache::hash(svg);
     RasterCache cache(dir.str("cache"));
+    cache.set_scale("576x1024");
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
     for (int i = 0; i < 8; ++i) static_cast<Uint32*>(s->pixels)[i] = 0x01020304u * (i + 1);
-    EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
-    cache.store("spr_a", 0, svg, 4, 2, s);
-    SDL_Surface* got = cache.load("spr_a", 0, svg, 4, 2);
+    EXPECT_EQ(cache.load("spr_a", 0, hash, 4, 2), nullptr);
+    cache.store("spr_a", 0, hash, 4, 2, s);
+    SDL_Surface* got = cache.load("spr_a", 0, hash, 4, 2);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(std::memcmp(got->pixels, s->pixels, 4 * 4), 0);
     EXPECT_EQ(std::memcmp(static_cast<Uint8*>(got->pixels) + got->pitch,
                           static_cast<Uint8*>(s->pixels) + s->pitch, 4 * 4), 0);
     SDL_FreeSurface(got);
-    EXPECT_EQ(cache.load("spr_a", 1, svg, 4, 2), nullptr);  // another frame
-    EXPECT_EQ(cache.load("spr_a", 0, svg, 8, 4), nullptr);  // another size
+    EXPECT_EQ(cache.load("spr_a", 1, hash, 4, 2), nullptr);  // another frame
+    EXPECT_EQ(cache.load("spr_a", 0, hash, 8, 4), nullptr);  // another size
     // Asked at 5 x 2, the rasterizer kept the shape and made 4 x 2: found by what was asked.
-    cache.store("spr_a", 2, svg, 5, 2, s);
-    got = cache.load("spr_a", 2, svg, 5, 2);
+    cache.store("spr_a", 2, hash, 5, 2, s);
+    got = cache.load("spr_a", 2, hash, 5, 2);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->w, 4);
     SDL_FreeSurface(got);
 
-    // An edited picture is rasterized again.
-    fs::last_write_time(svg, fs::last_write_time(svg) + std::chrono::seconds(5));
-    EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
-    cache.store("spr_a", 0, svg, 4, 2, s);
+    // An edited picture is rasterized again, even with the same length (and any file time).
+    std::string edited = svg;
+    edited[edited.find("'4'") + 1] = '5';
+    ASSERT_EQ(edited.size(), svg.size());
+    EXPECT_EQ(cache.load("spr_a", 0, RasterCache::hash(edited), 4, 2), nullptr);
+
+    // A later start at the same scale finds them; a start at another scale removes them.
+    {
+        RasterCache again(dir.str("cache"));
+        again.set_scale("576x1024");
+        got = again.load("spr_a", 0, hash, 4, 2);
+        ASSERT_NE(got, nullptr);
+        SDL_FreeSurface(got);
+        fs::create_directories(dir.str("cache/old-flat-file-dir"));
+        write_file(dir.str("cache/spr_b.0.4x2.raw"), "from an older cache");
+        again.set_scale("1152x2048");
+        again.store("spr_a", 0, hash, 8, 4, s);
+        std::vector<std::string> left;
+        for (auto& e : fs::directory_iterator(dir.str("cache"))) left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{"1152x2048"});
+        again.set_scale("576x1024");
+        EXPECT_EQ(again.load("spr_a", 0, hash, 4, 2), nullptr);
+    }
+
     // A cut-short file is not used.
-    for (auto& e : fs::directory_iterator(dir.str("cache")))
-        fs::resize_file(e.path(), fs::file_size(e.path()) - 3);
-    EXPECT_EQ(cache.load("spr_a", 0, svg, 4, 2), nullptr);
-    for (auto& e : fs::directory_iterator(dir.str("cache")))
-        EXPECT_EQ(e.path().extension(), ".raw");  // no temporaries left
+    cache.set_scale("576x1024");
+    cache.store("spr_a", 0, hash, 4, 2, s);
+    for (auto& e : fs::recursive_directory_iterator(dir.str("cache")))
+        if (e.is_regular_file()) fs::resize_file(e.path(), fs::file_size(e.path()) - 3);
+    EXPECT_EQ(cache.load("spr_a", 0, hash, 4, 2), nullptr);
+    for (auto& e : fs::recursive_directory_iterator(dir.str("cache")))
+        if (e.is_regular_file()) EXPECT_EQ(e.path().extension(), ".raw");  // no temporaries left
 
     RasterCache off("");
-    off.store("spr_a", 0, svg, 4, 2, s);
-    EXPECT_EQ(off.load("spr_a", 0, svg, 4, 2), nullptr);
+    off.set_scale("576x1024");
+    off.store("spr_a", 0, hash, 4, 2, s);
+    EXPECT_EQ(off.load("spr_a", 0, hash, 4, 2), nullptr);
+    EXPECT_FALSE(fs::exists(dir.str("576x1024")));
     SDL_FreeSurface(s);
 }
 
@@ -565,6 +598,6 @@ TEST(SdlInput, TwoBackKeysOnTheMainScreenEndTheApp) {
     a.frames(1);
     EXPECT_TRUE(a.g().quit_requested());
     EXPECT_EQ(a.events("quit").size(), 1u);
-    a.w->platform.input = a.w->input.get();
+    a.w->platform.input = a.w->input;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

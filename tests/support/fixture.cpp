@@ -15,6 +15,7 @@ namespace dbt {
 
 App::App(db::SimConfig cfg) {
     cfg.keep_lines = true;
+    if (cfg.assets.empty()) cfg.assets = DIALBEE_BINARY_DIR "/assets";
     w = std::make_unique<db::SimWorld>(cfg);
 }
 

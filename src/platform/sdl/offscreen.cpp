@@ -4,8 +4,8 @@
 
 namespace db {
 
-std::unique_ptr<Graphics> make_offscreen_graphics(const SpriteSet& sprites) {
-    auto g = SdlGraphics::offscreen(&sprites, DIALBEE_FONT);
+std::unique_ptr<Graphics> make_offscreen_graphics(const SpriteSet& sprites, const Assets& assets) {
+    auto g = SdlGraphics::offscreen(&sprites, assets);
     if (!g->ok()) return nullptr;
     return g;
 }

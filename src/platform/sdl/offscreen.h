@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "platform/sdl/assets.h"
 
 namespace db {
 // nullptr when no renderer can be made here.
-std::unique_ptr<Graphics> make_offscreen_graphics(const SpriteSet& sprites);
+std::unique_ptr<Graphics> make_offscreen_graphics(const SpriteSet& sprites, const Assets& assets);
 }  // namespace db

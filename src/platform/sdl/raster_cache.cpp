@@ -14,47 +14,57 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kMagic[4] = {'D', 'B', 'R', '1'};
+constexpr char kMagic[4] = {'D', 'B', 'R', '2'};
 
 struct Header {
     char magic[4];
     int32_t w, h;
-    uint64_t svg_size;
-    int64_t svg_time;
+    uint64_t svg_hash;
 };
 
-bool stamp(const std::string& svg, uint64_t& size, int64_t& time) {
-    std::error_code ec;
-    size = fs::file_size(svg, ec);
-    if (ec) return false;
-    auto t = fs::last_write_time(svg, ec);
-    if (ec) return false;
-    time = static_cast<int64_t>(t.time_since_epoch().count());
-    return true;
+std::string safe(const std::string& s) {
+    std::string out;
+    for (char c : s) out += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '-';
+    return out;
 }
 
 }  // namespace
 
 RasterCache::RasterCache(std::string dir) : dir_(std::move(dir)) {}
 
-std::string RasterCache::file(const std::string& sprite, int frame, int w, int h) const {
-    std::string safe;
-    for (char c : sprite) safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '-';
-    return dir_ + "/" + safe + "." + std::to_string(frame) + "." + std::to_string(w) + "x" +
-           std::to_string(h) + ".raw";
+uint64_t RasterCache::hash(const std::string& bytes) {
+    // FNV-1a: the cache lives in the app's own storage, so it only has to tell edits apart.
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
-SDL_Surface* RasterCache::load(const std::string& sprite, int frame, const std::string& svg,
-                               int w, int h) {
+void RasterCache::set_scale(const std::string& scale) {
+    std::string s = safe(scale);
+    if (!enabled() || s == scale_) return;
+    scale_ = s;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() != scale_) fs::remove_all(it->path(), ec);
+    made_ = false;
+}
+
+std::string RasterCache::file(const std::string& sprite, int frame, int w, int h) const {
+    return dir_ + "/" + scale_ + "/" + safe(sprite) + "." + std::to_string(frame) + "." +
+           std::to_string(w) + "x" + std::to_string(h) + ".raw";
+}
+
+SDL_Surface* RasterCache::load(const std::string& sprite, int frame, uint64_t svg_hash, int w,
+                               int h) {
     if (!enabled()) return nullptr;
-    uint64_t size;
-    int64_t time;
-    if (!stamp(svg, size, time)) return nullptr;
     std::ifstream in(file(sprite, frame, w, h), std::ios::binary);
     Header hd{};
     if (!in.read(reinterpret_cast<char*>(&hd), sizeof hd)) return nullptr;
     if (std::memcmp(hd.magic, kMagic, 4) != 0 || hd.w <= 0 || hd.h <= 0 || hd.w > 8192 ||
-        hd.h > 8192 || hd.svg_size != size || hd.svg_time != time)
+        hd.h > 8192 || hd.svg_hash != svg_hash)
         return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, hd.w, hd.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
@@ -68,20 +78,21 @@ SDL_Surface* RasterCache::load(const std::string& sprite, int frame, const std::
     return s;
 }
 
-void RasterCache::store(const std::string& sprite, int frame, const std::string& svg, int w,
-                        int h, SDL_Surface* s) {
+void RasterCache::store(const std::string& sprite, int frame, uint64_t svg_hash, int w, int h,
+                        SDL_Surface* s) {
     if (!enabled() || !s) return;
     Header hd{};
     std::memcpy(hd.magic, kMagic, 4);
     hd.w = s->w;
     hd.h = s->h;
-    if (!stamp(svg, hd.svg_size, hd.svg_time)) return;
+    hd.svg_hash = svg_hash;
     SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_RGBA32
                             ? s
                             : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return;
     std::error_code ec;
-    if (!made_) made_ = fs::create_directories(dir_, ec) || fs::is_directory(dir_, ec);
+    const std::string folder = dir_ + "/" + scale_;
+    if (!made_) made_ = fs::create_directories(folder, ec) || fs::is_directory(folder, ec);
     std::string name = file(sprite, frame, w, h);
     std::string tmp = name + ".part";
     bool ok = false;

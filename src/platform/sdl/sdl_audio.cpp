@@ -1,12 +1,11 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace db {
 
-SdlAudio::SdlAudio(std::string sound_dir, System* sys, bool open_device)
-    : dir_(std::move(sound_dir)), sys_(sys) {
+SdlAudio::SdlAudio(const Assets& assets, System* sys, bool open_device)
+    : assets_(assets), sys_(sys) {
     if (open_device) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
             sdl_audio_ = true;
@@ -42,10 +41,9 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::load_manifest() {
-    std::ifstream in(dir_ + "/sounds.json");
-    json doc = json::parse(in, nullptr, false);
+    json doc = json::parse(assets_.read(kSoundManifest).value_or(""), nullptr, false);
     if (doc.is_discarded()) {
-        log("audio: no sound manifest in " + dir_);
+        log(std::string("audio: no sound manifest ") + kSoundManifest);
         return;
     }
     if (doc.is_object() && doc.contains("sounds")) doc = doc["sounds"];
@@ -83,9 +81,10 @@ Mix_Chunk* SdlAudio::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
     auto f = files_.find(name);
-    std::string path = dir_ + "/" + (f != files_.end() ? f->second : name + ".wav");
-    Mix_Chunk* c = Mix_LoadWAV(path.c_str());
-    if (!c) log("audio: cannot load " + path);
+    std::string asset = "sounds/" + (f != files_.end() ? f->second : name + ".wav");
+    SDL_RWops* rw = assets_.open(asset);
+    Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!c) log("audio: cannot load " + asset);
     chunks_[name] = c;  // a failure is remembered too, and said once
     return c;
 }

@@ -1,5 +1,5 @@
 // Sound through SDL2_mixer at 48 kHz: one mixer channel per playing sound, sounds
-// preloaded by name from the sound folder, sounds made from sample buffers, and OGG
+// preloaded by name from the assets' "sounds/", sounds made from sample buffers, and OGG
 // streams. Without an audio device everything still answers, silently, timing playback
 // by the clock so that is_playing stays meaningful.
 #pragma once
@@ -14,6 +14,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/platform.h"
+#include "platform/sdl/assets.h"
 
 namespace db {
 
@@ -22,8 +23,8 @@ public:
     static constexpr int kChannels = 32;       // for the app's sounds
     static constexpr int kRecorderChannel = 0;  // reserved: recorder playback, never stopped here
 
-    // sound_dir holds sounds.json and <name>.wav; open_device false stays silent.
-    SdlAudio(std::string sound_dir, System* sys = nullptr, bool open_device = true);
+    // The assets' "sounds/" holds sounds.json and <name>.wav; open_device false stays silent.
+    explicit SdlAudio(const Assets& assets, System* sys = nullptr, bool open_device = true);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -82,7 +83,7 @@ private:
         if (sys_) sys_->log(s);
     }
 
-    std::string dir_;
+    const Assets& assets_;
     System* sys_;
     bool sdl_audio_ = false;
     bool open_ = false;

@@ -69,9 +69,10 @@ void output_to_layout(const PortFit& f, const View& v, float px, float py, float
     ly = v.top + (py - f.dst_y) * f.port_h / f.tex_h;
 }
 
-SdlGraphics::SdlGraphics(const SpriteSet* sprites, std::string font_path, const Options& opt)
-    : sprites_(sprites), font_path_(std::move(font_path)), offscreen_(opt.offscreen),
+SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const Options& opt)
+    : sprites_(sprites), assets_(assets), offscreen_(opt.offscreen),
       raster_cache_(opt.raster_cache) {
+    font_data_ = assets_.read(kFontAsset).value_or("");
     if (TTF_Init() == 0)
         ttf_ = true;
     else
@@ -110,10 +111,10 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, std::string font_path, const 
 }
 
 std::unique_ptr<SdlGraphics> SdlGraphics::offscreen(const SpriteSet* sprites,
-                                                    std::string font_path) {
+                                                    const Assets& assets) {
     Options o;
     o.offscreen = true;
-    return std::make_unique<SdlGraphics>(sprites, std::move(font_path), o);
+    return std::make_unique<SdlGraphics>(sprites, assets, o);
 }
 
 SdlGraphics::~SdlGraphics() {
@@ -150,6 +151,7 @@ void SdlGraphics::ensure_targets() {
     target_w_ = fit_.tex_w;
     target_h_ = fit_.tex_h;
     finished_ = -1;
+    raster_cache_.set_scale(std::to_string(target_w_) + "x" + std::to_string(target_h_));
 }
 
 void SdlGraphics::begin_frame(const View& view) {
@@ -235,21 +237,25 @@ SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float s
     auto it = sprite_cache_.find(key);
     if (it == sprite_cache_.end()) {
         Tex t;
-        std::string path = sprites_->frame_path(s, frame);
-        SDL_Surface* surf = raster_cache_.load(s.name, frame, path, pw, ph);
-        if (!surf) {
-            Uint64 t0 = SDL_GetPerformanceCounter();
-            if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-                surf = IMG_LoadSizedSVG_RW(rw, pw, ph);
-                SDL_RWclose(rw);
+        std::string name = SpriteSet::frame_name(s, frame);
+        SDL_Surface* surf = nullptr;
+        if (auto svg = assets_.read(name)) {
+            uint64_t hash = RasterCache::hash(*svg);
+            surf = raster_cache_.load(s.name, frame, hash, pw, ph);
+            if (!surf) {
+                Uint64 t0 = SDL_GetPerformanceCounter();
+                if (SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()))) {
+                    surf = IMG_LoadSizedSVG_RW(rw, pw, ph);
+                    SDL_RWclose(rw);
+                }
+                // Only pictures slow to rasterize are worth their disk space.
+                double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                            static_cast<double>(SDL_GetPerformanceFrequency());
+                if (surf && ms >= kCacheMs) raster_cache_.store(s.name, frame, hash, pw, ph, surf);
             }
-            // Only pictures slow to rasterize are worth their disk space.
-            double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-                        static_cast<double>(SDL_GetPerformanceFrequency());
-            if (surf && ms >= kCacheMs) raster_cache_.store(s.name, frame, path, pw, ph, surf);
         }
         t = texture_from(surf);
-        if (!t.t && sys_) sys_->log("graphics: cannot draw " + path);
+        if (!t.t && sys_) sys_->log("graphics: cannot draw " + name);
         // A picture that failed stays cached as empty, so it is not read again every frame.
         it = sprite_cache_.emplace(key, t).first;
     }
@@ -326,8 +332,11 @@ TTF_Font* SdlGraphics::font(int ptsize) {
     ptsize = std::clamp(ptsize, 1, 1000);
     auto it = fonts_.find(ptsize);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* f = ttf_ ? TTF_OpenFont(font_path_.c_str(), ptsize) : nullptr;
-    if (!f && fonts_.empty() && sys_) sys_->log("graphics: cannot open font " + font_path_);
+    TTF_Font* f = nullptr;
+    if (ttf_ && !font_data_.empty())
+        if (SDL_RWops* rw = SDL_RWFromConstMem(font_data_.data(), static_cast<int>(font_data_.size())))
+            f = TTF_OpenFontRW(rw, 1, ptsize);
+    if (!f && fonts_.empty() && sys_) sys_->log(std::string("graphics: cannot open font ") + kFontAsset);
     fonts_[ptsize] = f;
     return f;
 }

@@ -11,6 +11,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/platform.h"
+#include "platform/sdl/assets.h"
 #include "platform/sdl/raster_cache.h"
 
 namespace db {
@@ -50,10 +51,10 @@ public:
         std::string raster_cache;
     };
 
-    SdlGraphics(const SpriteSet* sprites, std::string font_path, const Options& opt);
+    // Pictures and the font are read from assets.
+    SdlGraphics(const SpriteSet* sprites, const Assets& assets, const Options& opt);
     // A hidden window on the software renderer, 1 layout unit = 1 pixel.
-    static std::unique_ptr<SdlGraphics> offscreen(const SpriteSet* sprites,
-                                                  std::string font_path);
+    static std::unique_ptr<SdlGraphics> offscreen(const SpriteSet* sprites, const Assets& assets);
     ~SdlGraphics() override;
     SdlGraphics(const SdlGraphics&) = delete;
     SdlGraphics& operator=(const SdlGraphics&) = delete;
@@ -111,7 +112,8 @@ private:
     void evict();
 
     const SpriteSet* sprites_;
-    std::string font_path_;
+    const Assets& assets_;
+    std::string font_data_;  // the font file, read once; every size opens it from memory
     bool offscreen_ = false;
     RasterCache raster_cache_;
     SDL_Window* window_ = nullptr;

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/platform.h"
+#include "platform/sdl/assets.h"
 
 namespace db {
 
@@ -18,7 +19,7 @@ struct SimOptions {
     std::string lang = "en";
     bool network = false;
     DisplayInfo display{1080, 1920, 480, 1080, 1920};
-    std::string sound_dir;                 // sounds.json and the WAVs
+    std::string sound_dir;                 // "" = the app's sounds; else a folder with a sounds.json (tests)
     std::set<std::string> installed;       // packages the device reports installed
 };
 
@@ -28,7 +29,7 @@ public:
     PlatformKind kind() override { return o_.kind; }
     bool debug_mode() override { return o_.debug; }
     LocalTime local_time() override;
-    long long now_us() override { return static_cast<long long>(frame_) * 1000000 / 60; }
+    long long now_us() override { return static_cast<long long>(frame_) * 1000000 / R; }
     DisplayInfo display() override { return o_.display; }
     std::string os_lang() override { return o_.lang; }
     bool network() override { return network_; }
@@ -59,7 +60,8 @@ private:
 // Plays in frame time: a sound of L seconds plays for L x R frames.
 class SimAudio : public Audio {
 public:
-    SimAudio(System& sys, const std::string& sound_dir);
+    // manifest: the text of a sounds.json, which gives every sound's length.
+    SimAudio(System& sys, const std::string& manifest);
     bool exists(const std::string& name) override { return lengths_.count(name) > 0; }
     double length(const std::string& name) override;
     SoundHandle play(const std::string& name, int prio, bool loop) override;
@@ -131,7 +133,8 @@ public:
         float w = 0, h = 0;  // rect: x2, y2; part: piece size
         Color color;
     };
-    explicit SimGraphics(Graphics* real = nullptr);
+    // Text is measured with the assets' font (without assets, roughly).
+    explicit SimGraphics(Graphics* real = nullptr, const Assets* assets = nullptr);
     ~SimGraphics() override;
     void begin_frame(const View& view) override;
     void end_frame() override;
@@ -155,6 +158,7 @@ public:
 
 private:
     Graphics* real_;
+    std::string font_data_;
     void* font_ = nullptr;  // TTF_Font for metrics
     std::map<int, std::string> images_;
     std::map<int, int> real_ids_;
@@ -229,7 +233,7 @@ private:
     const SimOptions& o_;
 };
 
-// Traces each request, then hands it to a real client (or fails it when there is none).
+// Traces each request, then hands it to the client it wraps.
 class SimHttp : public Http {
 public:
     SimHttp(System& sys, std::unique_ptr<Http> inner) : sys_(sys), inner_(std::move(inner)) {}
@@ -240,8 +244,6 @@ public:
 private:
     System& sys_;
     std::unique_ptr<Http> inner_;
-    std::vector<HttpEvent> failed_;
-    int next_ = 1000000;
 };
 
 }  // namespace db

@@ -6,10 +6,8 @@
 
 namespace db {
 
-SimAudio::SimAudio(System& sys, const std::string& sound_dir) : sys_(sys) {
-    std::ifstream in(sound_dir + "/sounds.json");
-    if (!in) return;
-    auto j = json::parse(in, nullptr, false);
+SimAudio::SimAudio(System& sys, const std::string& manifest) : sys_(sys) {
+    auto j = json::parse(manifest, nullptr, false);
     if (!j.is_object()) return;
     for (auto& [name, v] : j.items())
         if (v.is_object() && v.contains("seconds")) lengths_[name] = v["seconds"].get<double>();
@@ -47,7 +45,7 @@ SoundHandle SimAudio::play(const std::string& name, int prio, bool loop) {
     Voice v;
     v.name = name;
     v.loop = loop;
-    v.frames = static_cast<long long>(std::ceil(it->second * 60 - 1e-9));
+    v.frames = static_cast<long long>(std::ceil(it->second * R - 1e-9));
     return start(std::move(v), prio);
 }
 
@@ -108,7 +106,7 @@ SoundHandle SimAudio::play_pcm16(std::vector<int16_t> samples, int rate, const s
     Voice v;
     v.file = label;
     v.sample_rate = rate;
-    v.frames = static_cast<long long>(std::ceil(samples.size() * 60.0 / rate - 1e-9));
+    v.frames = static_cast<long long>(std::ceil(samples.size() * static_cast<double>(R) / rate - 1e-9));
     return start(std::move(v), 1);
 }
 
@@ -126,7 +124,7 @@ SoundHandle SimAudio::stream_play(int stream) {
     Voice v;
     v.file = it->second.first;
     v.stream = stream;
-    v.frames = static_cast<long long>(std::ceil(it->second.second * 60 - 1e-9));
+    v.frames = static_cast<long long>(std::ceil(it->second.second * R - 1e-9));
     return start(std::move(v), 1);
 }
 

@@ -4,19 +4,18 @@
 
 #include "platform/sim/sim.h"
 
-#ifndef DIALBEE_FONT
-#define DIALBEE_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-#endif
-
 namespace db {
 
 namespace {
 constexpr int kFontSize = 40;  // font0 at scale 1, the same design size the renderer uses
 }
 
-SimGraphics::SimGraphics(Graphics* real) : real_(real) {
+SimGraphics::SimGraphics(Graphics* real, const Assets* assets) : real_(real) {
+    if (assets) font_data_ = assets->read(kFontAsset).value_or("");
+    if (font_data_.empty()) return;
     if (!TTF_WasInit()) TTF_Init();
-    font_ = TTF_OpenFont(DIALBEE_FONT, kFontSize);
+    if (SDL_RWops* rw = SDL_RWFromConstMem(font_data_.data(), static_cast<int>(font_data_.size())))
+        font_ = TTF_OpenFontRW(rw, 1, kFontSize);
 }
 
 SimGraphics::~SimGraphics() {

@@ -58,7 +58,7 @@ void SimRecorder::stop_rec() {
     trace("stop_rec", rec_file_);
     if (!recording_) return;
     recording_ = false;
-    double secs = next_seconds_ >= 0 ? next_seconds_ : (now_ - rec_start_) / 60.0;
+    double secs = next_seconds_ >= 0 ? next_seconds_ : (now_ - rec_start_) / static_cast<double>(R);
     next_seconds_ = -1;
     secs = std::min(secs, 300.0);  // like the real recorder, which stops growing at 300 s
     // A silent recording of the scripted length, at a low rate to stay small.
@@ -72,7 +72,7 @@ void SimRecorder::start_play(const std::string& name) {
     auto d = duration(name);
     if (!d) return;
     playing_ = true;
-    play_end_ = now_ + static_cast<long long>(std::ceil(*d * 60 - 1e-9));
+    play_end_ = now_ + static_cast<long long>(std::ceil(*d * R - 1e-9));
 }
 
 void SimRecorder::stop_play() {
@@ -120,24 +120,20 @@ void SimPush::poll(std::vector<PushReport>& out) {
 // ---- HTTP --------------------------------------------------------------------------------
 
 int SimHttp::get_text(const std::string& url) {
-    int h = inner_ ? inner_->get_text(url) : next_++;
-    if (!inner_) failed_.push_back(HttpEvent{h, -1, "", url, -1, -1});
+    int h = inner_->get_text(url);
     sys_.trace(json{{"ev", "http"}, {"handle", h}, {"url", url}, {"kind", "text"}});
     return h;
 }
 
 int SimHttp::get_file(const std::string& url, const std::string& dest) {
-    int h = inner_ ? inner_->get_file(url, dest) : next_++;
-    if (!inner_) failed_.push_back(HttpEvent{h, -1, "", url, -1, -1});
+    int h = inner_->get_file(url, dest);
     sys_.trace(json{{"ev", "http"}, {"handle", h}, {"url", url}, {"kind", "file"}, {"dest", dest}});
     return h;
 }
 
 void SimHttp::poll(std::vector<HttpEvent>& out) {
     size_t first = out.size();
-    if (inner_) inner_->poll(out);
-    for (auto& e : failed_) out.push_back(e);
-    failed_.clear();
+    inner_->poll(out);
     for (size_t i = first; i < out.size(); ++i) {
         const auto& e = out[i];
         json line{{"ev", "http_done"}, {"handle", e.handle}, {"status", e.status}, {"url", e.url}};

@@ -15,7 +15,7 @@ LocalTime SimSystem::local_time() {
     t.tm_mday = o_.clock.day;
     t.tm_hour = o_.clock.hour;
     t.tm_min = o_.clock.minute;
-    t.tm_sec = o_.clock.second + frame_ / 60;
+    t.tm_sec = o_.clock.second + frame_ / R;
     t.tm_isdst = 0;
     std::time_t s = timegm(&t);
     std::tm n{};

@@ -1,0 +1,91 @@
+#include "platform/sim/sim_platform.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/failing_http.h"
+#include "platform/http_factory.h"
+#include "platform/sdl/offscreen.h"
+
+namespace db {
+
+namespace {
+
+std::string make_temp_dir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "dialbee-sim-XXXXXX").string();
+    char* p = mkdtemp(tmpl.data());
+    return p ? std::string(p) : std::string("/tmp/dialbee-sim");
+}
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storage), opt_(cfg.opt) {
+    if (storage_dir_.empty()) {
+        storage_dir_ = make_temp_dir();
+        temp_storage_ = true;
+    }
+    assets_ = std::make_unique<Assets>(cfg.assets);
+    storage_ = std::make_unique<Storage>(storage_dir_);
+    sprites_.load(assets_->read(kSpriteManifest).value_or(""));
+    sys_ = std::make_unique<SimSystem>(opt_, cfg.trace);
+    sys_->keep_lines = cfg.keep_lines;
+    std::string sounds = opt_.sound_dir.empty() ? assets_->read(kSoundManifest).value_or("")
+                                                : slurp(opt_.sound_dir + "/sounds.json");
+    audio_ = std::make_unique<SimAudio>(*sys_, sounds);
+    input_ = std::make_unique<SimInput>();
+    if (cfg.screenshots) real_gfx_ = make_offscreen_graphics(sprites_, *assets_);
+    gfx_ = std::make_unique<SimGraphics>(real_gfx_.get(), assets_.get());
+    rec_ = std::make_unique<SimRecorder>(*sys_, *storage_);
+    banner_ = std::make_unique<SimBanner>(*sys_, opt_.display.dpi);
+    push_ = std::make_unique<SimPush>();
+    device_ = std::make_unique<SimDevice>(opt_);
+    std::unique_ptr<Http> client;
+    if (cfg.http_factory)
+        client = cfg.http_factory(*storage_);
+    else if (cfg.real_http)
+        client = make_http_client(*storage_);
+    if (!client) client = std::make_unique<FailingHttp>();
+    http_ = std::make_unique<SimHttp>(*sys_, std::move(client));
+
+    gfx = gfx_.get();
+    audio = audio_.get();
+    input = input_.get();
+    storage = storage_.get();
+    http = http_.get();
+    rec = rec_.get();
+    banner = banner_.get();
+    push = push_.get();
+    device = device_.get();
+    sys = sys_.get();
+    sprites = &sprites_;
+}
+
+SimPlatform::~SimPlatform() {
+    http_.reset();
+    gfx_.reset();
+    real_gfx_.reset();
+    if (temp_storage_) {
+        std::error_code ec;
+        std::filesystem::remove_all(storage_dir_, ec);
+    }
+}
+
+void SimPlatform::run(const FrameStep& step) {
+    while (step()) {
+    }
+}
+
+std::unique_ptr<SimPlatform> make_sim_platform(const SimPlatformConfig& config) {
+    return std::make_unique<SimPlatform>(config);
+}
+
+}  // namespace db
