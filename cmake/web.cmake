@@ -5,9 +5,13 @@ set(DIALBEE_HOST_BUILD "" CACHE PATH "the desktop build: its sounds and picture 
 if(NOT DIALBEE_WEB_DEPS OR NOT EXISTS ${DIALBEE_WEB_DEPS}/.done)
   message(FATAL_ERROR "DIALBEE_WEB_DEPS must name the folder made by tools/web/deps.sh")
 endif()
-if(NOT DIALBEE_HOST_BUILD OR NOT EXISTS ${DIALBEE_HOST_BUILD}/sounds/sounds.json)
-  message(FATAL_ERROR "DIALBEE_HOST_BUILD must name a desktop build with its sounds made")
+if(NOT DIALBEE_HOST_BUILD OR NOT EXISTS ${DIALBEE_HOST_BUILD}/assets/sounds/sounds.json)
+  message(FATAL_ERROR "DIALBEE_HOST_BUILD must name a desktop build with its assets made")
 endif()
+
+# The font the desktop build found (a cross build looks only inside emscripten's sysroot).
+set(DIALBEE_FONT_FILE ${DIALBEE_HOST_BUILD}/assets/fonts/DejaVuSans-Bold.ttf CACHE FILEPATH "" FORCE)
+set(DIALBEE_FONT_LICENSE ${DIALBEE_HOST_BUILD}/assets/fonts/LICENSE-DejaVu.txt CACHE FILEPATH "" FORCE)
 
 set(W ${DIALBEE_WEB_DEPS})
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
@@ -17,42 +21,33 @@ target_link_libraries(PkgConfig::SDL2 INTERFACE ${W}/lib/libSDL2_ttf.a ${W}/lib/
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${W}/include)
 
+# The sounds for the web: the desktop build's WAVs as OGG Vorbis, in the asset folder.
+function(dialbee_web_sounds)
+  set(HOST_SOUNDS ${DIALBEE_HOST_BUILD}/assets/sounds)
+  add_custom_command(OUTPUT ${DIALBEE_SOUND_DIR}/sounds.json
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh ${HOST_SOUNDS} ${DIALBEE_SOUND_DIR}
+    DEPENDS ${HOST_SOUNDS}/sounds.json ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh
+    COMMENT "web: sounds as OGG Vorbis"
+    VERBATIM)
+  add_custom_target(sounds DEPENDS ${DIALBEE_SOUND_DIR}/sounds.json)
+endfunction()
+
 function(dialbee_web_app)
   set(WEB ${CMAKE_SOURCE_DIR}/src/platform/web)
   set(DIST ${CMAKE_BINARY_DIR}/dist)
-  set(STAGE ${CMAKE_BINARY_DIR}/assets)
 
   file(GLOB WEB_SRC CONFIGURE_DEPENDS ${WEB}/*.cpp)
   add_library(db_web STATIC ${WEB_SRC})
   target_link_libraries(db_web PUBLIC db_sdl)
 
-  # The preloaded data: pictures, the manifest, the font and the sounds as OGG Vorbis.
-  file(GLOB_RECURSE SPRITE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sprites/*.svg)
-  set(HOST_SOUNDS ${DIALBEE_HOST_BUILD}/sounds)
-  add_custom_command(OUTPUT ${STAGE}/sounds/sounds.json
-    COMMAND ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh ${HOST_SOUNDS} ${STAGE}/sounds
-    DEPENDS ${HOST_SOUNDS}/sounds.json ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh
-    COMMENT "web: sounds as OGG Vorbis"
-    VERBATIM)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/pictures.stamp
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${STAGE}/sprites
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets/sprites ${STAGE}/sprites
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/sprites.json ${STAGE}/sprites.json
-    COMMAND ${CMAKE_COMMAND} -E copy /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-      ${STAGE}/DejaVuSans-Bold.ttf
-    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/pictures.stamp
-    DEPENDS ${SPRITE_FILES} ${CMAKE_SOURCE_DIR}/assets/sprites.json
-    VERBATIM)
-  add_custom_target(web_assets DEPENDS ${STAGE}/sounds/sounds.json ${CMAKE_BINARY_DIR}/pictures.stamp)
-
   add_executable(dialbee-web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
   target_link_libraries(dialbee-web PRIVATE db_app db_web)
-  add_dependencies(dialbee-web web_assets)
+  add_dependencies(dialbee-web assets)
   set_target_properties(dialbee-web PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${DIST}
-    LINK_DEPENDS "${WEB}/page/shell.html;${STAGE}/sounds/sounds.json;${CMAKE_BINARY_DIR}/pictures.stamp")
+    LINK_DEPENDS "${WEB}/page/shell.html;${DIALBEE_SOUND_DIR}/sounds.json;${DIALBEE_ASSET_DIR}/sprites.json")
   # JS library functions the page needs: SDL's audio asks for the first two (its emscripten
-  # port would add them), our EM_JS code for the others. A file, since "$" does not survive
+  # port would add them), our EM_JS code for the other. A file, since "$" does not survive
   # the generator's quoting.
   file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.json
     "[\"$autoResumeAudioContext\", \"$dynCall\", \"$stringToNewUTF8\"]\n")
@@ -61,7 +56,8 @@ function(dialbee_web_app)
     -sMAX_WEBGL_VERSION=1 -sMINIFY_HTML=0
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json
     --shell-file ${WEB}/page/shell.html
-    --preload-file ${STAGE}@/assets)
+    # The asset folder as preloaded data: the app reads it through the platform by name.
+    --preload-file ${DIALBEE_ASSET_DIR}@/assets)
 
   # The page's other files, the icons (from the bee's face) and the offline cache's list.
   add_custom_command(TARGET dialbee-web POST_BUILD

@@ -1,6 +1,6 @@
-// The app in a browser: the game on the web backend, one frame per tick of the page's
-// animation frames. Options come from the page's address: "?debug" writes the debug log to
-// the console; while the build's servers are the local stand-ins (a development build),
+// The app in a browser: the game on the web backend, stepped by the page's animation
+// frames. Options come from the page's address: "?debug" writes the debug log to the
+// console; in a development build (the build's servers are the local stand-ins)
 // "voice-server=URL" and "ads-server=URL" point it at other local servers, as the window
 // app's options do.
 #include <cstdio>
@@ -10,18 +10,18 @@
 #include <random>
 #include <string>
 
-#include <SDL.h>
 #include <emscripten.h>
 
 #include "app/rooms.h"
-#include "config.h"
 #include "core/game.h"
+#include "platform/build_servers.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_platform.h"
 
 namespace {
 
-std::unique_ptr<db::WebPlatform> g_platform;
+// Alive from the start to the app's end: the browser calls the frame step in between.
+std::unique_ptr<db::Platform> g_platform;
 std::unique_ptr<db::Game> g_game;
 
 EM_JS(char*, web_query_value, (const char* key), {
@@ -37,43 +37,36 @@ std::optional<std::string> query(const char* key) {
     return s;
 }
 
-bool step() {
-    g_game->frame();
-    static bool first = true;
-    if (first) {
-        first = false;
-        db::web_first_frame();
-    }
-    if (g_game->quit_requested()) {
-        g_game.reset();
-        g_platform.reset();
-        return false;
-    }
-    return true;
+// After the last frame, outside it: the game, then the platform (mixer, canvas).
+void end(void*) {
+    g_game.reset();
+    g_platform.reset();
 }
 
 void start() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::printf("dialbee: SDL: %s\n", SDL_GetError());
-        return;
-    }
-    db::WebOptions o;
+    db::WebPlatformOptions o;
     o.debug = query("debug").has_value();
-    g_platform = std::make_unique<db::WebPlatform>(o);
-    if (!g_platform->ok()) {
-        std::printf("dialbee: %s\n", g_platform->error().c_str());
+    std::string error;
+    g_platform = db::make_web_platform(o, error);
+    if (!g_platform) {
+        std::printf("dialbee: %s\n", error.c_str());
         return;
     }
-    g_game = std::make_unique<db::Game>(g_platform->platform(), db::all_rooms(),
-                                        std::random_device{}());
+    g_game = std::make_unique<db::Game>(*g_platform, db::all_rooms(), std::random_device{}());
     // Only local servers may stand in for the build's own, and only in a build whose own
     // servers are local: a link must not be able to point the app at another server.
-    if (db::loopback_host(DIALBEE_CFG_VOICE_SERVER) && db::loopback_host(DIALBEE_CFG_ADS_SERVER)) {
-        if (auto v = query("voice-server"); v && db::loopback_host(*v)) g_game->settings.voice_server = *v;
-        if (auto v = query("ads-server"); v && db::loopback_host(*v)) g_game->settings.ads_server = *v;
+    if (db::local_build_servers()) {
+        if (auto v = query("voice-server"); v && db::loopback_host(*v))
+            g_game->settings.voice_server = *v;
+        if (auto v = query("ads-server"); v && db::loopback_host(*v))
+            g_game->settings.ads_server = *v;
     }
     g_game->start();
-    db::web_run(step);
+    g_platform->run([] {
+        bool more = g_game->step();
+        if (!more) emscripten_async_call(end, nullptr, 0);
+        return more;
+    });
 }
 
 }  // namespace
@@ -86,6 +79,6 @@ EMSCRIPTEN_KEEPALIVE void dialbee_dump() {
 }
 
 int main() {
-    db::web_open_storage("/dialbee", start);
+    db::web_open_storage(db::WebPlatformOptions{}.storage, start);
     return 0;
 }

@@ -14,6 +14,25 @@ namespace db {
 // One trace line as the runner writes it: "f" and "ev" first, then the other keys.
 std::string trace_text(int frame, const json& line);
 
+// The runner's lines of the services, written the one way for the sim backend's models and
+// for the wrappers below. A sound is named by its name, or by its file ("" for none).
+namespace trace_line {
+void sound(System& sys, const std::string& name, const std::string& file, bool loop, int prio,
+           int rate = 0);
+void sound_stop(System& sys, const std::string& name, const std::string& file);
+void sound_stop_all(System& sys);
+void gain(System& sys, const std::string& name_or_file, float gain);
+void stream_free(System& sys, const std::string& file);
+void rec(System& sys, const char* op, const std::string& file);
+void banner_create(System& sys, const std::string& unit, int size_type);
+void banner_move(System& sys, int x, int y);
+// The system's own: "debug", "crumb", "analytics", "url", "dialog", "quit".
+void text(System& sys, const char* ev, const std::string& text);
+void analytics(System& sys, const std::string& name);
+void url(System& sys, const std::string& url);
+void quit(System& sys);
+}  // namespace trace_line
+
 // Traces each request and each notification ("http", "http_done").
 class TracedHttp : public Http {
 public:
@@ -51,8 +70,7 @@ private:
     struct Voice {
         std::string name, file;  // a sound's name, or the label of a buffer or stream
     };
-    void started(SoundHandle h, Voice v, json line);
-    void trace_stop(const Voice& v);
+    void started(SoundHandle h, Voice v, bool loop, int prio, int rate = 0);
     System& sys_;
     Audio& inner_;
     std::map<SoundHandle, Voice> voices_;
@@ -74,7 +92,6 @@ public:
     void update() override { inner_.update(); }
 
 private:
-    void trace(const char* op, const std::string& file);
     System& sys_;
     Recorder& inner_;
     std::string rec_file_;

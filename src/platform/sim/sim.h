@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/assets.h"
+#include "platform/traced.h"
 
 namespace db {
 
@@ -234,16 +235,6 @@ private:
 };
 
 // Traces each request, then hands it to the client it wraps.
-class SimHttp : public Http {
-public:
-    SimHttp(System& sys, std::unique_ptr<Http> inner) : sys_(sys), inner_(std::move(inner)) {}
-    int get_text(const std::string& url) override;
-    int get_file(const std::string& url, const std::string& dest) override;
-    void poll(std::vector<HttpEvent>& out) override;
-
-private:
-    System& sys_;
-    std::unique_ptr<Http> inner_;
-};
+using SimHttp = TracedHttp;
 
 }  // namespace db

@@ -35,17 +35,17 @@ void SimSystem::trace(json line) {
     }
 }
 
-void SimSystem::log(const std::string& line) { trace(json{{"ev", "debug"}, {"text", line}}); }
-void SimSystem::crumb(const std::string& line) { trace(json{{"ev", "crumb"}, {"text", line}}); }
+void SimSystem::log(const std::string& line) { trace_line::text(*this, "debug", line); }
+void SimSystem::crumb(const std::string& line) { trace_line::text(*this, "crumb", line); }
 void SimSystem::analytics(const std::string& name) {
-    trace(json{{"ev", "analytics"}, {"name", name}});
+    trace_line::analytics(*this, name);
 }
-void SimSystem::open_url(const std::string& url) { trace(json{{"ev", "url"}, {"url", url}}); }
+void SimSystem::open_url(const std::string& url) { trace_line::url(*this, url); }
 void SimSystem::message_dialog(const std::string& text) {
-    trace(json{{"ev", "dialog"}, {"text", text}});
+    trace_line::text(*this, "dialog", text);
 }
 void SimSystem::quit() {
-    if (!quit_) trace(json{{"ev", "quit"}});
+    if (!quit_) trace_line::quit(*this);
     quit_ = true;
 }
 

@@ -2,12 +2,10 @@
 
 #include <emscripten.h>
 
-#include "config.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_banner.h"
-#include "platform/sdl/sdl_graphics.h"
-#include "platform/sdl/sdl_push.h"
-#include "platform/sdl/sdl_recorder.h"
+#include "platform/frame_pacer.h"
+#include "platform/build_servers.h"
+#include "platform/sdl/assets.h"
+#include "platform/sdl/sdl_services.h"
 #include "platform/storage.h"
 #include "platform/traced.h"
 #include "platform/web/web_device.h"
@@ -19,8 +17,8 @@
 namespace db {
 
 namespace {
-constexpr double kTickMs = 1000.0 / 60;  // R
-constexpr int kMaxCatchUp = 4;
+
+constexpr double kTickMs = 1000.0 / R;
 
 EM_JS(void, web_note_first_frame, (), {
     if (globalThis.Dialbee) Dialbee.firstFrame();
@@ -43,125 +41,121 @@ EM_JS(int, web_gpu_webgl, (), {
     }
 });
 
-bool loopback_setting(const char* url) { return loopback_host(url); }
-}  // namespace
+class WebPlatform : public Platform {
+public:
+    bool start(const WebPlatformOptions& o, std::string& error) {
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            error = std::string("SDL: ") + SDL_GetError();
+            return false;
+        }
+        sdl_ = true;
+        sys_ = std::make_unique<WebSystem>(o.debug);
+        assets_ = std::make_unique<Assets>(o.assets);
+        storage_ = std::make_unique<Storage>(o.storage);
+        web_storage::watch(*storage_);
+        if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))
+            sys_->log("sprites: " + sprites_.error());
 
-struct WebPlatform::Parts {
-    std::unique_ptr<WebSystem> sys;
-    std::unique_ptr<Storage> storage;
-    SpriteSet sprites;
-    std::unique_ptr<SdlGraphics> gfx;
-    std::unique_ptr<SdlAudio> audio;
-    std::unique_ptr<TracedAudio> traced_audio;
-    std::unique_ptr<WebInput> input;
-    std::unique_ptr<SdlBanner> banner;
-    std::unique_ptr<TracedBanner> traced_banner;
-    std::unique_ptr<SdlRecorder> rec;
-    std::unique_ptr<TracedRecorder> traced_rec;
-    std::unique_ptr<SdlPush> push;
-    std::unique_ptr<WebDevice> device;
-    std::unique_ptr<TracedHttp> http;
-};
+        // Without a GPU, SDL's software renderer into a 2D canvas: the browser shows that
+        // far faster than WebGL on its software rasterizer (60 frames a second against about
+        // 8). It draws at the window's units, which the browser then scales to the screen.
+        const bool gpu = web_gpu_webgl();
+        if (!gpu) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SdlGraphics::Options go;
+        go.resizable = true;  // the page's CSS sizes the canvas to the browser's window
+        go.high_dpi = gpu;
+        if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        traced_audio_ = std::make_unique<TracedAudio>(*sys_, *services_->audio);
+        traced_banner_ = std::make_unique<TracedBanner>(*sys_, *services_->banner);
+        traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *services_->rec);
+        input_ = std::make_unique<WebInput>(services_->gfx.get(), sys_.get());
+        device_ = std::make_unique<WebDevice>();
+        FetchOptions fo;
+        // While the build's servers are the local stand-ins, nothing else is ever contacted.
+        fo.loopback_only = local_build_servers();
+        http_ = std::make_unique<TracedHttp>(*sys_, std::make_unique<FetchHttp>(*storage_, fo));
 
-WebPlatform::WebPlatform(const WebOptions& o) : parts_(std::make_unique<Parts>()) {
-    auto& x = *parts_;
-    x.sys = std::make_unique<WebSystem>(o.debug);
-    x.storage = std::make_unique<Storage>(o.storage_root);
-    web_storage::watch(*x.storage);
-    if (!x.sprites.load(o.assets + "/sprites.json", o.assets + "/sprites"))
-        x.sys->log("sprites: " + x.sprites.error());
-
-    // Without a GPU, SDL's software renderer into a 2D canvas: the browser shows that far
-    // faster than WebGL on its software rasterizer (60 frames a second against about 8).
-    // It draws at the window's units, which the browser then scales to the screen.
-    const bool gpu = web_gpu_webgl();
-    if (!gpu) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SdlGraphics::Options go;
-    go.title = "Dialbee";
-    go.high_dpi = gpu;
-    go.resizable = true;  // the page's CSS sizes the canvas to the browser's window
-    x.gfx = std::make_unique<SdlGraphics>(&x.sprites, o.assets + "/DejaVuSans-Bold.ttf", go);
-    if (!x.gfx->ok()) {
-        error_ = x.gfx->error();
-        return;
+        gfx = services_->gfx.get();
+        audio = traced_audio_.get();
+        input = input_.get();
+        storage = storage_.get();
+        http = http_.get();
+        rec = traced_rec_.get();
+        banner = traced_banner_.get();
+        push = services_->push.get();
+        device = device_.get();
+        sys = sys_.get();
+        sprites = &sprites_;
+        return true;
     }
-    x.sys->set_window(x.gfx->window());
-    x.audio = std::make_unique<SdlAudio>(o.assets + "/sounds", x.sys.get());
-    x.traced_audio = std::make_unique<TracedAudio>(*x.sys, *x.audio);
-    x.input = std::make_unique<WebInput>(x.gfx.get(), x.sys.get());
-    x.banner = std::make_unique<SdlBanner>(x.sys.get());
-    x.traced_banner = std::make_unique<TracedBanner>(*x.sys, *x.banner);
-    x.gfx->set_overlays(x.banner.get(), x.sys.get());
-    x.rec = std::make_unique<SdlRecorder>(x.storage.get(), x.audio.get(), x.sys.get());
-    x.traced_rec = std::make_unique<TracedRecorder>(*x.sys, *x.rec);
-    WebSystem* sys = x.sys.get();
-    x.push = std::make_unique<SdlPush>(x.storage.get(), [sys] { return sys->now_us(); }, sys);
-    x.device = std::make_unique<WebDevice>();
-    FetchOptions fo;
-    // While the build's servers are the local stand-ins, nothing else is ever contacted.
-    fo.loopback_only =
-        loopback_setting(DIALBEE_CFG_VOICE_SERVER) && loopback_setting(DIALBEE_CFG_ADS_SERVER);
-    x.http = std::make_unique<TracedHttp>(*x.sys, std::make_unique<FetchHttp>(*x.storage, fo));
 
-    p_.gfx = x.gfx.get();
-    p_.audio = x.traced_audio.get();
-    p_.input = x.input.get();
-    p_.storage = x.storage.get();
-    p_.http = x.http.get();
-    p_.rec = x.traced_rec.get();
-    p_.banner = x.traced_banner.get();
-    p_.push = x.push.get();
-    p_.device = x.device.get();
-    p_.sys = x.sys.get();
-    p_.sprites = &x.sprites;
-    ok_ = true;
-}
+    ~WebPlatform() override {
+        // Services go before the mixer and the canvas they use.
+        http_.reset();
+        input_.reset();
+        traced_rec_.reset();
+        traced_audio_.reset();
+        traced_banner_.reset();
+        services_.reset();
+        if (sdl_) SDL_Quit();
+    }
 
-WebPlatform::~WebPlatform() {
-    auto& x = *parts_;
-    // Services go before the mixer and the canvas they use.
-    x.http.reset();
-    x.push.reset();
-    x.traced_rec.reset();
-    x.rec.reset();
-    x.traced_audio.reset();
-    x.audio.reset();
-    x.input.reset();
-    if (x.gfx) x.gfx->set_overlays(nullptr, nullptr);
-    x.gfx.reset();
-}
+    // From the animation frames: a frame falls due when its tick is less than a quarter
+    // tick away, since the frames come at the display's rate, a little early or late.
+    void run(const FrameStep& step) override {
+        step_ = step;
+        pacer_ = std::make_unique<FramePacer>(kTickMs, emscripten_get_now());
+        running_ = this;
+        emscripten_set_main_loop(tick, 0, 0);
+    }
 
-void web_open_storage(const std::string& root, std::function<void()> ready) {
-    web_storage::open(root, std::move(ready));
-}
-
-namespace {
-std::function<bool()> g_step;
-double g_next = 0;
-
-void tick() {
-    const double now = emscripten_get_now();
-    if (g_next == 0) g_next = now;
-    // Animation frames come at the display's rate, a little early or late; a frame is due
-    // when its tick is less than a quarter tick away.
-    for (int n = 0; n < kMaxCatchUp && now + kTickMs / 4 >= g_next; ++n) {
-        g_next += kTickMs;
-        if (!g_step()) {
-            emscripten_cancel_main_loop();
-            g_step = nullptr;
-            return;
+private:
+    static void tick() {
+        WebPlatform* p = running_;
+        if (!p) return;
+        int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4);
+        for (int i = 0; i < n; ++i) {
+            bool more = p->step_();
+            if (!p->shown_) {
+                p->shown_ = true;
+                web_note_first_frame();
+            }
+            if (!more) {
+                emscripten_cancel_main_loop();
+                running_ = nullptr;
+                return;
+            }
         }
     }
-    if (now >= g_next) g_next = now + kTickMs;
-}
+
+    static inline WebPlatform* running_ = nullptr;
+    FrameStep step_;
+    std::unique_ptr<FramePacer> pacer_;
+    bool shown_ = false;
+    bool sdl_ = false;
+    std::unique_ptr<WebSystem> sys_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Storage> storage_;
+    SpriteSet sprites_;
+    std::unique_ptr<SdlServices> services_ = std::make_unique<SdlServices>();
+    std::unique_ptr<TracedAudio> traced_audio_;
+    std::unique_ptr<TracedBanner> traced_banner_;
+    std::unique_ptr<TracedRecorder> traced_rec_;
+    std::unique_ptr<WebInput> input_;
+    std::unique_ptr<WebDevice> device_;
+    std::unique_ptr<TracedHttp> http_;
+};
+
 }  // namespace
 
-void web_run(std::function<bool()> step) {
-    g_step = std::move(step);
-    g_next = 0;
-    emscripten_set_main_loop(tick, 0, 0);
+void web_open_storage(const std::string& folder, std::function<void()> ready) {
+    web_storage::open(folder, std::move(ready));
 }
 
-void web_first_frame() { web_note_first_frame(); }
+std::unique_ptr<Platform> make_web_platform(const WebPlatformOptions& options, std::string& error) {
+    auto p = std::make_unique<WebPlatform>();
+    if (!p->start(options, error)) return nullptr;
+    return p;
+}
 
 }  // namespace db

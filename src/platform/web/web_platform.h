@@ -1,7 +1,7 @@
-// The whole platform in a browser, and the frame loop the browser drives: the SDL backend
-// on the page's canvas (pictures, text, sound, fingers), with the browser's own services for
-// HTTP (fetch), storage (IndexedDB), back gestures, messages and links. Every service
-// writes the runner's trace lines, which the page can read.
+// The whole platform in a browser: the SDL backend on the page's canvas (pictures, text,
+// sound, fingers), with the browser's own services for HTTP (fetch), storage (IndexedDB),
+// back gestures, messages and links. Every service writes the runner's trace lines, which
+// the page can read. The frames come from the browser's animation frames.
 #pragma once
 
 #include <functional>
@@ -12,40 +12,19 @@
 
 namespace db {
 
-struct WebOptions {
+struct WebPlatformOptions {
     bool debug = false;
-    std::string storage_root = "/dialbee";  // mounted on IndexedDB before the app starts
-    std::string assets = "/assets";         // the preloaded data
+    std::string storage = "/dialbee";  // the folder kept in IndexedDB (web_open_storage)
+    std::string assets = "/assets";    // the preloaded data
 };
 
-class WebPlatform {
-public:
-    explicit WebPlatform(const WebOptions& o);
-    ~WebPlatform();
-    WebPlatform(const WebPlatform&) = delete;
-    WebPlatform& operator=(const WebPlatform&) = delete;
+// Mounts the storage folder on IndexedDB and reads what it holds, then calls ready() (once,
+// whatever the browser gave). The platform is made after that.
+void web_open_storage(const std::string& folder, std::function<void()> ready);
 
-    Platform& platform() { return p_; }
-    bool ok() const { return ok_; }
-    const std::string& error() const { return error_; }
-
-private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-    Platform p_;
-    bool ok_ = false;
-    std::string error_;
-};
-
-// Loads the storage from IndexedDB, then calls ready() (once, whatever the browser gave).
-void web_open_storage(const std::string& root, std::function<void()> ready);
-
-// Calls step once per frame at 60 frames a second from the browser's animation frames,
-// until step returns false. After a stall (a hidden tab) a few frames run back to back and
-// the rest of the backlog is dropped.
-void web_run(std::function<bool()> step);
-
-// Tells the page that the first frame is on screen (for the start-up figures).
-void web_first_frame();
+// nullptr when the app cannot run here; error says why. Its run() returns at once: the
+// browser calls the step from then on, so the platform and what the step uses must outlive
+// the call.
+std::unique_ptr<Platform> make_web_platform(const WebPlatformOptions& options, std::string& error);
 
 }  // namespace db

@@ -33,24 +33,24 @@ bool WebSystem::network() { return web_online() != 0; }
 DisplayInfo WebSystem::display() {
     DisplayInfo d = SdlSystem::display();
     int w = 0, h = 0;
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    if (window()) SDL_GetWindowSize(window(), &w, &h);
     if (w > 0 && d.w > 0) d.dpi = 96.0f * static_cast<float>(d.w) / static_cast<float>(w);
     return d;
 }
 
 void WebSystem::log(const std::string& line) {
-    trace(json{{"ev", "debug"}, {"text", line}});
+    trace_line::text(*this, "debug", line);
     if (debug_mode()) std::printf("%s\n", line.c_str());
 }
 
-void WebSystem::crumb(const std::string& line) { trace(json{{"ev", "crumb"}, {"text", line}}); }
+void WebSystem::crumb(const std::string& line) { trace_line::text(*this, "crumb", line); }
 
 void WebSystem::analytics(const std::string& name) {
-    trace(json{{"ev", "analytics"}, {"name", name}});
+    trace_line::analytics(*this, name);
 }
 
 void WebSystem::open_url(const std::string& url) {
-    trace(json{{"ev", "url"}, {"url", url}});
+    trace_line::url(*this, url);
     // SDL opens it in a new tab (window.open with "_blank").
     if (!url_allowed(url)) {
         if (debug_mode()) std::printf("url refused: %s\n", url.c_str());
@@ -60,14 +60,14 @@ void WebSystem::open_url(const std::string& url) {
 }
 
 void WebSystem::message_dialog(const std::string& text) {
-    trace(json{{"ev", "dialog"}, {"text", text}});
+    trace_line::text(*this, "dialog", text);
     web_message(text.c_str());
 }
 
 void WebSystem::notice(const std::string& text) { web_message(text.c_str()); }
 
 void WebSystem::quit() {
-    if (!quit_requested()) trace(json{{"ev", "quit"}});
+    if (!quit_requested()) trace_line::quit(*this);
     SdlSystem::quit();
     web_quit();
 }

@@ -12,10 +12,6 @@ namespace db {
 class WebSystem : public SdlSystem {
 public:
     explicit WebSystem(bool debug = false) : SdlSystem(debug) {}
-    void set_window(SDL_Window* w) {
-        window_ = w;
-        SdlSystem::set_window(w);
-    }
 
     bool network() override;
     // The canvas's pixels, at 96 dpi for each CSS pixel they span.
@@ -30,9 +26,6 @@ public:
     void quit() override;
     // Every line goes to the page's hook `dialbeeTrace(line)` when the page has one.
     void trace(json line) override;
-
-private:
-    SDL_Window* window_ = nullptr;
 };
 
 }  // namespace db
