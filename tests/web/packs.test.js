@@ -4,7 +4,7 @@
 "use strict";
 const assert = require("assert");
 const { test } = require("node:test");
-const { Session, element } = require("./support.js");
+const { element, key, withSession } = require("./support.js");
 
 // From the main screen through the drawer's language button and the parents' question to
 // the language picker.
@@ -34,56 +34,45 @@ async function pickLanguage(s, code) {
   await s.tap(flag.x, flag.y);
 }
 
-test("a voice pack downloads through fetch and its digits speak", async () => {
-  const s = await Session.open();
-  try {
-    await s.loadSettled();
-    const from = s.lines.length;
-    await pickLanguage(s, "de");
-    await s.waitLine((l) => l.ev === "screen" && l.name === "room_loading", "the loading screen", 10000, from);
-    // Every file of the pack comes through the browser and is saved.
-    await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
-    const done = s.lines.slice(from).filter((l) => l.ev === "http_done" && l.status === 0 &&
-      /\/num_ogg_loc\/de\/\d\.wav$/.test(l.url));
-    assert.strictEqual(new Set(done.map((l) => l.url)).size, 10, "ten files downloaded");
-    assert.ok(done.every((l) => l.code === 200));
-    let st = await s.settle();
-    assert.strictEqual(st.app.current_mod, "de");
+test("a voice pack downloads through fetch and its digits speak", () => withSession({}, async (s) => {
+  await s.loadSettled();
+  const from = s.lines.length;
+  await pickLanguage(s, "de");
+  await s.waitLine((l) => l.ev === "screen" && l.name === "room_loading", "the loading screen", 10000, from);
+  // Every file of the pack comes through the browser and is saved.
+  await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
+  const done = s.lines.slice(from).filter((l) => l.ev === "http_done" && l.status === 0 &&
+    /\/num_ogg_loc\/de\/\d\.wav$/.test(l.url));
+  assert.strictEqual(new Set(done.map((l) => l.url)).size, 10, "ten files downloaded");
+  assert.ok(done.every((l) => l.code === 200));
+  let st = await s.settle();
+  assert.strictEqual(st.app.current_mod, "de");
 
-    // Spoken digits (the mode key: notes, then spoken digits), then a 5.
-    const mode = element(st, "obj_btn_mode");
-    await s.tap(mode.x, mode.y);
-    await s.frames(3);
-    st = await s.state();
-    assert.strictEqual(st.app.snd_mode, 2);
-    const five = st.elements.find((e) => e.kind === "obj_btn" && e.fields.numb === 5);
-    const at = s.lines.length;
-    await s.tap(five.x, five.y);
-    const played = await s.waitLine((l) => l.ev === "sound" && l.file, "the pack's 5", 5000, at);
-    assert.match(played.file, /(^|\/)de\/5\.wav$/);
-    assert.deepStrictEqual(s.errors, []);
-  } finally {
-    await s.close();
-  }
-});
+  // Spoken digits (the mode key: notes, then spoken digits), then a 5.
+  const mode = element(st, "obj_btn_mode");
+  await s.tap(mode.x, mode.y);
+  await s.frames(3);
+  st = await s.state();
+  assert.strictEqual(st.app.snd_mode, 2);
+  const five = key(st, 5);
+  const at = s.lines.length;
+  await s.tap(five.x, five.y);
+  const played = await s.waitLine((l) => l.ev === "sound" && l.file, "the pack's 5", 5000, at);
+  assert.match(played.file, /(^|\/)de\/5\.wav$/);
+}));
 
-test("a download cut short fails, and its message shows in the page", async () => {
-  const s = await Session.open({ serverArgs: ["--fault", "cut:/de/3.wav"] });
-  try {
-    await s.loadSettled();
-    const from = s.lines.length;
-    await pickLanguage(s, "de");
-    const failed = await s.waitLine((l) => l.ev === "http_done" && /\/de\/3\.wav$/.test(l.url) &&
-      l.status !== 1, "the cut file's end", 30000, from);
-    assert.strictEqual(failed.status, -1, "a cut transfer is a failed request");
-    await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
-    const st = await s.state();
-    assert.strictEqual(st.app.current_mod, "en", "the previous language stays");
-    const shown = await s.page.$eval("#message", (m) => ({
-      text: m.textContent, visible: getComputedStyle(m).display !== "none" }));
-    assert.ok(shown.visible, "the message is on the page");
-    assert.match(shown.text, /^Во время загрузки произошла ошибка\.\n/);
-  } finally {
-    await s.close();
-  }
-});
+test("a download cut short fails, and its message shows in the page", () => withSession({ serverArgs: ["--fault", "cut:/de/3.wav"] }, async (s) => {
+  await s.loadSettled();
+  const from = s.lines.length;
+  await pickLanguage(s, "de");
+  const failed = await s.waitLine((l) => l.ev === "http_done" && /\/de\/3\.wav$/.test(l.url) &&
+    l.status !== 1, "the cut file's end", 30000, from);
+  assert.strictEqual(failed.status, -1, "a cut transfer is a failed request");
+  await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
+  const st = await s.state();
+  assert.strictEqual(st.app.current_mod, "en", "the previous language stays");
+  const shown = await s.page.$eval("#message", (m) => ({
+    text: m.textContent, visible: getComputedStyle(m).display !== "none" }));
+  assert.ok(shown.visible, "the message is on the page");
+  assert.match(shown.text, /^Во время загрузки произошла ошибка\.\n/);
+}));

@@ -147,6 +147,11 @@ class Session {
     return this.waitLine((l) => l.ev === "state", "state", 5000, from);
   }
 
+  // Until a sound of this name starts (looking from line `from` on).
+  waitSound(name, from, timeout = 5000) {
+    return this.waitLine((l) => l.ev === "sound" && l.name === name, `the sound ${name}`, timeout, from);
+  }
+
   // A finger taps at a layout position (one touch down, then up a frame later).
   async tap(x, y) {
     const c = await this.page.target().createCDPSession();
@@ -172,6 +177,22 @@ class Session {
     await new Promise((r) => this.site.server.close(() => r()));
     fs.rmSync(this.dir, { recursive: true, force: true });
   }
+}
+
+// Runs body(session) on a fresh session and closes it; the page must have thrown nothing.
+async function withSession(opts, body) {
+  const s = await Session.open(opts);
+  try {
+    await body(s);
+    if (s.errors.length) throw new Error(`the page threw: ${s.errors.join("; ")}`);
+  } finally {
+    await s.close();
+  }
+}
+
+// The number key of a digit in a state line.
+function key(state, digit) {
+  return state.elements.find((e) => e.kind === "obj_btn" && e.fields.numb === digit);
 }
 
 // The element of a state line of this kind (and these fields).
@@ -239,4 +260,4 @@ function sample(page, png, points) {
 }
 
 module.exports = {
-  compare, deskShot, sample, Session, element, startServers, launch, serve, DIST, HOST, ROOT, W, H };
+  compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, HOST, ROOT, W, H };
