@@ -46,6 +46,35 @@ test("taps on 3, 4 and 5 play their notes and show the face of 345", () => withS
   assert.strictEqual(dialer.fields.img, 2);
 }));
 
+// Headless Chromium lets any page play; phones' browsers start a page's audio suspended
+// until someone touches it. This page's audio starts so, as there.
+function audioLikeAPhone() {
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(o) {
+      super(o);
+      this.held = true;
+      super.suspend();
+    }
+    get state() { return this.held ? "suspended" : super.state; }
+    resume() {
+      this.held = false;
+      return super.resume();
+    }
+  };
+}
+
+test("the sound starts with the first touch, as browsers allow", () => withSession({ beforeLoad: audioLikeAPhone }, async (s) => {
+  await s.loadSettled();
+  const audio = () => s.page.evaluate(() => Module.SDL2.audioContext.state);
+  assert.strictEqual(await audio(), "suspended", "no sound before anyone touched the page");
+  const at = await keys(s);
+  const from = s.lines.length;
+  await s.tap(at(5).x, at(5).y);
+  await s.waitSound("snd_note5", from);
+  assert.strictEqual(await audio(), "running");
+}));
+
 test("five fingers landing at once are five presses in one frame", () => withSession({}, async (s) => {
   await s.loadSettled();
   const at = await keys(s);
