@@ -89,6 +89,28 @@ test("five fingers landing at once are five presses in one frame", () => withSes
   assert.strictEqual([...element(st, "obj_dialer").fields.str].sort().join(""), "12679");
 }));
 
+test("a link opens in a new tab that cannot reach back into the app", () => withSession({
+  beforeLoad: () => {
+    window.opened = [];
+    window.open = (...args) => { window.opened.push(args); return null; };
+  },
+}, async (s) => {
+  await s.loadSettled();
+  await s.throughGate("obj_pk");
+  let st;
+  do {
+    await s.frames(10);
+    st = await s.state();
+  } while (st.screen !== "room_pk");
+  const other = element(st, "obj_other");
+  const from = s.lines.length;
+  await s.tap(other.x, other.y);
+  const line = await s.waitLine((l) => l.ev === "url", "a link opened", 5000, from);
+  const opened = await s.page.evaluate(() => window.opened);
+  assert.deepStrictEqual(opened, [[line.url, "_blank", "noopener,noreferrer"]]);
+  assert.match(line.url, /^https:\/\//);
+}));
+
 test("Escape and the back gesture are the back key: the exit prompt, then the end", () => withSession({}, async (s) => {
   await s.loadSettled();
   const at = await keys(s);

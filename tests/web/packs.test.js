@@ -9,20 +9,10 @@ const { element, key, withSession } = require("./support.js");
 // From the main screen through the drawer's language button and the parents' question to
 // the language picker.
 async function openPicker(s) {
-  await s.tap(10, 600);  // the drawer's edge slides it out
-  await s.frames(30);
-  let st = await s.state();
-  const lang = element(st, "obj_ch_lang");
-  await s.tap(lang.x, lang.y);
-  await s.frames(5);
-  st = await s.state();
-  const q = element(st, "obj_checker");
-  assert.ok(q, "the parents' question is asked");
-  const [l, t] = q.fields.but[q.fields.d.indexOf(q.fields.c)];
-  await s.tap(l + q.fields.bw / 2, t + q.fields.bw / 2);
+  await s.throughGate("obj_ch_lang");
   for (;;) {
     await s.frames(10);
-    st = await s.state();
+    const st = await s.state();
     if (st.screen === "room_lang" && st.elements.some((e) => e.kind === "obj_english")) return st;
   }
 }

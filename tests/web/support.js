@@ -152,6 +152,23 @@ class Session {
     return this.waitLine((l) => l.ev === "sound" && l.name === name, `the sound ${name}`, timeout, from);
   }
 
+  // From the main screen: the drawer slides out, a tap on its button (obj_pk, the parents'
+  // corner, or obj_ch_lang, the languages) asks the parents' question, and the right
+  // answer is tapped.
+  async throughGate(button) {
+    await this.tap(10, 600);  // the drawer's edge
+    await this.frames(30);
+    let st = await this.state();
+    const b = element(st, button);
+    await this.tap(b.x, b.y);
+    await this.frames(5);
+    st = await this.state();
+    const q = element(st, "obj_checker");
+    if (!q) throw new Error("the parents' question was not asked");
+    const [l, t] = q.fields.but[q.fields.d.indexOf(q.fields.c)];
+    await this.tap(l + q.fields.bw / 2, t + q.fields.bw / 2);
+  }
+
   // A finger taps at a layout position (one touch down, then up a frame later).
   async tap(x, y) {
     const c = await this.page.target().createCDPSession();

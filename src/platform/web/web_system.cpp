@@ -22,6 +22,12 @@ EM_JS(void, web_message, (const char* text), {
     if (globalThis.Dialbee) Dialbee.message(UTF8ToString(text));
 });
 
+// A new tab that cannot reach back into this page (no opener), and is not told where the
+// visitor came from: the link may come from a server's answer.
+EM_JS(void, web_open_tab, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+
 EM_JS(void, web_quit, (), {
     if (globalThis.Dialbee) Dialbee.quit();
 });
@@ -51,12 +57,11 @@ void WebSystem::analytics(const std::string& name) {
 
 void WebSystem::open_url(const std::string& url) {
     trace_line::url(*this, url);
-    // SDL opens it in a new tab (window.open with "_blank").
     if (!url_allowed(url)) {
         if (debug_mode()) std::printf("url refused: %s\n", url.c_str());
         return;
     }
-    SDL_OpenURL(url.c_str());
+    web_open_tab(url.c_str());
 }
 
 void WebSystem::message_dialog(const std::string& text) {
