@@ -51,18 +51,36 @@ test("a voice pack downloads through fetch and its digits speak", () => withSess
   assert.match(played.file, /(^|\/)de\/5\.wav$/);
 }));
 
-test("a download cut short fails, and its message shows in the page", () => withSession({ serverArgs: ["--fault", "cut:/de/3.wav"] }, async (s) => {
+// What the page shows in its message box, if anything.
+function message(s) {
+  return s.page.$eval("#message", (m) => (getComputedStyle(m).display === "none" ? null : m.textContent));
+}
+
+// A pack file cut short or stalled: that request fails, the pack is not taken, and the
+// failure message shows in the page.
+for (const c of [
+  { what: "cut short", args: ["--fault", "cut:/de/3.wav"] },
+  { what: "stalled", args: ["--fault", "stall:/de/3.wav", "--stall-secs", "60"] },
+]) {
+  test(`a download ${c.what} fails, and its message shows in the page`, () => withSession({ serverArgs: c.args }, async (s) => {
+    await s.loadSettled();
+    const from = s.lines.length;
+    await pickLanguage(s, "de");
+    const failed = await s.waitLine((l) => l.ev === "http_done" && /\/de\/3\.wav$/.test(l.url) &&
+      l.status !== 1, "the file's end", 30000, from);
+    assert.strictEqual(failed.status, -1, "a failed request");
+    await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
+    assert.strictEqual((await s.state()).app.current_mod, "en", "the previous language stays");
+    assert.match(await message(s), /^Во время загрузки произошла ошибка\.\n/);
+  }));
+}
+
+test("answers the browser may not read are failed requests, with the network message", () => withSession({ allowOrigin: "http://127.0.0.1:9" }, async (s) => {
   await s.loadSettled();
   const from = s.lines.length;
-  await pickLanguage(s, "de");
-  const failed = await s.waitLine((l) => l.ev === "http_done" && /\/de\/3\.wav$/.test(l.url) &&
-    l.status !== 1, "the cut file's end", 30000, from);
-  assert.strictEqual(failed.status, -1, "a cut transfer is a failed request");
-  await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
-  const st = await s.state();
-  assert.strictEqual(st.app.current_mod, "en", "the previous language stays");
-  const shown = await s.page.$eval("#message", (m) => ({
-    text: m.textContent, visible: getComputedStyle(m).display !== "none" }));
-  assert.ok(shown.visible, "the message is on the page");
-  assert.match(shown.text, /^Во время загрузки произошла ошибка\.\n/);
+  await s.throughGate("obj_ch_lang");
+  const failed = await s.waitLine((l) => l.ev === "http_done" && /get_list\.php/.test(l.url), "the list's end", 15000, from);
+  assert.strictEqual(failed.status, -1);
+  await s.frames(5);
+  assert.strictEqual(await message(s), "Ошибка_сети! -1");
 }));

@@ -62,7 +62,7 @@ class Session {
     s.dir = fs.mkdtempSync(path.join(os.tmpdir(), "dialbee-web-"));
     s.site = await serve(DIST, 0);
     s.origin = `http://127.0.0.1:${s.site.port}`;
-    s.servers = await startServers(s.origin, opts.serverArgs || []);
+    s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
     s.browser = await launch(path.join(s.dir, "profile"));
     s.page = (await s.browser.pages())[0] || (await s.browser.newPage());
     await s.page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
