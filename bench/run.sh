@@ -8,7 +8,8 @@ echo "== engine: one frame of the main screen (budget: 50 us median)"
 "$B/bench/bench_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 echo
-echo "== window app: start to first frame, against a bare SDL2 window with SDL2_mixer (budget: 1.5x time, +40 MiB)"
+echo "== window app: start to first frame, against a bare SDL2 window with SDL2_mixer measured in the same run"
+echo "   (budget: a later start 1.25x time, a first start 1.6x, +32 MiB peak)"
 # Start to first frame: from just before the program is started to the moment it says its
 # first frame is on screen ("first frame at NS ns" on standard error), so closing down is
 # not counted. Peak memory is the whole run's. Prints "seconds max_rss_kib", best of 7.
@@ -42,8 +43,8 @@ awk -v ct="$ct" -v cm="$cm" -v at="$at" -v am="$am" -v bt="$bt" -v bm="$bm" 'BEG
   printf "dialbee, a later start   %.3f s  %.1f MiB peak\n", at, am/1024
   printf "dialbee, first start     %.3f s  %.1f MiB peak\n", ct, cm/1024
   printf "bare SDL                 %.3f s  %.1f MiB peak\n", bt, bm/1024
-  printf "ratio (later start)      %.2f x time, %+.1f MiB\n", (bt > 0 ? at/bt : 0), (am-bm)/1024
-  printf "ratio (first start)      %.2f x time, %+.1f MiB\n", (bt > 0 ? ct/bt : 0), (cm-bm)/1024
+  printf "ratio (later start)      %.2f x time, %+.1f MiB   (budget 1.25 x, +32 MiB)\n", (bt > 0 ? at/bt : 0), (am-bm)/1024
+  printf "ratio (first start)      %.2f x time, %+.1f MiB   (budget 1.60 x, +32 MiB)\n", (bt > 0 ? ct/bt : 0), (cm-bm)/1024
 }'
 
 for extra in "$B"/bench/bench_*; do

@@ -150,7 +150,7 @@ void obj_ads_push::check_plan() {
         return;
     }
     std::string text = read_file(g(), "plan.dat");
-    long long gnum = std::strtoll(read_file(g(), "gruns.dat").c_str(), nullptr, 10) - 1;
+    long long gnum = read_count(g(), "gruns.dat") - 1;
     auto doc = decode_object(text);
     if (!doc) return;
     json plan = *doc;

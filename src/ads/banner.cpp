@@ -7,7 +7,7 @@
 
 namespace db {
 
-bool banner_free(Game& g) { return equals_to_oneof(g.room_number(), 4, 8, 9); }
+bool banner_free(Game& g) { return !g.room_def().bars; }
 
 void init_banner(Game& g) {
     PlatformKind kind = g.p.sys->kind();
@@ -45,11 +45,14 @@ void show_banner(Game& g, int position) {
     }
 }
 
-void kid_ad(Game& g, int flag) {
-    if (flag && g.app.ad && !banner_free(g))
+bool kid_ad(Game& g, int flag) {
+    if (g.settings.kids_store) return false;  // no banner was made
+    if (flag && g.app.ad && !banner_free(g)) {
         show_banner(g, 3);
-    else
-        g.p.banner->move(-1, -1);
+        return true;
+    }
+    g.p.banner->move(-1, -1);
+    return false;
 }
 
 }  // namespace db

@@ -17,8 +17,11 @@ std::string TZ_get_pack(Game& g) {
 std::string gen_id(Game& g) {
     g.randomize();
     if (file_exists(g, "myid.dat")) return read_file(g, "myid.dat");
+    // From the system's random source: the game's generator is seeded from the clock, so
+    // an identifier drawn from it could be recomputed from the time since start.
+    uint64_t bits = g.p.sys->random_u64();
     std::string id;
-    for (int i = 0; i < 16; ++i) id += static_cast<char>('a' + g.irandom(15));
+    for (int i = 0; i < 16; ++i, bits >>= 4) id += static_cast<char>('a' + (bits & 15));
     write_file(g, "myid.dat", id);
     return id;
 }

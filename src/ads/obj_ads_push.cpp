@@ -13,10 +13,6 @@ namespace db {
 
 namespace {
 
-long long number_in(Game& g, const std::string& file) {
-    return std::strtoll(read_file(g, file).c_str(), nullptr, 10);
-}
-
 bool begins(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -30,16 +26,25 @@ void PA_save_reg(Game& g, const std::string& token) { write_file(g, "rid.dat", t
 
 std::string obj_ads_push::q(const std::string& v) const { return url_encode(v); }
 
+// The device identifier as a query value (the local one, or the platform's); the
+// kids-store variant sends none.
+std::string obj_ads_push::aid(bool local) const {
+    if (g().settings.kids_store) return "";
+    return "&aid=" + q(local ? gen_id(g()) : TZ_find_id(g()));
+}
+
 // ---- creation and the start-up request --------------------------------------------------
 
 void obj_ads_push::on_create() {
     persistent = true;
     depth = 100000;  // the house ad covers everything
-    app().ad = 1;
+    // The kids-store variant asks for no ads of any kind and shows none.
+    const bool kids = g().settings.kids_store;
+    app().ad = kids ? 0 : 1;
     main_srv = g().settings.ads_server;
     srv_push = main_srv + "gcm/";
     get_plan = -1;
-    if (g().p.sys->network()) {
+    if (g().p.sys->network() && !kids) {
         std::string addr = srv_push + "adsrv.php?game=" + q(TZ_get_pack(g()));
         adget = g().p.http->get_text(addr);
         sd(g(), "main q=" + addr);
@@ -52,7 +57,7 @@ void obj_ads_push::on_create() {
     step = 0;
     time = 1;
     st = 0;
-    init_banner(g());
+    if (!kids) init_banner(g());
 }
 
 void obj_ads_push::on_destroy() {
@@ -61,19 +66,24 @@ void obj_ads_push::on_destroy() {
 }
 
 void obj_ads_push::on_app_start() {
-    std::string runs = read_file(g(), "gruns.dat");
-    long long n = runs.empty() ? 0 : std::strtoll(runs.c_str(), nullptr, 10);
-    write_file(g(), "gruns.dat", n + 1);
+    write_file(g(), "gruns.dat", read_count(g(), "gruns.dat") + 1);
 }
 
 // ---- the banner follows the screens -------------------------------------------------------
 
+void obj_ads_push::banner(int flag) { banner_shown_ = kid_ad(g(), flag); }
+
+// A banner in place moves to the top centre of the display's new size.
+void obj_ads_push::on_resize(const View&) {
+    if (banner_shown_) show_banner(g(), 3);
+}
+
 void obj_ads_push::on_screen_enter() {
     if (banner_free(g())) {
-        kid_ad(g(), 0);
+        banner(0);
         set_timer(1, 0.5 * R);
     } else {
-        kid_ad(g(), 1);
+        banner(1);
     }
 }
 
@@ -90,23 +100,23 @@ void obj_ads_push::on_screen_leave() {
 void obj_ads_push::on_timer(int n) {
     if (n == 1) {
         sd(g(), "called kid_ad(1)");
-        kid_ad(g(), 1);
+        banner(1);
     } else if (n == 2) {
         // The run rule: on which starts the house ad comes up.
         std::string gr = read_file(g(), "gruns.dat");
         if (gr == "3" && file_exists(g(), "runs.dat")) write_file(g(), "runs.dat", "0");
-        std::string s = std::to_string(number_in(g(), "runs.dat") + 1);
+        std::string s = std::to_string(read_count(g(), "runs.dat") + 1);
         write_file(g(), "runs.dat", s);
-        if (std::strtoll(gr.c_str(), nullptr, 10) > 3 && (s == "2" || s == "5")) {
+        if (read_count(g(), "gruns.dat") > 3 && (s == "2" || s == "5")) {
             sd(g(), "+++++++++ showing 1/4 gr = " + gr + " s=" + s);
             action(1);
         }
     } else if (n == 0) {
         // Show the picture in spr with the link in url.
-        if (spr && app().ad) {
+        if (spr && app().ad && !g().settings.kids_store) {
             g().suspend_all_but(this);
             go = 1;
-            kid_ad(g(), 0);
+            banner(0);
         }
     }
 }
@@ -209,9 +219,9 @@ void obj_ads_push::action(int n) {
         }
     } else if (n == 1) {
         // Offer the stored house ad.
-        if (st > 15 * R) return;
+        if (st > 15 * R || g().settings.kids_store) return;
         if (app().ad == 0 && g().p.sys->kind() != PlatformKind::windows) return;
-        kid_ad(g(), 0);
+        banner(0);
         std::optional<json> doc;
         if (file_exists(g(), "ads.txt")) doc = decode_object(read_file(g(), "ads.txt"));
         if (g().p.sys->network() && file_exists(g(), "ad.png") && doc) {
@@ -235,7 +245,7 @@ void obj_ads_push::load_ads() {
 
 void obj_ads_push::reg_ads() {
     std::string addr = srv_push + "reg_ads.php?g=" + q(TZ_get_pack(g())) +
-                       "&aid=" + q(TZ_find_id(g())) + "&ver=" + q(read_file(g(), "adsver.dat"));
+                       aid(false) + "&ver=" + q(read_file(g(), "adsver.dat"));
     g().p.http->get_text(addr);
     sd(g(), addr);
 }
@@ -259,8 +269,12 @@ void obj_ads_push::draw() {
     const float W = g().room_w(), H = g().room_h();
     g().ds.alpha = 1;
     draw_rect(g(), false);
-    g().p.gfx->draw_image_stretched(spr, -0.6f * W + step * 0.8f * W / (time * R), 0.2f * H,
-                                    0.6f * W, 0.6f * H, 1);
+    const float left = -0.6f * W + step * 0.8f * W / (time * R);
+    g().p.gfx->draw_image_stretched(spr, left, 0.2f * H, 0.6f * W, 0.6f * H, 1);
+    // The close corner (0.65..0.8 W, 0.2..0.3 H once in place) shows a close mark, riding in
+    // with the picture.
+    draw_sprite_mode(g(), db::sprite(g(), "spr_ad_close"), 0, left + 0.525f * W, 0.25f * H, 1, 1, 0,
+                     c_white, 1);
     if (step < time * R) ++step;
 }
 
@@ -271,13 +285,13 @@ void obj_ads_push::on_press_any() {
     const bool on_picture = 0.2f * W < px && px < 0.8f * W && 0.2f * H < py && py < 0.8f * H;
     const bool close_corner = 0.65f * W < px && px < 0.8f * W && 0.2f * H < py && py < 0.3f * H;
     if (on_picture && !close_corner) {
-        g().p.sys->analytics("pressed_PLAN");
+        analytics_event(g(), "pressed_PLAN");
         g().p.sys->open_url(url);
     }
     g().resume_all();
     go = 0;
     step = 0;
-    kid_ad(g(), 1);
+    banner(1);
 }
 
 // ---- push -----------------------------------------------------------------------------
@@ -292,11 +306,11 @@ void obj_ads_push::on_push(const PushReport& r) {
         if (g().p.sys->kind() == PlatformKind::android) {
             PA_save_reg(g(), r.token);
             addr = srv_push + "reg.php?id=" + q(r.token) + "&tz=" + q(g().p.device->get_tz()) +
-                   "&loc=" + q(g().p.device->get_loc()) + "&aid=" + q(TZ_find_id(g())) +
+                   "&loc=" + q(g().p.device->get_loc()) + aid(false) +
                    "&game=" + q(TZ_get_pack(g())) + "&test=2";
         } else {
             addr = srv_push + "reg.php?id=" + q(r.token) + "&tz=0&loc=" + q(g().p.sys->os_lang()) +
-                   "&aid=" + q(gen_id(g())) + "&game=" + q(TZ_get_pack(g()));
+                   aid(true) + "&game=" + q(TZ_get_pack(g()));
         }
         sd(g(), "PUSH REG = " + addr);
         g().p.http->get_text(addr);
@@ -305,7 +319,7 @@ void obj_ads_push::on_push(const PushReport& r) {
         // A message without an identifier has nothing to report; it may still offer the ad.
         if (doc.is_object() && doc.contains("sid")) {
             std::string addr = srv_push + "reg_press.php?sid=" + q(json_text(doc["sid"])) +
-                               "&aid=" + q(TZ_find_id(g()));
+                               aid(false);
             sd(g(), "PUSH RECEIVED. REG query = " + addr);
             g().p.http->get_text(addr);
         } else {

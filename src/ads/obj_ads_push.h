@@ -30,8 +30,10 @@ public:
     void on_push(const PushReport& r) override;
     void on_update() override;
     void on_press_any() override;
+    void on_resize(const View& before) override;
     void action(int n) override;
     void draw() override;
+    bool holds_screen() const override { return go == 1; }
     void fields(json& out) const override;
 
     void load_ads();
@@ -42,6 +44,9 @@ public:
     void load_plan_images();
 
 private:
+    // Shows or hides the banner (kid_ad) and remembers which.
+    void banner(int flag);
+    bool banner_shown_ = false;
     void startup_answer(const HttpEvent& e);
     void plan_code(const std::string& code);
     void plan_answer(const HttpEvent& e);
@@ -51,6 +56,7 @@ private:
     void request_pieces();
     void load_picture(const std::string& file);
     std::string q(const std::string& v) const;
+    std::string aid(bool local) const;
     bool plan_checked_ = false;  // one start counts its slot once
 };
 

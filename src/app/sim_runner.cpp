@@ -55,6 +55,44 @@ bool parse_num(const std::string& s, double& out, double limit = kMaxPosition) {
     return true;
 }
 
+// What a screen can be: sides in whole pixels, the shape no wider nor taller than 4:1 (so
+// the view fits the largest port the renderer draws) and a density of real displays.
+constexpr long long kMinSide = 120, kMaxSide = 16384;
+constexpr double kMaxShape = 4, kMinDpi = 50, kMaxDpi = 2000;
+const char* const kDisplayUsage =
+    "takes WxH[@DPI]: W and H whole pixels from 120 to 16384, W/H from 1/4 to 4, DPI a "
+    "number from 50 to 2000";
+
+bool all_digits(const std::string& s, size_t max_len) {
+    return !s.empty() && s.size() <= max_len &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool parse_display(const std::string& s, DisplayInfo& d) {
+    const size_t x = s.find('x'), at = s.find('@');
+    if (x == std::string::npos || (at != std::string::npos && at < x)) return false;
+    const std::string ws = s.substr(0, x);
+    const std::string hs = s.substr(x + 1, at == std::string::npos ? std::string::npos : at - x - 1);
+    long long w = 0, h = 0;
+    if (!all_digits(ws, 5) || !all_digits(hs, 5) || !parse_int(ws, w) || !parse_int(hs, h))
+        return false;
+    if (w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) return false;
+    if (w > kMaxShape * h || h > kMaxShape * w) return false;
+    double dpi = 480;
+    if (at != std::string::npos) {
+        const std::string ds = s.substr(at + 1);
+        // digits with at most one point between them: no sign, exponent, nan or inf
+        const size_t dot = ds.find('.');
+        const bool plain = dot == std::string::npos
+                               ? all_digits(ds, 6)
+                               : all_digits(ds.substr(0, dot), 6) && all_digits(ds.substr(dot + 1), 6);
+        if (!plain || !parse_num(ds, dpi) || dpi < kMinDpi || dpi > kMaxDpi) return false;
+    }
+    d = DisplayInfo{static_cast<int>(w), static_cast<int>(h), static_cast<float>(dpi),
+                    static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
 // Checks one script line; "" when it is good, else why not.
 std::string check(const Event& e) {
     auto nargs = e.args.size();
@@ -95,6 +133,10 @@ std::string check(const Event& e) {
     }
     if (v == "goto")
         return nargs == 1 && room_by_name(e.args[0]) != Room::none ? "" : "goto takes a screen name";
+    if (v == "display") {
+        DisplayInfo d;
+        return nargs == 1 && parse_display(e.args[0], d) ? "" : std::string("display ") + kDisplayUsage;
+    }
     return "unknown verb " + v;
 }
 
@@ -179,20 +221,17 @@ void apply(SimWorld& w, const Event& e, std::multimap<int, Event>& later) {
         w.push->add(std::move(r));
     } else if (v == "record") w.rec->next_length(num(0));
     else if (v == "goto") w.game->goto_room(room_by_name(e.args[0]));
+    else if (v == "display") {
+        DisplayInfo d;
+        parse_display(e.args[0], d);
+        w.sys->set_display(d);
+        w.input->resize();
+    }
 }
 
 bool parse_clock(const std::string& s, LocalTime& t) {
     return std::sscanf(s.c_str(), "%d-%d-%dT%d:%d:%d", &t.year, &t.month, &t.day, &t.hour,
                        &t.minute, &t.second) == 6;
-}
-
-bool parse_display(const std::string& s, DisplayInfo& d) {
-    int w = 0, h = 0;
-    float dpi = 480;
-    int n = std::sscanf(s.c_str(), "%dx%d@%f", &w, &h, &dpi);
-    if (n < 2 || w <= 0 || h <= 0 || dpi <= 0) return false;
-    d = DisplayInfo{w, h, dpi, w, h};
-    return true;
 }
 
 // Visits every screen and writes a screenshot of each: what ./dev shot shows.
@@ -261,7 +300,9 @@ int run_sim(int argc, char** argv) {
             if (n != "on" && n != "off") fail_usage("--network takes on|off");
             cfg.opt.network = n == "on";
         } else if (a == "--display") {
-            if (!parse_display(val(), cfg.opt.display)) fail_usage("--display takes WxH[@DPI]");
+            std::string d = val();
+            if (!parse_display(d, cfg.opt.display))
+                fail_usage(std::string("--display ") + kDisplayUsage + ", not " + json(d).dump());
         } else if (a == "--screenshot") {
             std::string s = val();
             auto colon = s.find(':');
@@ -272,6 +313,8 @@ int run_sim(int argc, char** argv) {
         } else if (a == "--voice-server") cfg.voice_server = val();
         else if (a == "--ads-server") cfg.ads_server = val();
         else if (a == "--debug") cfg.opt.debug = true;
+        else if (a == "--kids-store") cfg.kids_store = 1;
+        else if (a == "--no-kids-store") cfg.kids_store = 0;
         else if (a == "--installed") cfg.opt.installed.insert(val());
         else if (a == "--tour") tour = val();
         else if (a == "--help" || a == "-h") {
@@ -280,7 +323,7 @@ int run_sim(int argc, char** argv) {
                 "  [--platform android|ios|windows|other] [--seed N] [--clock 2026-01-31T07:03:00]\n"
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
                 "  [--voice-server URL] [--ads-server URL] [--debug] [--installed PACKAGE]\n"
-                "  [--tour DIR]\n");
+                "  [--kids-store | --no-kids-store] [--tour DIR]\n");
             std::string root = Assets::locate();
             std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());
             return 0;

@@ -13,6 +13,7 @@ namespace db {
 struct SimConfig : SimPlatformConfig {
     unsigned seed = 1;
     std::string voice_server, ads_server;  // "" = the build settings
+    int kids_store = -1;           // 1 / 0 the kids-store variant or not, -1 the build's
 };
 
 class SimWorld {
@@ -31,6 +32,7 @@ public:
     SimGraphics* gfx;
     SimRecorder* rec;
     SimPush* push;
+    SimBanner* banner;
     SimDevice* device;
     SimHttp* http;
     std::unique_ptr<Game> game;

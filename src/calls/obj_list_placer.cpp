@@ -48,6 +48,7 @@ void obj_list_placer::place_rows() {
 
 void obj_list_placer::on_update() {
     her = -(static_cast<double>(app().phones.size()) * h - g().room_h() + y / 1.2);
+    if (drag && lifted_since(drag_by, drag_at_)) end_drag();
     if (drag) {
         const double fy = g().mdy(drag_by);
         sp1 = sp2;
@@ -85,14 +86,21 @@ void obj_list_placer::on_update() {
 
 void obj_list_placer::on_press_any() {
     const int f = gpress_by;
-    if (drag || g().mdy(f) <= y) return;
+    // The scroller stands at row 0's centre; the list's area begins at that row's top edge.
+    const float top = y - db::sprite(g(), "spr_list_row").h / 2;
+    if (drag || g().mdy(f) <= top) return;
     drag = 1;
     st_y = g().mdy(f) - dy;
     drag_by = f;
+    drag_at_ = g().frame_no();
 }
 
 void obj_list_placer::on_release_any() {
     if (!drag || gpress_by != drag_by) return;
+    end_drag();
+}
+
+void obj_list_placer::end_drag() {
     drag = 0;
     drag_by = -1;
     if (sp1 != 0 && sp2 != 0 && sp3 != 0 && sp4 != 0) {

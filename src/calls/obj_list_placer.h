@@ -24,6 +24,10 @@ public:
     // Places every row from dy.
     void place_rows();
     DB_FIELDS(h, dy, her, stretch, drag, drag_by, st_y, spee, sp1, sp2, sp3, sp4)
+
+private:
+    void end_drag();  // as the dragging finger's release: the fling starts
+    int drag_at_ = 0;  // frame of the drag's press
 };
 
 class obj_list_item;

@@ -42,10 +42,10 @@ void obj_pick::on_screen_leave() {
 
 void obj_pick::on_update() {
     const double W = g().room_w();
-    if (down && std::fabs(g().mdy(down_by) - y) < kvo(g(), 40)) {
+    if (down && !lifted_since(down_by, down_at_) && std::fabs(g().mdy(down_by) - y) < kvo(g(), 40)) {
         dx = std::clamp(g().mdx(down_by) - (x + sx), -W / 3, W / 3);
     } else {
-        // A finger that leaves the band ends the slide as a release would.
+        // A finger that leaves the band, or lifts unseen, ends the slide as a release would.
         if (down) {
             down = 0;
             action(0);
@@ -61,6 +61,7 @@ void obj_pick::on_update() {
 void obj_pick::on_press() {
     down = 1;
     down_by = press_by;
+    down_at_ = g().frame_no();
     sx = g().mdx(press_by) - x;
 }
 

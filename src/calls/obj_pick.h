@@ -27,6 +27,9 @@ public:
     void action(int n) override;
     void draw() override;
     DB_FIELDS(dx, shift, down, down_by, sx, step)
+
+private:
+    int down_at_ = 0;  // frame of the slide's press
 };
 
 }  // namespace db

@@ -74,6 +74,11 @@ void obj_multy::fields(json& out) const {
     out["cr"] = std::vector<bool>(cr, cr + 5);
 }
 
+bool obj_multitouchable::lifted_since(int f, int since) const {
+    const Finger& fi = g().in.f[Game::finger(f)];
+    return !fi.down || (fi.pressed && g().frame_no() != since);
+}
+
 void obj_multitouchable::multitouch_init() {
     press_by = -1;
     gpress_by = -1;
@@ -92,7 +97,11 @@ void obj_btn_dummy::on_create() {
     step = 0;
 }
 
-void obj_btn_dummy::on_press() { down = 1; }
+void obj_btn_dummy::on_press() {
+    down = 1;
+    hold_by_ = finger();
+    hold_at_ = g().frame_no();
+}
 
 void obj_btn_dummy::on_release() {
     if (down) {
@@ -107,6 +116,11 @@ void obj_btn_dummy::on_release_any() {
 }
 
 void obj_btn_dummy::on_end_update() {
+    // No long press under the gate, nor from a finger whose release never came here.
+    if (down && (!mt_enabled || lifted_since(hold_by_, hold_at_))) {
+        down = 0;
+        xscale = yscale = 1;
+    }
     if (!down) {
         tim = 0;
         return;
@@ -157,12 +171,12 @@ void obj_bg::on_create() {
     x = g().room_w() / 2;
     y = g().room_h() / 2;
     depth = -100000;
-    frame = equals_to_oneof(g().room(), Room::room_incoming, Room::room_call) ? 1 : 0;
+    frame = g().room_def().bg_frame;
     action(0);
 }
 
 void obj_bg::on_screen_enter() {
-    frame = equals_to_oneof(g().room(), Room::room_incoming, Room::room_call) ? 1 : 0;
+    frame = g().room_def().bg_frame;
     action(0);
 }
 
@@ -174,6 +188,9 @@ void obj_bg::action(int n) {
                         windows ? d.window_h : d.h);
     sd(g(), "view left=" + to_text(g().view.left) + " top=" + to_text(g().view.top));
 }
+
+// Frame 2 is the call background's sky, which runs on past its sides.
+void obj_bg::draw() { draw_across_view(*this, frame_index() == 1 ? 2 : frame_index()); }
 
 // ---- covers ------------------------------------------------------------------------------
 
@@ -192,6 +209,10 @@ void obj_cover2::on_create() {
     y = g().room_h();
     depth = 900;
 }
+
+void obj_cover::draw() { draw_across_view(*this, frame_index()); }
+
+void obj_cover2::draw() { draw_across_view(*this, frame_index()); }
 
 void place_frame(Game& g, bool with_back) {
     g.create<obj_multy>(0, 0);

@@ -34,6 +34,11 @@ public:
     virtual bool covers_touches() const { return false; }
     // The finger of the delivery in progress (press_by, else gpress_by).
     int finger() const { return press_by >= 0 ? press_by : gpress_by; }
+    // Whether finger f, which pressed in frame `since`, has lifted since: it is up now, or
+    // it went down again in a later frame. A hold or a drag ends when its finger lifts,
+    // also when the lift never reached this element (the gate had the touches, or an
+    // overlay suspended it and the finger came back to close the overlay).
+    bool lifted_since(int f, int since) const;
     DB_FIELDS(press_by, gpress_by, mt_enabled, drag)
 };
 
@@ -54,6 +59,9 @@ public:
     // The record key grows while held.
     virtual bool grows_while_held() const { return false; }
     DB_FIELDS(down, tim, timeout, ang, step, mt_enabled)
+
+private:
+    int hold_by_ = 0, hold_at_ = 0;  // the finger that pressed, and its frame
 };
 
 // Press button: action 0 at every press on it, no long press.
@@ -79,18 +87,21 @@ public:
     void on_create() override;
     void on_screen_enter() override;
     void action(int n) override;
+    void draw() override;
 };
 
 class obj_cover : public Element {
 public:
     DB_KIND(obj_cover)
     void on_create() override;
+    void draw() override;
 };
 
 class obj_cover2 : public Element {
 public:
     DB_KIND(obj_cover2)
     void on_create() override;
+    void draw() override;
 };
 
 // The view fitting of the background, as a routine for tests and benches.

@@ -37,11 +37,17 @@ public:
     virtual void action(int n) {}
     virtual void on_http(const HttpEvent& e) {}
     virtual void on_push(const PushReport& r) {}
+    // The view was fitted again on the same screen, the display having changed size;
+    // `before` is the view it replaced. Every element keeps its place in layout units.
+    virtual void on_resize(const View& before) {}
     virtual void draw();  // draw_me_big
     // The kind's own named fields, for the runner's state dump.
     virtual void fields(json& out) const {}
     // Touchable elements (obj_multitouchable and its kinds) answer true.
     virtual bool touchable() const { return false; }
+    // True while this element takes the screen from the child (the parental gate, the
+    // rating dialog, a house ad on show): nothing may call in meanwhile.
+    virtual bool holds_screen() const { return false; }
 
     // --- picture and transform ------------------------------------------------------------
     float x = 0, y = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/base_kinds.h"
 #include "core/util.h"
 
 namespace db {
@@ -47,6 +48,12 @@ void Game::destroy(Element* e) {
     e->on_destroy();
 }
 
+bool Game::screen_held() const {
+    for (auto& e : elements_)
+        if (e->alive && e->active && e->holds_screen()) return true;
+    return false;
+}
+
 void Game::suspend_all_but(Element* keep) {
     for (auto& e : elements_)
         if (e.get() != keep && e->alive) e->active = false;
@@ -73,7 +80,7 @@ bool Game::quit_requested() const { return p.sys->quit_requested(); }
 void Game::enter(Room r, bool app_start) {
     room_ = r;
     const RoomDef& d = rooms_[static_cast<int>(r)];
-    p.sys->trace(json{{"ev", "screen"}, {"name", room_name(r)}});
+    p.sys->trace(json{{"ev", "screen"}, {"name", d.name}});
     if (d.place) d.place(*this);
     if (app_start)
         for (Element* e : snapshot())
@@ -148,6 +155,13 @@ void Game::stage_primary() {
     }
 }
 
+void Game::refit() {
+    const View before = view;
+    if (auto* bg = find_any<obj_bg>()) bg->action(0);
+    for (Element* e : snapshot())
+        if (e->alive) e->on_resize(before);
+}
+
 void Game::stage_draw() {
     if (skip_draw) return;
     p.gfx->begin_frame(view);
@@ -185,6 +199,7 @@ void Game::frame() {
     in = InputFrame{};
     p.input->poll(in);
     primary_cleared_ = false;
+    if (in.resized) refit();
 
     run_stage(&Element::on_begin_frame);  // 1. touch dispatch
     stage_timers();                       // 2. timers
@@ -234,7 +249,7 @@ json Game::state_json() const {
                            {"alpha", e->alpha},
                            {"fields", f}});
     }
-    return json{{"ev", "state"}, {"screen", room_name(room_)}, {"app", app.to_json()},
+    return json{{"ev", "state"}, {"screen", room_def().name}, {"app", app.to_json()},
                 {"elements", els}};
 }
 

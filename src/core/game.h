@@ -42,6 +42,9 @@ public:
     // quit, or its window was closed).
     bool step();
     int frame_no() const { return frame_no_; }
+    // Fits the view again as a screen start does, after a change of the display's size;
+    // every element hears of it (on_resize), the suspended ones too.
+    void refit();
 
     // --- screens ------------------------------------------------------------------------
     Room room() const { return room_; }
@@ -101,6 +104,9 @@ public:
     }
     Element* by_serial(int serial);
     bool alive(const Element* e) const;  // still there and not removed
+
+    // Whether an active element holds the screen (Element::holds_screen).
+    bool screen_held() const;
 
     void suspend_all_but(Element* keep);
     void resume_all();

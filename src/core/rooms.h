@@ -1,4 +1,5 @@
-// The nine screens, their numbers in the screen order, and their layouts.
+// The nine screens and their numbers in the screen order. The screen table itself (names,
+// layouts, flags) is app/rooms.cpp; a new screen is a number here and a row there.
 #pragma once
 
 #include <array>
@@ -29,11 +30,10 @@ struct RoomDef {
     float w = 576, h = 1024;
     void (*place)(Game&) = nullptr;   // makes the screen's elements in order
     void (*setup)(Game&) = nullptr;   // the screen's own set-up step, after app start
+    bool bars = true;                 // shows the banner and the status bar
+    int bg_frame = 0;                 // the background picture's frame
 };
 
 using RoomTable = std::array<RoomDef, kRooms + 1>;  // indexed by screen number
-
-const char* room_name(Room r);
-Room room_by_name(const std::string& name);
 
 }  // namespace db

@@ -14,6 +14,9 @@ struct Settings {
     std::string banner_ios = DIALBEE_CFG_BANNER_IOS;
     std::string other_apps_url = DIALBEE_CFG_OTHER_APPS_URL;
     std::string support_mail = DIALBEE_CFG_SUPPORT_MAIL;
+    // The kids-store variant: every link out past the parental gate (asking two sums), no
+    // banner or house ad asked for or shown, no analytics, no device identifier sent.
+    bool kids_store = DIALBEE_CFG_KIDS_STORE;
 };
 
 }  // namespace db

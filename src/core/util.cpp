@@ -1,7 +1,11 @@
 #include "core/util.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#include "core/obj_message.h"
+#include "core/texts.h"
 
 namespace db {
 
@@ -13,12 +17,16 @@ int sd(Game& g, const std::string& text) {
 SoundHandle snd(Game& g, const std::string& name) { return g.p.audio->play(name, 1, false); }
 
 void show_messag(Game& g, const std::string& text) {
-    if (g.p.sys->kind() == PlatformKind::windows) {
-        g.p.sys->message_dialog(text);
-    } else {
-        sd(g, text);
-        g.p.sys->notice(text);
-    }
+    // The log keeps the text as written, so logs stay comparable; the grown-up reads it in
+    // the device's language, drawn over the screen on every system.
+    sd(g, text);
+    const std::string shown = for_grownups(g, text);
+    g.p.sys->message_dialog(shown);
+    obj_message::show(g, shown);
+}
+
+void analytics_event(Game& g, const std::string& name) {
+    if (!g.settings.kids_store) g.p.sys->analytics(name);
 }
 
 int CrashLog(Game& g, const std::string& text) {
@@ -50,6 +58,14 @@ void write_file(Game& g, const std::string& name, const std::string& value) {
 bool file_exists(Game& g, const std::string& name) { return g.p.storage->exists(name); }
 
 void file_delete(Game& g, const std::string& name) { g.p.storage->remove(name); }
+
+long long read_count(Game& g, const std::string& name) {
+    const std::string t = read_file(g, name);
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < 0 || v > kMaxCount) return 0;
+    return v;
+}
 
 std::string list_write(const std::vector<std::string>& items) { return json(items).dump(); }
 
@@ -162,6 +178,13 @@ void Ini::close() {
     g_.p.storage->write(name_, out);
 }
 
+bool idle_calls_on(Game& g) { return Ini(g, "mod.ini").read_real("main", "idle", 1) != 0; }
+
+void set_idle_calls(Game& g, bool on) {
+    Ini ini(g, "mod.ini");
+    ini.write_real("main", "idle", on ? 1 : 0);
+}
+
 // ---- lengths and drawing -------------------------------------------------------------
 
 float ko(Game& g, float len) { return len * g.app.scale; }
@@ -184,6 +207,25 @@ void draw_me_big(Element& e) {
     if (!e.sprite || e.alpha <= 0) return;
     e.g().p.gfx->draw_sprite(*e.sprite, e.frame_index(), e.x, e.y, e.xscale, e.yscale, e.angle,
                              e.blend, e.alpha);
+}
+
+void draw_across_view(Element& e, int beside) {
+    draw_me_big(e);
+    if (!e.sprite || e.alpha <= 0) return;
+    const float w = e.drawn_w();
+    if (w <= 0) return;
+    const View& v = e.g().view;
+    const float xo = e.sprite->xo * e.xscale, left = e.x - xo;
+    // Copy k stands k pictures to the right (left when negative); the odd ones are flipped,
+    // so each copy meets its neighbour with the same column.
+    auto copy = [&](int k) {
+        const float l = left + k * w;
+        const bool flip = k % 2 != 0;
+        e.g().p.gfx->draw_sprite(*e.sprite, beside, flip ? l + w - xo : l + xo, e.y,
+                                 flip ? -e.xscale : e.xscale, e.yscale, 0, e.blend, e.alpha);
+    };
+    for (int k = 1; left - (k - 1) * w > v.left; ++k) copy(-k);
+    for (int k = 1; left + k * w < v.left + v.w; ++k) copy(k);
 }
 
 std::pair<const SpriteDef*, float> get_big(const SpriteDef& s) { return {&s, 1.0f}; }

@@ -28,8 +28,12 @@ std::string to_text(const T& v) {
 int sd(Game& g, const std::string& text);
 // Plays a sound once at priority 1.
 SoundHandle snd(Game& g, const std::string& name);
-// A dialog on Windows, a debug line elsewhere; "#" is a line break.
+// A message for a grown-up: a debug line with the text as written, and the text in the
+// device's language drawn over the screen for a few seconds (trace: a dialog line); "#" is
+// a line break.
 void show_messag(Game& g, const std::string& text);
+// An analytics event; the kids-store variant sends none.
+void analytics_event(Game& g, const std::string& name);
 // A crash-reporter breadcrumb; gives 1.
 int CrashLog(Game& g, const std::string& text);
 
@@ -52,6 +56,11 @@ inline void write_file(Game& g, const std::string& name, int value) {
     write_file(g, name, std::to_string(value));
 }
 bool file_exists(Game& g, const std::string& name);
+// A stored count (app starts, runs): the number its text begins with, when that lies in
+// 0..kMaxCount; anything else (missing, no number, negative, out of range) counts as
+// damaged and reads as 0, so adding 1 can never overflow.
+inline constexpr long long kMaxCount = 1'000'000'000'000'000'000;
+long long read_count(Game& g, const std::string& name);
 void file_delete(Game& g, const std::string& name);
 
 // The platform's list serialiser: a list of texts as one line and back.
@@ -62,6 +71,11 @@ std::vector<std::string> list_read(const std::string& line);
 // back out recurses once per level.
 inline constexpr int kJsonDepth = 64;
 json parse_json(const std::string& text);
+
+// The parents' switch for the idle calls and messages, "mod.ini" [main] "idle": on unless
+// it holds 0.
+bool idle_calls_on(Game& g);
+void set_idle_calls(Game& g, bool on);
 
 // INI files: open, read with a default, write, close (which stores).
 class Ini {
@@ -92,6 +106,10 @@ void draw_rect(Game& g, bool dim);
 void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
                       float angle, Color c, float alpha);
 void draw_me_big(Element& e);
+// draw_me_big, and where the view reaches past the picture's sides, the picture's frame
+// `beside` again and again, mirrored each time, up to the view's edges: the backgrounds
+// and covers fill a view of any width without a seam.
+void draw_across_view(Element& e, int beside);
 std::pair<const SpriteDef*, float> get_big(const SpriteDef& s);
 const SpriteDef& sprite(Game& g, const std::string& name);
 

@@ -2,14 +2,35 @@
 
 #include <iterator>
 
+#include "core/util.h"
+
 namespace db {
 
-int get_lng_numb(const std::string& code) {
+namespace {
+// The table's frame of a code, -1 when it is not listed ("EN" is the built-in English).
+int table_frame(const std::string& code) {
     static const char* const codes[] = {"en", "es", "ru", "fr", "de", "pt", "ar", "ch", "du",
                                         "he", "in", "it", "kr", "pl", "th", "tk", "vi"};
     for (int i = 0; i < static_cast<int>(std::size(codes)); ++i)
         if (code == codes[i]) return i;
-    return 0;
+    return code == "EN" ? 0 : -1;
+}
+}  // namespace
+
+int get_lng_numb(const std::string& code) {
+    const int f = table_frame(code);
+    return f < 0 ? 0 : f;
+}
+
+bool has_lang_name(const std::string& code) { return table_frame(code) >= 0; }
+
+void draw_lang_name(Game& g, const std::string& code, float x, float y, float k) {
+    const int f = table_frame(code);
+    if (f >= 0)
+        g.p.gfx->draw_sprite(sprite(g, "spr_lang_name"), f, x, y, k, k, 0, c_white, 1);
+    else
+        g.p.gfx->draw_text(code, x, y, HAlign::center, VAlign::middle, 0.5f * k, 0.5f * k, 0,
+                           c_white, 1);
 }
 
 }  // namespace db

@@ -6,4 +6,11 @@
 namespace db {
 // Frame of the code's flag; a code not in the table gives 0.
 int get_lng_numb(const std::string& code);
+
+class Game;
+// Whether the table has a picture of the language's own name for the code.
+bool has_lang_name(const std::string& code);
+// The language's own name ("Deutsch", "Español"), a picture of spr_lang_name centred on
+// (x, y) at scale k; a code not in the table writes the code itself, in white.
+void draw_lang_name(Game& g, const std::string& code, float x, float y, float k);
 }  // namespace db

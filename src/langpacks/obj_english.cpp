@@ -74,6 +74,8 @@ void obj_english::draw() {
     Game& gm = g();
     const float s = ko(gm, 1);
     gm.p.gfx->draw_sprite(*sprite, frame_index(), x, y, s, s, 0, c_white, 1);
+    // Its own name under it, so a parent need not know the flags.
+    draw_lang_name(gm, code, x, y + ko(gm, 50), 0.75f * s);
     if (ready == 0) {
         float l, t, r, b;
         if (!bbox(l, t, r, b)) return;

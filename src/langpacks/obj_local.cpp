@@ -1,6 +1,8 @@
 #include "langpacks/obj_local.h"
 
+#include "core/texts.h"
 #include "core/util.h"
+#include "langpacks/get_lng_numb.h"
 #include "langpacks/obj_btn_get_list.h"
 
 namespace db {
@@ -21,7 +23,11 @@ void obj_local::draw() {
     draw_me_big(*this);
     // Two lines 20 units apart in a 70-unit row: font0 at half its size.
     const float k = 0.5f;
-    gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
+    // A caption that is just the code shows as the language's own name.
+    if (name == code && has_lang_name(code))
+        draw_lang_name(gm, code, x, y - 12, 0.6f);
+    else
+        gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
     auto* list = gm.first<obj_btn_get_list>();
     const std::vector<std::string> none;
     struct State {
@@ -31,8 +37,12 @@ void obj_local::draw() {
     static const State states[] = {{"Не загружен", {255, 0, 0}},
                                    {"Частично загружен", {0, 0, 255}},
                                    {"Загружен", {0, 128, 0}}};
-    const State& st = states[is_loaded(gm, list ? list->files : none, code)];
-    gm.p.gfx->draw_text(st.text, x, y + 10, HAlign::center, VAlign::middle, k, k, 0, st.c, 1);
+    // The built-in language is ready without a pack: "not loaded" under it would mislead.
+    static const State built_in = {"Встроенный", {0, 128, 0}};
+    const State& st = is_local_lng(code) ? built_in
+                                         : states[is_loaded(gm, list ? list->files : none, code)];
+    gm.p.gfx->draw_text(for_grownups(gm, st.text), x, y + 10, HAlign::center, VAlign::middle, k, k, 0,
+                        st.c, 1);
 }
 
 }  // namespace db

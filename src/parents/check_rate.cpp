@@ -1,25 +1,31 @@
 #include "parents/check_rate.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
+#include "core/texts.h"
 #include "core/util.h"
+#include "parents/obj_checker.h"
 #include "parents/rateusWindow.h"
 
 namespace db {
 
 namespace {
-// A missing file, or one that does not hold a number, counts as 3.
-int read_counter(Game& g) {
+// A missing file, or one that does not hold a whole number of the counter's range, counts
+// as 3: 99999999999999999999 must not wrap round to -1 and silence the dialog for good.
+long long read_counter(Game& g) {
     const std::string t = read_file(g, "rate.dat");
     char* end = nullptr;
-    const long v = std::strtol(t.c_str(), &end, 10);
-    if (t.empty() || *end != '\0') return 3;
-    return static_cast<int>(v);
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    if (t.empty() || *end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return 3;
+    return v;
 }
 }  // namespace
 
 int check_rate(Game& g) {
-    int v = read_counter(g) - 1;
+    long long v = read_counter(g) - 1;
     if (v < 0) return 0;
     if (v == 0) v = 3;
     write_file(g, "rate.dat", v);
@@ -30,8 +36,16 @@ int check_rate(Game& g) {
 
 void disable_rate(Game& g) { write_file(g, "rate.dat", -1); }
 
+bool rateus_pressable(Game& g) { return !g.exists<obj_checker>(); }
+
+bool rateus_link_now(Game& g, Element& control) {
+    if (!g.settings.kids_store) return true;
+    check_adult(g, control);
+    return false;
+}
+
 int rateus_frame(Game& g, bool window) {
-    const bool ru = g.p.sys->os_lang() == "ru";
+    const bool ru = device_ru(g);
     return window ? (ru ? 0 : 1) : (ru ? 1 : 0);
 }
 

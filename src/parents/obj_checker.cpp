@@ -14,16 +14,14 @@ void set_touches(Game& g, int on) {
 }
 }  // namespace
 
-void check_adult(Game& g, obj_btn_dummy& requester) {
+void check_adult(Game& g, Element& requester) {
+    auto* button = dynamic_cast<obj_btn_dummy*>(&requester);
+    if (button) button->down = 0;
     // Two fingers on the button in one pass would stack a second gate on the first.
-    if (g.exists<obj_checker>()) {
-        requester.down = 0;
-        return;
-    }
+    if (g.exists<obj_checker>()) return;
     set_touches(g, 0);
     auto* gate = g.create<obj_checker>(0, 0);
     gate->ist = requester.serial;
-    requester.down = 0;
 }
 
 // 0..2c holds too few wrong answers for the sums 0 and 1; they share the pool of the sum 2.
@@ -41,6 +39,13 @@ void obj_checker::make_question(int a_, int b_) {
     for (int i = 3; i > 0; --i) std::swap(d[i], d[g().irandom(i)]);
 }
 
+void obj_checker::new_question() {
+    g().randomize();
+    const int a0 = g().irandom(20);
+    const int b0 = g().irandom(20);
+    make_question(a0, b0);
+}
+
 std::string obj_checker::question() const {
     return std::to_string(a) + "+" + std::to_string(b) + "= ?";
 }
@@ -49,11 +54,10 @@ void obj_checker::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_checker");
     frame_speed = 0;
-    depth = 5000;
-    g().randomize();
-    const int a0 = g().irandom(20);
-    const int b0 = g().irandom(20);
-    make_question(a0, b0);
+    depth = 7000;  // over the rating dialog, whose links it guards in the kids-store variant
+    // Random tapping passes one sum in four; the kids-store variant asks two in a row.
+    left = g().settings.kids_store ? 2 : 1;
+    new_question();
     x = (g().room_w() - drawn_w()) / 2;
     y = (g().room_h() - drawn_h()) / 2;
     but.clear();
@@ -65,9 +69,14 @@ void obj_checker::on_press() {
     for (int i = 0; i < 4; ++i) {
         const float l = but[i][0], t = but[i][1];
         if (!(l < px && px < l + bw && t < py && py < t + bw)) continue;
+        if (d[i] == c && --left > 0) {
+            new_question();
+            return;
+        }
         set_touches(g(), 1);
         if (d[i] == c) {
-            g().p.sys->analytics("Passed parents check");
+            sd(g(), "parents check passed");
+            analytics_event(g(), "Passed parents check");
             if (Element* r = g().by_serial(ist)) r->action(0);
         }
         g().destroy(this);

@@ -17,19 +17,24 @@ public:
     int ist = -1;      // serial of the requester, whose action 0 a right answer fires
     int bw = 59;       // side of an answer square
     std::vector<std::array<float, 2>> but;  // top-left corners of the squares
+    int left = 1;      // sums still to answer: 2 at first in the kids-store variant
     void on_create() override;
     void on_press() override;
     void draw() override;
-    DB_FIELDS(a, b, c, d, ist, bw, but, mt_enabled)
+    bool holds_screen() const override { return true; }
+    DB_FIELDS(a, b, c, d, ist, bw, but, left, mt_enabled)
 
     // Sets the addends and draws the answers on offer.
     void make_question(int a, int b);
+    // A new question with addends drawn afresh.
+    void new_question();
     // Wrong answers are drawn from 0..pool_max(c).
     static int pool_max(int c);
     std::string question() const;
 };
 
-// Opens the gate for the requester; a right answer fires its action 0.
-void check_adult(Game& g, obj_btn_dummy& requester);
+// Opens the gate for the requester (clearing a button's pressed flag); a right answer fires
+// its action 0.
+void check_adult(Game& g, Element& requester);
 
 }  // namespace db

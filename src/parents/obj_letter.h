@@ -12,4 +12,8 @@ public:
     void on_press() override;
 };
 
+// What the app keeps on the device and sends where, and how to remove it, in the device's
+// language: the body of the letter to support.
+std::string privacy_note(Game& g);
+
 }  // namespace db

@@ -1,10 +1,13 @@
 #include "parents/obj_other.h"
 
+#include "core/texts.h"
 #include "core/util.h"
 
 namespace db {
 
-int loc_ind(Game& g) { return g.app.current_mod == "ru" ? 1 : 0; }
+// By the device's language, like every text for grown-ups: a parent who chose Russian
+// voices for the child still reads the corner in the device's language.
+int loc_ind(Game& g) { return device_ru(g) ? 1 : 0; }
 
 void obj_other::on_create() {
     obj_multitouchable::on_create();
@@ -15,7 +18,7 @@ void obj_other::on_create() {
 
 void obj_other::on_release() {
     snd(g(), "snd_click");
-    g().p.sys->analytics("Pressed_other_games");
+    analytics_event(g(), "Pressed_other_games");
     g().p.sys->open_url(g().settings.other_apps_url);
 }
 

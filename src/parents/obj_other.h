@@ -12,7 +12,7 @@ public:
     void on_release() override;
 };
 
-// 1 when the voice language is Russian: the frame of the parents' corner pictures.
+// 1 on a device set to Russian: the frame of the parents' corner pictures.
 int loc_ind(Game& g);
 
 }  // namespace db

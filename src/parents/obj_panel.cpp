@@ -53,6 +53,7 @@ void obj_panel::on_press_any() {
     if (g().mdx(f) < x + ko(g(), 30) && !down) {
         down = 1;
         down_by = f;
+        down_at_ = g().frame_no();
         free = 1;
     }
 }
@@ -71,6 +72,10 @@ void obj_panel::on_release() {
 
 void obj_panel::on_release_any() {
     if (finger_of(gpress_by) != down_by) return;
+    end_drag();
+}
+
+void obj_panel::end_drag() {
     down = 0;
     const float L = g().view.left;
     if (x > 0.75f * drawn_w() + L) {
@@ -84,8 +89,12 @@ void obj_panel::on_timer(int n) {
     if (n == 0) free = 1;
 }
 
+// It keeps its place by the view's left edge: shut stays shut, out stays as far out.
+void obj_panel::on_resize(const View& before) { x += g().view.left - before.left; }
+
 void obj_panel::on_update() {
     const float L = g().view.left;
+    if (down && lifted_since(down_by, down_at_)) end_drag();
     if (down) {
         x = g().mdx(down_by);
         float l, t, r, b;

@@ -22,10 +22,15 @@ public:
     void on_release_any() override;
     void on_timer(int n) override;
     void on_update() override;
+    void on_resize(const View& before) override;
     DB_FIELDS(down, down_by, free, goout, dow, s_y, mt_enabled)
 
     // Distance from the view's left edge to the drawer's x when fully out.
     float out_x() const;
+
+private:
+    void end_drag();
+    int down_at_ = 0;  // frame of the drag's press
 };
 
 }  // namespace db

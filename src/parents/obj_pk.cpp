@@ -17,6 +17,8 @@ void obj_pk::on_update() {
     if (auto* p = g().first<obj_panel>()) x = p->x - drawn_w() / 2 - ko(g(), 20);
 }
 
+void obj_pk::on_resize(const View& before) { x += g().view.left - before.left; }
+
 void obj_pk::on_press() {
     // The drawer's press anywhere has just started a drag with this finger: end it.
     if (auto* p = g().first<obj_panel>()) p->down = 0;
@@ -25,7 +27,7 @@ void obj_pk::on_press() {
 
 void obj_pk::action(int n) {
     if (n != 0) return;
-    g().p.sys->analytics("Entered_PC");
+    analytics_event(g(), "Entered_PC");
     g().goto_room(Room::room_pk);
 }
 

@@ -1,14 +1,13 @@
 #include "parents/obj_pk_title.h"
 
 #include "core/font.h"
+#include "core/texts.h"
 #include "core/util.h"
-#include "parents/obj_other.h"
 
 namespace db {
 
 void obj_pk_title::on_create() {
-    // In the language of the corner's pictures.
-    text = loc_ind(g()) ? "Для родителей" : "For parents";
+    text = device_text(g(), "Для родителей", "For parents");
 }
 
 void obj_pk_title::draw() {

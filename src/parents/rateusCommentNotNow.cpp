@@ -13,6 +13,7 @@ void rateusCommentNotNow::on_create() {
 }
 
 void rateusCommentNotNow::on_press() {
+    if (!rateus_pressable(g())) return;
     snd(g(), "snd_click");
     disable_rate(g());
     g().p.sys->quit();

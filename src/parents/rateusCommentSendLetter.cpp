@@ -13,7 +13,12 @@ void rateusCommentSendLetter::on_create() {
 }
 
 void rateusCommentSendLetter::on_press() {
-    g().p.sys->analytics("Pressed_send_letter");
+    if (rateus_pressable(g()) && rateus_link_now(g(), *this)) action(0);
+}
+
+void rateusCommentSendLetter::action(int n) {
+    if (n != 0) return;
+    analytics_event(g(), "Pressed_send_letter");
     snd(g(), "snd_click");
     disable_rate(g());
     g().p.sys->open_url("mailto:" + g().settings.support_mail);

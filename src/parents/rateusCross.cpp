@@ -1,6 +1,7 @@
 #include "parents/rateusCross.h"
 
 #include "core/util.h"
+#include "parents/check_rate.h"
 
 namespace db {
 
@@ -12,6 +13,7 @@ void rateusCross::on_create() {
 
 // Leaves the counter as it is, so the dialog comes again on the third exit after.
 void rateusCross::on_press() {
+    if (!rateus_pressable(g())) return;
     snd(g(), "snd_click");
     g().p.sys->quit();
 }

@@ -14,7 +14,12 @@ void rateusFiveStarsButton::on_create() {
 }
 
 void rateusFiveStarsButton::on_press() {
-    g().p.sys->analytics("Pressed_5star_rating");
+    if (rateus_pressable(g()) && rateus_link_now(g(), *this)) action(0);
+}
+
+void rateusFiveStarsButton::action(int n) {
+    if (n != 0) return;
+    analytics_event(g(), "Pressed_5star_rating");
     disable_rate(g());
     snd(g(), "snd_click");
     g().p.sys->open_url("market://details?id=" + TZ_get_pack(g()));

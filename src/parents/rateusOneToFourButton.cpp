@@ -15,8 +15,9 @@ void rateusOneToFourButton::on_create() {
 }
 
 void rateusOneToFourButton::on_press() {
+    if (!rateus_pressable(g())) return;
     Game& gm = g();
-    gm.p.sys->analytics("Pressed_1_4star_rating");
+    analytics_event(gm, "Pressed_1_4star_rating");
     snd(gm, "snd_click");
     if (auto* w = gm.first<rateusWindow>()) gm.destroy(w);  // with its controls, this one too
     gm.create<rateusCommentWindow>(gm.room_w() / 2, gm.room_h() / 2);

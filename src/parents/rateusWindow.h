@@ -15,6 +15,7 @@ public:
     void on_destroy() override;
     void on_screen_leave() override;
     void draw() override;
+    bool holds_screen() const override { return true; }
     DB_FIELDS(controls)
 };
 

@@ -3,16 +3,18 @@
 #include "parents/obj_letter.h"
 #include "parents/obj_other.h"
 #include "parents/obj_pk_title.h"
+#include "parents/obj_sw_idle.h"
 
 namespace db {
 
-// Layout of room_pk: the title and the two link buttons in a column.
+// Layout of room_pk: the title, the two link buttons and the switch in a column.
 void place_room_pk(Game& g) {
     place_frame(g, true);
     const float cx = g.room_w() / 2;
     g.create<obj_pk_title>(cx, 300);
     g.create<obj_other>(cx, 470);
     g.create<obj_letter>(cx, 630);
+    g.create<obj_sw_idle>(cx - 40, 860);
 }
 
 }  // namespace db

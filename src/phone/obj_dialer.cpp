@@ -45,12 +45,22 @@ void obj_dialer::on_create() {
     set_sprite("spr_display");
     frame_speed = 0;
     set_timer(1, kIdleFirst);
+    seen_ = g().frame_no();
+    idle_calls = idle_calls_on(g()) ? 1 : 0;
 }
 
 void obj_dialer::on_press_any() { set_timer(1, kIdleAgain); }
 
+// While the gate, the rating dialog or a house ad holds the screen nobody calls in: the idle
+// count waits and runs in full again from when the screen is the child's once more.
+void obj_dialer::hold_idle_call() { set_timer(1, kIdleAgain); }
+
 void obj_dialer::on_update() {
-    if (al >= 0) {
+    if (g().screen_held() || seen_ + 1 < g().frame_no()) hold_idle_call();
+    seen_ = g().frame_no();
+    // A digit typed since the last look-up stops the fade there, so the fade's last step
+    // must not clear it away first.
+    if (al >= 0 && str == pre_str) {
         al -= kFadeStep;
         if (al <= 1e-9) {  // twenty steps of 0.05 do not land exactly on 0
             str.clear();
@@ -76,6 +86,11 @@ void obj_dialer::on_timer(int n) {
         if (song_is_playing(g()) && str.size() < 3) return;
         al = 1;
     } else if (n == 1) {
+        if (!idle_calls) return;  // the parents switched them off
+        if (g().screen_held()) {
+            hold_idle_call();
+            return;
+        }
         if (g().p.rec->is_playing() > 0 || song_is_playing(g())) return;
         if (g().irandom(10) < 5)
             go_sms(g());

@@ -14,13 +14,18 @@ public:
     std::string str, pre_str;
     double al = -1;  // fade: below 0 when none runs
     int img = -1;    // matched character, -1 for none
+    int idle_calls = 1;  // the parents' switch: 0, the idle timer brings nothing
     void on_create() override;
     void on_press_any() override;
     void on_update() override;
     void on_timer(int n) override;
     void on_space() override;
     void draw() override;
-    DB_FIELDS(str, pre_str, al, img)
+    DB_FIELDS(str, pre_str, al, img, idle_calls)
+
+private:
+    void hold_idle_call();
+    int seen_ = -1;  // frame of the last update; a gap means an overlay suspended us
 };
 
 // The phone-book index that a typed text matches, -1 for none; leading zeros do not count.

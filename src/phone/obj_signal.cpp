@@ -12,7 +12,7 @@ std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 std::string clock_text(const LocalTime& t) { return two(t.hour) + ":" + two(t.minute); }
 
-bool status_bar_hidden(Game& g) { return equals_to_oneof(g.room_number(), 4, 8, 9); }
+bool status_bar_hidden(Game& g) { return !g.room_def().bars; }
 
 void obj_signal::on_create() {
     set_sprite("spr_signal");

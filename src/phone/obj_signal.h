@@ -17,7 +17,7 @@ public:
 
 // "HH:MM" of a local time.
 std::string clock_text(const LocalTime& t);
-// The status bar is hidden on the call and message screens.
+// The status bar is hidden on the call and message screens (by the screen table).
 bool status_bar_hidden(Game& g);
 
 }  // namespace db

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include <arpa/inet.h>
+#include <SDL_loadso.h>
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -28,6 +28,60 @@ struct CurlHttp::Transfer {
 };
 
 namespace {
+
+// libcurl and the forty libraries it brings are loaded with the first request, not at the
+// start of the program: a start without network never loads them, and one with network
+// loads them after its first frame is on the screen.
+struct CurlApi {
+    bool ok = false;
+    CURLcode (*global_init)(long);
+    CURL* (*easy_init)();
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+    void (*easy_cleanup)(CURL*);
+    CURLM* (*multi_init)();
+    CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+    CURLMcode (*multi_perform)(CURLM*, int*);
+    CURLMsg* (*multi_info_read)(CURLM*, int*);
+    CURLMcode (*multi_cleanup)(CURLM*);
+};
+
+#if defined(_WIN32)
+constexpr const char* kCurlLibrary = "libcurl-4.dll";
+#elif defined(__APPLE__)
+constexpr const char* kCurlLibrary = "libcurl.4.dylib";
+#else
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+#endif
+
+template <class F>
+bool bind(void* lib, F& f, const char* name) {
+    f = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
+    return f != nullptr;
+}
+
+// Loaded once and kept for the rest of the run; ok is false when there is no libcurl.
+const CurlApi& curl() {
+    static const CurlApi api = [] {
+        CurlApi a{};
+        void* lib = SDL_LoadObject(kCurlLibrary);
+        if (!lib) return a;
+        a.ok = bind(lib, a.global_init, "curl_global_init") && bind(lib, a.easy_init, "curl_easy_init") &&
+               bind(lib, a.easy_setopt, "curl_easy_setopt") &&
+               bind(lib, a.easy_getinfo, "curl_easy_getinfo") &&
+               bind(lib, a.easy_cleanup, "curl_easy_cleanup") &&
+               bind(lib, a.multi_init, "curl_multi_init") &&
+               bind(lib, a.multi_add_handle, "curl_multi_add_handle") &&
+               bind(lib, a.multi_remove_handle, "curl_multi_remove_handle") &&
+               bind(lib, a.multi_perform, "curl_multi_perform") &&
+               bind(lib, a.multi_info_read, "curl_multi_info_read") &&
+               bind(lib, a.multi_cleanup, "curl_multi_cleanup");
+        if (a.ok) a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+    }();
+    return api;
+}
 
 CURLM* multi(void* p) { return static_cast<CURLM*>(p); }
 
@@ -61,7 +115,7 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
         if (end != v.c_str() && x >= 0) t->announced = x;
     } else if ((len == 2 && data[0] == '\r') || (len == 1 && data[0] == '\n')) {
         long code = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+        curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         if (t->is_file && code >= 200 && !t->progress_sent && t->announced >= 0) {
             t->progress_sent = true;
             HttpEvent ev;
@@ -96,28 +150,22 @@ curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* addr) {
     return ::socket(addr->family, addr->socktype, addr->protocol);
 }
 
-void global_init() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 CurlHttp::CurlHttp(Storage& storage, CurlOptions options)
-    : storage_(storage), options_(options) {
-    global_init();
-    multi_ = curl_multi_init();
-}
+    : storage_(storage), options_(options) {}
 
 CurlHttp::~CurlHttp() {
     for (auto& [h, t] : transfers_) {
-        curl_multi_remove_handle(multi(multi_), t->easy);
-        curl_easy_cleanup(t->easy);
+        if (t->easy) {
+            curl().multi_remove_handle(multi(multi_), t->easy);
+            curl().easy_cleanup(t->easy);
+        }
         if (t->fp) std::fclose(t->fp);
         if (!t->temp.empty()) storage_.remove(t->temp);
     }
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(multi(multi_));
+    if (multi_) curl().multi_cleanup(multi(multi_));
 }
 
 int CurlHttp::get_text(const std::string& url) { return start(url, nullptr); }
@@ -150,43 +198,50 @@ int CurlHttp::start(const std::string& url, const std::string* dest) {
         t->fp = std::fopen(storage_.path(t->temp).c_str(), "wb");
         if (!t->fp) return fail_later();
     }
-
-    CURL* e = curl_easy_init();
-    if (!e || !multi_) {
-        if (e) curl_easy_cleanup(e);
-        if (t->fp) std::fclose(t->fp);
-        if (!t->temp.empty()) storage_.remove(t->temp);
-        return fail_later();
-    }
-    t->easy = e;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
-    curl_easy_setopt(e, CURLOPT_OPENSOCKETDATA, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
-    // Plain web requests only: no file:// or other schemes from a server's answer, no
-    // redirects, no proxy from the environment.
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(e, CURLOPT_PROXY, "");
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, options_.low_speed_bytes);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, options_.low_speed_secs);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Dialbee");
-
-    if (curl_multi_add_handle(multi(multi_), e) != CURLM_OK) {
-        curl_easy_cleanup(e);
-        if (t->fp) std::fclose(t->fp);
-        if (!t->temp.empty()) storage_.remove(t->temp);
-        return fail_later();
-    }
+    // Handed to curl at the next poll.
     transfers_.emplace(handle, std::move(t));
     return handle;
+}
+
+bool CurlHttp::begin(Transfer& tr) {
+    Transfer* t = &tr;
+    const std::string& url = t->url;
+    const CurlApi& api = curl();
+    if (!api.ok) return false;
+    if (!multi_) multi_ = api.multi_init();
+    CURL* e = api.easy_init();
+    if (!e || !multi_) {
+        if (e) api.easy_cleanup(e);
+        return false;
+    }
+    t->easy = e;
+    auto set = api.easy_setopt;
+    set(e, CURLOPT_URL, url.c_str());
+    set(e, CURLOPT_PRIVATE, t);
+    set(e, CURLOPT_WRITEFUNCTION, on_body);
+    set(e, CURLOPT_WRITEDATA, t);
+    set(e, CURLOPT_HEADERFUNCTION, on_header);
+    set(e, CURLOPT_HEADERDATA, t);
+    set(e, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
+    set(e, CURLOPT_OPENSOCKETDATA, t);
+    set(e, CURLOPT_ERRORBUFFER, t->error);
+    // Plain web requests only: no file:// or other schemes from a server's answer, no
+    // redirects, no proxy from the environment.
+    set(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    set(e, CURLOPT_FOLLOWLOCATION, 0L);
+    set(e, CURLOPT_PROXY, "");
+    set(e, CURLOPT_NOSIGNAL, 1L);
+    set(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
+    set(e, CURLOPT_LOW_SPEED_LIMIT, options_.low_speed_bytes);
+    set(e, CURLOPT_LOW_SPEED_TIME, options_.low_speed_secs);
+    set(e, CURLOPT_USERAGENT, "Dialbee");
+
+    if (api.multi_add_handle(multi(multi_), e) != CURLM_OK) {
+        api.easy_cleanup(e);
+        t->easy = nullptr;
+        return false;
+    }
+    return true;
 }
 
 void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
@@ -194,7 +249,7 @@ void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
     ev.handle = t.handle;
     ev.url = t.url;
     long code = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+    curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
     bool ok = curl_code == CURLE_OK;
     if (t.is_file) {
         if (t.fp && std::fclose(t.fp) != 0) ok = false;
@@ -215,9 +270,25 @@ void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
 }
 
 void CurlHttp::poll(std::vector<HttpEvent>& out) {
+    // Requests made since the last poll go to curl now; one that cannot start fails here.
+    for (auto it = transfers_.begin(); it != transfers_.end();) {
+        Transfer& t = *it->second;
+        if (t.easy || begin(t)) {
+            ++it;
+            continue;
+        }
+        if (t.fp) std::fclose(t.fp);
+        if (!t.temp.empty()) storage_.remove(t.temp);
+        HttpEvent ev;
+        ev.handle = t.handle;
+        ev.status = -1;
+        ev.url = t.url;
+        pending_.push_back(std::move(ev));
+        it = transfers_.erase(it);
+    }
     if (multi_ && !transfers_.empty()) {
         int running = 0;
-        curl_multi_perform(multi(multi_), &running);
+        curl().multi_perform(multi(multi_), &running);
     }
     // Progress reports (and requests refused at the start) come before completions.
     for (auto& ev : pending_) out.push_back(std::move(ev));
@@ -225,19 +296,20 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
     if (!multi_) return;
 
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi(multi_), &left)) {
+    const CurlApi& api = curl();
+    while (CURLMsg* msg = api.multi_info_read(multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
         int code = msg->data.result;
         Transfer* t = nullptr;
-        curl_easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-        curl_multi_remove_handle(multi(multi_), e);
+        api.easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        api.multi_remove_handle(multi(multi_), e);
         if (!t) {
-            curl_easy_cleanup(e);
+            api.easy_cleanup(e);
             continue;
         }
         finish(*t, code, out);
-        curl_easy_cleanup(e);
+        api.easy_cleanup(e);
         const int handle = t->handle;  // the key must not live inside what erase frees
         transfers_.erase(handle);
     }

@@ -1,5 +1,6 @@
 // The real HTTP client: libcurl's multi interface, driven from poll() once a frame on
-// the app thread. No threads of its own.
+// the app thread. No threads of its own. libcurl is loaded at the first request; without
+// it every request fails at the next poll.
 #pragma once
 
 #include <map>
@@ -40,6 +41,7 @@ public:
 
 private:
     int start(const std::string& url, const std::string* dest);
+    bool begin(Transfer& t);  // hands a request to curl; false when it cannot start
     void finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out);
 
     Storage& storage_;

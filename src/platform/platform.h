@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,7 @@ struct InputFrame {
     bool space = false;
     bool paused = false;  // the OS reported the app paused in this frame
     bool close = false;   // the window was closed (desktop only)
+    bool resized = false; // the display (a desktop's window) changed size or moved to another
 };
 
 class Input {
@@ -211,6 +213,12 @@ public:
     virtual long long now_us() = 0;  // since the app started
     virtual DisplayInfo display() = 0;
     virtual std::string os_lang() = 0;  // two letters
+    // 64 bits from the operating system's random source, for what must not be guessed
+    // (the device identifier); the sim backend draws them from its seed.
+    virtual uint64_t random_u64() {
+        std::random_device rd;
+        return (static_cast<uint64_t>(rd()) << 32) ^ rd();
+    }
     virtual bool network() = 0;
     virtual void log(const std::string& line) = 0;  // debug log
     virtual void crumb(const std::string& line) = 0;
@@ -218,9 +226,6 @@ public:
     virtual void analytics(const std::string& name) = 0;
     virtual void open_url(const std::string& url) = 0;
     virtual void message_dialog(const std::string& text) = 0;  // never blocks
-    // A message for the user where the system has no message dialog: shown where it has a
-    // place for one (the web page), nothing elsewhere. Never blocks.
-    virtual void notice(const std::string& text) {}
     virtual void quit() = 0;
     virtual bool quit_requested() = 0;
     // One JSON line of the scripted runner's trace; the window app ignores it.

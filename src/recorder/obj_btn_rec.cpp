@@ -29,12 +29,12 @@ void obj_btn_rec::action(int n) {
     xscale = yscale = 1;
     Recorder& rec = *g().p.rec;
     if (n == 1) {
-        g().p.sys->analytics("Long_pressed_recording");
+        analytics_event(g(), "Long_pressed_recording");
         g().goto_room(Room::room_rec);
     } else if (n == 0) {
         // Decided by what the key shows, not by asking the service.
         if (frame_index() == 0) {
-            g().p.sys->analytics("Pressed_first_time_recording");
+            analytics_event(g(), "Pressed_first_time_recording");
             g().goto_room(Room::room_rec);
         } else if (rec.is_playing() > 0) {
             rec.stop_play();

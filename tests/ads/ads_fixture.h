@@ -30,7 +30,7 @@ public:
     db::ScriptedHttp* http = nullptr;
 
     std::unique_ptr<App> boot(bool network = true) {
-        db::SimConfig cfg;
+        db::SimConfig cfg = default_variant();  // the ads of the default variant
         cfg.storage = dir.path();
         cfg.opt.network = network;
         cfg.opt.kind = kind;

@@ -245,3 +245,26 @@ TEST(Push, ScriptedRemoteMessageThroughTheRunner) {
     EXPECT_TRUE(reg);
     EXPECT_TRUE(press);
 }
+
+// The close corner shows a close mark, riding in with the picture and standing in the
+// corner (0.65..0.8 W, 0.2..0.3 H) once the picture is in place.
+TEST_F(Display, TheCloseCornerShowsACloseMark) {
+    const float W = 576, H = 1024;
+    ads(*a)->action(1);
+    a->frames(3 + R / 2);
+    for (int settled = 0; settled < 2; ++settled) {
+        const SimGraphics::Call *pic = nullptr, *mark = nullptr;
+        for (auto& k : a->w->gfx->calls) {
+            if (k.op == "image") pic = &k;
+            if (k.op == "sprite" && k.name == "spr_ad_close") mark = &k;
+        }
+        ASSERT_NE(pic, nullptr);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_FLOAT_EQ(mark->x, pic->x + 0.525f * W);
+        EXPECT_FLOAT_EQ(mark->y, 0.25f * H);
+        a->frames(R);
+    }
+    const auto& mark_sprite = db::sprite(a->g(), "spr_ad_close");
+    EXPECT_LE(mark_sprite.w, 0.15f * W);
+    EXPECT_LE(mark_sprite.h, 0.1f * H);
+}

@@ -1,7 +1,9 @@
 #include <filesystem>
+#include <set>
 
 #include "ads/device_identity.h"
 #include "core/util.h"
+#include "platform/sdl/sdl_system.h"
 #include "support/fixture.h"
 
 using namespace db;
@@ -40,6 +42,23 @@ TEST(DeviceIdentity, LocalIdIsMadeOnceAndKept) {
         if (run == 0) first = id;
         EXPECT_EQ(id, first);
     }
+}
+
+// The identifier comes from the system's random source, not from the game's generator
+// reseeded by the clock: two fresh devices whose clocks agree to the microsecond still get
+// different identifiers (the sim's source follows its seed, so a script stays repeatable).
+TEST(DeviceIdentity, FreshIdsDoNotFollowTheClock) {
+    std::set<std::string> ids;
+    for (unsigned seed : {1u, 2u, 3u, 1u}) {
+        SimConfig cfg;
+        cfg.seed = seed;
+        dbt::App a(cfg);
+        a.boot().frames(8);
+        ids.insert(gen_id(a.g()));
+    }
+    EXPECT_EQ(ids.size(), 3u);  // the same seed twice: the same identifier
+    SdlSystem one, two;         // made in the same microsecond
+    EXPECT_NE(one.random_u64(), two.random_u64());
 }
 
 TEST(DeviceIdentity, EmptyStoredIdStaysEmptyAndAndroidAsksTheDevice) {

@@ -203,3 +203,26 @@ TEST(AdPlan, SameCodeWithoutAStoredPlanAsksForItAgain) {
     EXPECT_EQ(asked, 1);
     EXPECT_NE(s.file("plan.dat"), "<missing>");
 }
+
+// Stored counts beyond range read as damaged (0), so adding 1 can never overflow: a
+// "gruns.dat" at the largest 64-bit value starts counting again at 1.
+TEST(HouseAds, StoredCountsOutOfRangeReadAsDamaged) {
+    struct Case {
+        const char* stored;
+        const char* after;
+    } cases[] = {{"9223372036854775807", "1"}, {"99999999999999999999", "1"},
+                 {"-9223372036854775808", "1"}, {"-3", "1"}, {"41", "42"}, {"7 starts", "8"}};
+    for (auto c : cases) {
+        SCOPED_TRACE(c.stored);
+        dbt::TempDir d;
+        { std::ofstream(d.file("gruns.dat")) << c.stored; }
+        { std::ofstream(d.file("runs.dat")) << c.stored; }
+        db::SimConfig cfg;
+        cfg.storage = d.path();
+        App a(cfg);
+        a.boot().frames(1);
+        EXPECT_EQ(db::read_file(a.g(), "gruns.dat"), c.after);
+        ads(a)->on_timer(2);  // the run rule adds one to "runs.dat"
+        EXPECT_EQ(db::read_file(a.g(), "runs.dat"), c.after);
+    }
+}

@@ -39,6 +39,10 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
         {good + "2 record 1e30\n", 4},  // a recording that no memory holds
         {good + "2 record 301\n", 4},
         {good + "2 goto room_nowhere\n", 4},
+        {good + "2 display\n", 4},
+        {good + "2 display 1x1\n", 4},
+        {good + "2 display 1920x1080@nan\n", 4},
+        {good + "2 display 1920x1080 96\n", 4},
         {"0 tap 1 1\n1 tap 2 2\n2 tap 3 3\n3 tap 4 4\n4 tap 5 5\n5 tap 6\n", 6},
     };
     for (const auto& c : cases) {
@@ -46,6 +50,59 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
         EXPECT_EQ(r.code, 2) << c.script;
         EXPECT_NE(r.err.find("script line " + std::to_string(c.line) + ":"), std::string::npos)
             << c.script << " -> " << r.err;
+    }
+}
+
+// A display that no screen can be is refused before anything runs, with what it takes; the
+// sizes at the limits run.
+TEST(RunnerScript, RefusesDisplaysNoScreenCanBe) {
+    const std::string bad[] = {
+        "1080x1920@nan", "1080x1920@inf", "1080x1920@-480", "1080x1920@1e3", "1080x1920@",
+        "1080x1920@0", "1080x1920@2001", "1080x1920@49", "1080x1920junk", "1080x1920@480junk",
+        "4294967297x1", "1080x4294967297", "99999999999999999999x1920", "1080", "x1920",
+        "1080x", "-1080x1920", "+1080x1920", " 1080x1920", "1080x 1920", "1080.5x1920",
+        "119x1920", "1080x16385", "16384x4095", "480x1921", "1080@480x1920", "1080x1920@96@96",
+        "1080x1920x5"};
+    for (const auto& d : bad) {
+        auto r = dbt::run_sim("0 dump\n", {"--display", d});
+        EXPECT_EQ(r.code, 2) << d;
+        EXPECT_TRUE(r.lines.empty()) << d;
+        EXPECT_NE(r.err.find("--display"), std::string::npos) << d << " -> " << r.err;
+        EXPECT_NE(r.err.find("WxH[@DPI]"), std::string::npos) << d << " -> " << r.err;
+    }
+    const std::string good[] = {"120x120", "16384x4096", "4096x16384@50", "480x1920@2000",
+                                "1536x2048@264.5", "1080x1920"};
+    for (const auto& d : good) {
+        auto r = dbt::run_sim("0 dump\n", {"--display", d});
+        EXPECT_EQ(r.code, 0) << d << " -> " << r.err;
+        EXPECT_EQ(r.events("state").size(), 1u) << d;
+    }
+}
+
+// "display" changes the display's size in the frame of its line: the view is fitted again
+// there, the drawer keeps its place by the view's edge and the banner moves to the new top
+// centre; the elements keep theirs.
+TEST(RunnerScript, DisplayLineFitsTheViewAgainInItsFrame) {
+    auto r = dbt::run_sim("200 dump\n201 display 1920x1080@96\n201 dump\n");
+    ASSERT_EQ(r.code, 0) << r.err;
+    int fitted = -1;
+    for (auto& l : r.events("debug"))
+        if (l["text"] == "view left=-623 top=0") fitted = l["f"];
+    EXPECT_EQ(fitted, 201);
+    auto banner = r.events("banner");
+    ASSERT_FALSE(banner.empty());
+    EXPECT_EQ(banner.back()["f"], 201);
+    EXPECT_EQ(banner.back()["y"], 0);
+    auto states = r.events("state");
+    ASSERT_EQ(states.size(), 2u);
+    const auto& before = states[0]["elements"];
+    const auto& after = states[1]["elements"];
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        const std::string kind = after[i]["kind"];
+        const bool by_edge = kind == "obj_panel" || kind == "obj_pk" || kind == "obj_ch_lang";
+        EXPECT_EQ(after[i]["x"].get<float>(), before[i]["x"].get<float>() - (by_edge ? 623 : 0)) << kind;
+        EXPECT_EQ(after[i]["y"], before[i]["y"]) << kind;
     }
 }
 

@@ -209,6 +209,34 @@ TEST(Sprites, DigitFontsGiveTheDrawnWidthOfEachGlyph) {
     }
 }
 
+// A wide view shows the call background's sky frame beside it, mirrored: the two meet
+// where their edge columns are alike.
+TEST(Sprites, CallBackgroundMeetsItsSkyWithoutASeam) {
+    const auto& e = manifest().at("spr_bg");
+    ASSERT_EQ(e.at("frames").get<int>(), 3);
+    const int w = e.at("w").get<int>(), h = e.at("h").get<int>();
+    auto load = [&](int f) {
+        SDL_RWops* rw = SDL_RWFromFile(frame_path("spr_bg", f).string().c_str(), "rb");
+        SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        SDL_Surface* s = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(raw);
+        return s;
+    };
+    SDL_Surface *call = load(1), *sky = load(2);
+    ASSERT_TRUE(call && sky);
+    int differ = 0;
+    for (int x : {0, 1, w - 2, w - 1})
+        for (int y = 0; y < h; ++y) {
+            const Uint8* a = static_cast<Uint8*>(call->pixels) + y * call->pitch + x * 4;
+            const Uint8* b = static_cast<Uint8*>(sky->pixels) + y * sky->pitch + x * 4;
+            for (int c = 0; c < 3; ++c) differ += std::abs(a[c] - b[c]) > 6;
+        }
+    EXPECT_EQ(differ, 0);
+    SDL_FreeSurface(call);
+    SDL_FreeSurface(sky);
+}
+
 TEST(Sprites, GeometryTheBehaviourNeeds) {
     const auto& m = manifest();
     // the drawer: a drag can snap it out and its tab shows while it is shut

@@ -6,6 +6,7 @@
 #include "calls/obj_list_item.h"
 #include "calls/obj_list_placer.h"
 #include "core/base_kinds.h"
+#include "core/util.h"
 
 using namespace db;
 using callst::CallsTest;
@@ -53,6 +54,26 @@ TEST_F(List, RowsFollowThePhoneBookAndAlternateSides) {
         EXPECT_EQ(row(n).frame_index(), n / 6 % std::max(1, row(n).sprite->frames));
     }
     EXPECT_DOUBLE_EQ(list().her, -(18 * 150 - 1024 + kTop / 1.2));
+}
+
+// The drag starts anywhere below the top edge of the list's area, the top of row 0 at rest
+// (its centre less half the row picture's height), the top half of row 0 included.
+TEST_F(List, DragStartsBelowTheTopEdgeOfTheListsArea) {
+    open(Room::room_list);
+    const float edge = kTop - sprite(g(), "spr_list_row").h / 2;
+    ASSERT_EQ(edge, 110);
+    struct Case {
+        float y;
+        bool drags;
+    } cases[] = {{edge - 20, false}, {edge, false}, {edge + 1, true}, {kTop - 30, true},
+                 {kTop, true}, {kTop + 1, true}, {900, true}};
+    for (auto c : cases) {
+        open(Room::room_list);
+        drag(c.y, 10, 4);
+        EXPECT_EQ(list().drag, c.drags ? 1 : 0) << c.y;
+        EXPECT_DOUBLE_EQ(dy(), c.drags ? 40 : 0) << c.y;
+        release();
+    }
 }
 
 // The fling takes the mean of the last three per-frame moves, at most 75 a frame, and

@@ -222,17 +222,23 @@ TEST(Helpers, EqualsToOneOfAndChains) {
     EXPECT_EQ(a.events("crumb").back()["text"], "mark");
 }
 
-TEST(Helpers, ShowMessagIsADialogOnWindowsOnly) {
-    for (auto kind : {PlatformKind::windows, PlatformKind::android}) {
-        SimConfig cfg;
-        cfg.opt.kind = kind;
-        App a(cfg);
-        a.boot();
-        show_messag(a.g(), "Ошибка#x");
-        bool dialog = !a.events("dialog").empty();
-        EXPECT_EQ(dialog, kind == PlatformKind::windows);
-        EXPECT_EQ(a.has_debug("Ошибка#x"), kind != PlatformKind::windows);
-    }
+// On every system: the debug line keeps the text as written, and the message shows in the
+// device's language.
+TEST(Helpers, ShowMessagLogsAndShowsOnEverySystem) {
+    for (auto kind : {PlatformKind::windows, PlatformKind::android, PlatformKind::other})
+        for (const char* lang : {"ru", "de"}) {
+            SimConfig cfg;
+            cfg.opt.kind = kind;
+            cfg.opt.lang = lang;
+            App a(cfg);
+            a.boot();
+            show_messag(a.g(), "Разрыв соединения#x");
+            auto dialogs = a.events("dialog");
+            ASSERT_EQ(dialogs.size(), 1u);
+            EXPECT_EQ(dialogs[0]["text"], std::string(lang) == "ru" ? "Разрыв соединения#x"
+                                                                     : "Connection lost#x");
+            EXPECT_TRUE(a.has_debug("Разрыв соединения#x"));
+        }
 }
 
 TEST(Helpers, MainScreenEntriesKeepOnePhoneBookAndResetTheHint) {

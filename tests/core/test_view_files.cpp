@@ -5,7 +5,9 @@
 #include "core/base_kinds.h"
 #include "core/obj_bm_timeout.h"
 #include "core/util.h"
+#include "parents/obj_panel.h"
 #include "support/fixture.h"
+#include "support/picture.h"
 
 using namespace db;
 using dbt::App;
@@ -44,6 +46,123 @@ TEST(ViewFitting, WindowsUsesTheWindowAndCallScreensTheSecondFrame) {
     a.g().goto_room(Room::room_main);
     a.frames(1);
     EXPECT_EQ(a.first<obj_bg>()->frame_index(), 0);
+}
+
+// On every screen and display shape the app's own background reaches the view's edges: no
+// pixel of the outermost columns is the black the frame starts from. On the phone screen
+// the covers reach them too, and the drawer opens at the left edge.
+TEST(ViewFitting, EveryScreenFillsTheViewToItsEdges) {
+    struct Shape {
+        int w, h;
+        float dpi;
+    } shapes[] = {{2048, 1536, 264}, {1920, 1080, 96}, {1080, 1920, 480}, {1536, 2048, 264},
+                  {720, 1280, 320}};
+    dbt::TempDir dir;
+    const std::string file = dir.file("shot.png");
+    for (auto sh : shapes) {
+        SimConfig cfg;
+        cfg.opt.display = DisplayInfo{sh.w, sh.h, sh.dpi, sh.w, sh.h};
+        cfg.screenshots = true;
+        App a(cfg);
+        a.boot();
+        a.frames(30);  // the drawer stands out at start
+        for (int r = 1; r <= kRooms; ++r) {
+            const auto room = static_cast<Room>(r);
+            if (r > 1) {
+                a.g().goto_room(room);
+                a.frames(3);
+            }
+            const std::string what = std::to_string(sh.w) + "x" + std::to_string(sh.h) + " " +
+                                     room_name(a.room());
+            SCOPED_TRACE(what);
+            ASSERT_TRUE(a.w->gfx->screenshot(file));
+            dbt::Png png(file);
+            ASSERT_EQ(png.w(), static_cast<int>(a.g().view.w));
+            int black = 0;
+            for (int x : {0, png.w() - 1})
+                for (int y = 0; y < png.h(); ++y) {
+                    const dbt::Rgb c = png.at(x, y);
+                    black += std::max({c.r, c.g, c.b}) < 8;
+                }
+            EXPECT_EQ(black, 0);
+            if (r == 1) {
+                for (int x : {0, png.w() - 1}) {
+                    const dbt::Rgb honey = png.at(x, 28), grass = png.at(x, png.h() - 5);
+                    EXPECT_GT(honey.r - honey.b, 80) << "top cover at column " << x;
+                    EXPECT_TRUE(grass.g > grass.r && grass.g > grass.b) << "grass at column " << x;
+                }
+                const auto* panel = a.first<obj_panel>();  // out, from the view's left edge
+                ASSERT_NE(panel, nullptr);
+                EXPECT_EQ(panel->x, a.g().view.left + 163);
+            }
+        }
+    }
+}
+
+// A change of the display's size fits the view again in the frame it is reported, as a
+// screen start does: every element keeps its place in layout units, the drawer and its
+// buttons theirs by the view's left edge, and a banner in place moves to the new top centre.
+TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
+    App a;
+    a.boot();
+    a.frames(30);  // the drawer is held out at start
+    struct Place {
+        std::string kind;
+        float x, y;
+    };
+    auto places = [&] {
+        std::vector<Place> out;
+        for (Element* e : a.g().snapshot()) out.push_back({e->kind(), e->x, e->y});
+        return out;
+    };
+    auto rides_with_the_drawer = [](const std::string& k) {
+        return k == "obj_panel" || k == "obj_pk" || k == "obj_ch_lang";
+    };
+    struct Step {
+        DisplayInfo d;
+        float view_w, left;
+    } steps[] = {{{1920, 1080, 96, 1920, 1080}, 1821, -623},
+                 {{2048, 1536, 264, 2048, 1536}, 1366, -395},
+                 {{1080, 1920, 480, 1080, 1920}, 576, 0},  // back in portrait
+                 {{1536, 2048, 264, 1536, 2048}, 768, -96}};
+    for (int held : {1, 0}) {
+        if (!held) a.frames(3 * R);  // the drawer has shut
+        for (const auto& st : steps) {
+            SCOPED_TRACE(std::to_string(st.d.w) + "x" + std::to_string(st.d.h) +
+                         (held ? " drawer out" : " drawer shut"));
+            const auto before = places();
+            const float old_left = a.g().view.left;
+            const size_t mark = a.mark();
+            a.w->sys->set_display(st.d);
+            a.w->input->resize();
+            a.frames(1);
+            EXPECT_EQ(a.g().view.w, st.view_w);
+            EXPECT_EQ(a.g().view.left, st.left);
+            EXPECT_EQ(a.g().view.h, 1024);
+            EXPECT_TRUE(a.has_debug("view left=" + to_text(st.left) + " top=0"));
+            const auto after = places();
+            ASSERT_EQ(after.size(), before.size());
+            for (size_t i = 0; i < after.size(); ++i) {
+                const float shift = rides_with_the_drawer(after[i].kind) ? st.left - old_left : 0;
+                EXPECT_EQ(after[i].x, before[i].x + shift) << after[i].kind;
+                EXPECT_EQ(after[i].y, before[i].y) << after[i].kind;
+            }
+            EXPECT_EQ(a.first<obj_panel>()->x, st.left + (held ? 163 : 0));
+            auto moves = a.events_since(mark, "banner");
+            if (dbt::kids_pass()) {  // the kids-store variant has no banner to move
+                EXPECT_TRUE(moves.empty());
+                continue;
+            }
+            ASSERT_EQ(moves.size(), 1u);
+            EXPECT_EQ(moves[0]["y"], 0);
+            EXPECT_EQ(moves[0]["x"].get<int>(), (st.d.w - a.w->banner->width()) / 2);
+        }
+    }
+    // No report, no fitting.
+    const size_t mark = a.mark();
+    a.frames(5);
+    for (auto& l : a.events_since(mark, "debug"))
+        EXPECT_EQ(l["text"].get<std::string>().rfind("view left", 0), std::string::npos);
 }
 
 TEST(DrawRect, DimsOrUsesTheAlphaSetAndLeavesBlackAtOne) {

@@ -29,7 +29,8 @@ inline std::string wav_of(int n, int rate = 22050) {
 struct PacksOptions {
     bool network = true;
     std::vector<std::string> server_args;  // --fault ..., --lang-list ..., --data ...
-    db::PlatformKind kind = db::PlatformKind::windows;  // messages show as dialogs
+    db::PlatformKind kind = db::PlatformKind::windows;
+    std::string lang = "ru";  // a Russian device reads the messages as the log writes them
 };
 
 inline PacksOptions offline() {
@@ -164,6 +165,7 @@ private:
         db::SimConfig c;
         c.opt.network = o.network;
         c.opt.kind = o.kind;
+        c.opt.lang = o.lang;
         c.voice_server = srv.voice();
         c.ads_server = srv.root();
         return c;

@@ -274,12 +274,12 @@ TEST(Picker, StatusRowShowsHowMuchOfItsPackIsPresent) {
             }
         EXPECT_TRUE(seen);
     }
-    // "en" gets no special case here.
+    // The built-in language is not a pack to download: it says so.
     row->code = "en";
     w.a.frames(1);
-    bool not_loaded = false;
-    for (auto& call : w.a.w->gfx->calls) not_loaded |= call.name == "Не загружен";
-    EXPECT_TRUE(not_loaded);
+    bool built_in = false;
+    for (auto& call : w.a.w->gfx->calls) built_in |= call.name == "Встроенный";
+    EXPECT_TRUE(built_in);
     // A press makes its language current without saving it.
     event(*row, Handler::press);
     EXPECT_EQ(w.a.app().current_mod, "en");

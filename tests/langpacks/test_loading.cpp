@@ -276,7 +276,7 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
     db::SimConfig cfg;
     cfg.storage = dir.path();
     cfg.opt.network = true;
-    cfg.opt.kind = db::PlatformKind::windows;
+    cfg.opt.lang = "ru";  // the messages as the log writes them
     cfg.voice_server = "http://voice.test/num_ogg_loc/";
     cfg.http_factory = [](db::Storage& st) {
         auto h = std::make_unique<db::ScriptedHttp>(st);

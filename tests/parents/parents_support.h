@@ -24,12 +24,6 @@ inline json element_of(const json& state, const std::string& kind) {
     return nullptr;
 }
 
-inline std::vector<std::string> names(const std::vector<json>& evs, const char* key = "name") {
-    std::vector<std::string> out;
-    for (auto& e : evs) out.push_back(e.value(key, ""));
-    return out;
-}
-
 // The centre of square i of a gate, from its corners.
 inline std::pair<float, float> square_centre(const db::obj_checker& g, int i) {
     return {g.but[i][0] + g.bw / 2.0f, g.but[i][1] + g.bw / 2.0f};

@@ -10,8 +10,9 @@ using dbt::App;
 
 namespace {
 
+// The default variant's gate of one sum (the kids-store variant's: test_kids_store.cpp).
 struct Gate : ::testing::Test {
-    App a;
+    App a{dbt::default_variant()};
     obj_pk* pk = nullptr;
     void SetUp() override {
         a.boot().frames(5);  // the drawer stands out at start

@@ -78,7 +78,7 @@ TEST(ExitRate, FiveStarsOpensTheStoreAndStopsAskingForGood) {
         SCOPED_TRACE(c.platform);
         dbt::TempDir d;
         std::ofstream(d.file("rate.dat")) << "1";
-        auto r = exit_run(d, "30 tap 288 605\n", {"--platform", c.platform});
+        auto r = exit_run(d, "30 tap 288 605\n", {"--platform", c.platform, "--no-kids-store"});
         EXPECT_EQ(dbt::names(r.events("url"), "url"),
                   std::vector<std::string>{std::string("market://details?id=") + c.pack});
         EXPECT_EQ(dbt::names(r.events("analytics")),
@@ -121,7 +121,7 @@ TEST(ExitRate, CommentWindowWaysOut) {
         SCOPED_TRACE(c.what);
         dbt::TempDir d;
         std::ofstream(d.file("rate.dat")) << "1";
-        auto r = exit_run(d, "30 tap 288 705\n35 dump\n" + c.press);
+        auto r = exit_run(d, "30 tap 288 705\n35 dump\n" + c.press, {"--no-kids-store"});
         auto st = dbt::state_at(r.lines, 35);
         EXPECT_TRUE(dbt::element_of(st, "rateusWindow").is_null());
         EXPECT_TRUE(dbt::element_of(st, "rateusOneToFourButton").is_null());
@@ -245,7 +245,10 @@ TEST(ExitRate, CheckRateCountsDown) {
         int opens;
         const char* after;
     } cases[] = {{nullptr, 0, "2"}, {"3", 0, "2"}, {"2", 0, "1"}, {"1", 1, "3"},
-                 {"-1", 0, "-1"},  {"junk", 0, "2"}};
+                 {"-1", 0, "-1"},  {"junk", 0, "2"},
+                 // out of range: damaged, not wrapped round to -1 (never asking again)
+                 {"99999999999999999999", 0, "2"}, {"4294967295", 0, "2"},
+                 {"-9223372036854775808", 0, "2"}, {"2147483647", 0, "2147483646"}};
     for (auto c : cases) {
         App a;
         a.boot();

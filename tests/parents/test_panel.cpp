@@ -179,7 +179,7 @@ TEST(Panel, LanguageButtonShowsTheVoiceLanguageAndSitsBehindTheGate) {
                  {"xx", 0}, {"", 0}};
     for (auto c : codes) EXPECT_EQ(get_lng_numb(c.code), c.frame) << c.code;
 
-    App a;
+    App a(dbt::default_variant());  // a gate of one sum
     a.boot().frames(2);
     EXPECT_EQ(a.first<obj_ch_lang>()->frame_index(), 0);
     // What the picker does on a choice: the language, kept in "lang.ini".

@@ -6,6 +6,7 @@
 #include "phone/songs.h"
 #include "platform/wav.h"
 #include "phone/phone_fixture.h"
+#include "support/picture.h"
 
 using namespace db;
 using phonet::PhoneTest;
@@ -125,6 +126,71 @@ TEST_F(Dialer, ADigitDuringTheFadeStopsItAndIsLookedUpAgain) {
     EXPECT_EQ(dialer().img, 0);
     EXPECT_GT(face_alpha(*a), 0.99f) << "shown fully again";
     EXPECT_EQ(dialer().timer_left(0), 5 * R);
+}
+
+// The fade's twenty frames, the clearing one included: a digit typed in any of them stops
+// the fade and is shown, fully, with the digits before it.
+TEST_F(Dialer, ADigitTypedInAnyFrameOfTheFadeStays) {
+    for (int j = 1; j <= 20; ++j) {
+        SCOPED_TRACE("fade frame " + std::to_string(j));
+        boot();
+        wait_drawer_shut();
+        type("12");
+        while (dialer().timer_left(0) != 1) a->frames(1);  // the fade starts in the next frame
+        a->frames(j - 1);
+        ASSERT_EQ(dialer().str, "12");
+        press(*key(3));
+        EXPECT_EQ(dialer().str, "123");
+        EXPECT_EQ(dialer().al, -1);
+        EXPECT_EQ(dialer().img, 0);
+        auto glyphs = drawn("spr_font_dialer");
+        ASSERT_EQ(glyphs.size(), 3u);
+        for (auto& c : glyphs) EXPECT_EQ(c.alpha, 1);
+        EXPECT_EQ(face_alpha(*a), 1);
+        release();
+        a->frames(60);
+        EXPECT_EQ(dialer().str, "123") << "a new pause runs";
+    }
+}
+
+// Whatever the digits and the face change on the screen lies on the display's glass, for
+// both digit fonts and the default one, the widest six digits and a six-digit match.
+TEST_F(Dialer, DigitsAndFaceLieOnTheGlass) {
+    db::SimConfig cfg;
+    cfg.screenshots = true;
+    boot(cfg);
+    dbt::TempDir dir;
+    auto shot = [&](const std::string& name) {
+        a->frames(1);
+        EXPECT_TRUE(a->w->gfx->screenshot(dir.file(name)));
+        return std::make_unique<dbt::Png>(dir.file(name));
+    };
+    auto empty = shot("empty.png");
+    ASSERT_NE(empty->s, nullptr);
+    const Font fonts[] = {a->app().font, a->app().font2, Font{}};
+    const char* texts[] = {"812", "000911", "444444", "888888", "1"};
+    float l, t, r, b;
+    dialer().bbox(l, t, r, b);
+    const float left = g().view.left;
+    for (const Font& f : fonts)
+        for (const char* text : texts) {
+            SCOPED_TRACE(f.name() + " " + text);
+            a->app().font = f;
+            dialer().str = text;
+            auto png = shot("typed.png");
+            ASSERT_EQ(dialer().img, phone_lookup(phone_book(), text));
+            long changed = 0, off_glass = 0;
+            for (int y = static_cast<int>(t); y < static_cast<int>(b); ++y)
+                for (int x = static_cast<int>(l - left); x < static_cast<int>(r - left); ++x) {
+                    const dbt::Rgb under = empty->at(x, y);
+                    if (dbt::channel_diff(png->at(x, y), under) <= 24) continue;
+                    ++changed;
+                    // the glass is blue, the rim gold and its outline brown
+                    if (under.b - under.r < 40) ++off_glass;
+                }
+            EXPECT_GT(changed, 100);
+            EXPECT_EQ(off_glass, 0) << "of " << changed << " changed pixels";
+        }
 }
 
 TEST_F(Dialer, CallKeyRingsTheShownCharacter) {

@@ -23,6 +23,7 @@
 #include "platform/wav.h"
 #include "parents/obj_ex.h"
 #include "support/fixture.h"
+#include "support/picture.h"
 
 namespace fs = std::filesystem;
 using namespace db;
@@ -47,34 +48,9 @@ void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-struct Rgb {
-    int r, g, b;
-};
-
-// Pixels of a PNG, read back through SDL_image.
-struct Png {
-    SDL_Surface* s = nullptr;
-    explicit Png(const std::string& path) {
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Png() { SDL_FreeSurface(s); }
-    Rgb at(int x, int y) const {
-        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-::testing::AssertionResult near(Rgb got, Rgb want, int tol = 12) {
-    if (std::abs(got.r - want.r) <= tol && std::abs(got.g - want.g) <= tol &&
-        std::abs(got.b - want.b) <= tol)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << got.r << "," << got.g << "," << got.b
-                                         << ") want (" << want.r << "," << want.g << ","
-                                         << want.b << ")";
-}
+using dbt::Png;
+using dbt::Rgb;
+using dbt::near;
 
 }  // namespace
 
@@ -219,6 +195,24 @@ TEST(SdlInput, QuickTapIsDownForAFrameAndTouchMadeMouseEventsAreIgnored) {
     EXPECT_FALSE(f.f[0].down);
     in.poll(f);
     EXPECT_FALSE(f.f[0].released);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A window that changes size or display is reported in the next frame's input, once.
+TEST(SdlInput, WindowSizeChangeIsReportedOnce) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SdlInput in(nullptr);
+    for (Uint8 what : {Uint8(SDL_WINDOWEVENT_SIZE_CHANGED), Uint8(SDL_WINDOWEVENT_DISPLAY_CHANGED)}) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        SDL_PushEvent(&e);
+        InputFrame f;
+        in.poll(f);
+        EXPECT_TRUE(f.resized) << int(what);
+        in.poll(f);
+        EXPECT_FALSE(f.resized) << int(what);
+    }
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 

@@ -43,6 +43,7 @@ TEST(NoHttpClient, EveryRequestFailsAtTheNextPollWithTheUsualNotification) {
     SimConfig cfg;
     cfg.real_http = false;
     cfg.opt.network = true;
+    cfg.kids_store = 0;  // the variant whose ads controller asks the server at start
     dbt::App a(cfg);
     a.boot();
     a.frames(3);

@@ -40,7 +40,7 @@ TEST_F(RecordKey, FirstTapRecordsAndAFullBarStopsAtExactlyTenSeconds) {
     tap_key();
     a.frames(1);
     ASSERT_EQ(a.room(), Room::room_rec);
-    EXPECT_EQ(a.events("analytics").back()["name"], "Pressed_first_time_recording");
+    EXPECT_EQ(dbt::names(a.events("analytics")), dbt::sent_analytics({"Pressed_first_time_recording"}));
     EXPECT_EQ(rec_ops(), (V{"start_rec"}));
     auto* bar = a.first<obj_bar>();
     ASSERT_NE(bar, nullptr);
@@ -98,7 +98,7 @@ TEST_F(RecordKey, LongPressStopsPlaybackAndRecordsAgain) {
     a.up(0).frames(1);
     a.frames(1);
     EXPECT_EQ(a.room(), Room::room_rec);
-    EXPECT_EQ(a.events_since(m, "analytics").back()["name"], "Long_pressed_recording");
+    EXPECT_EQ(dbt::names(a.events_since(m, "analytics")), dbt::sent_analytics({"Long_pressed_recording"}));
     EXPECT_EQ(rec_ops(m), (V{"stop_play", "start_rec"}));
 }
 

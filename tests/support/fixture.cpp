@@ -4,6 +4,7 @@
 #include <thread>
 
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,15 @@
 
 namespace dbt {
 
+bool kids_pass() {
+    const char* v = std::getenv("DIALBEE_TEST_KIDS_STORE");
+    return v && std::string(v) == "1";
+}
+
 App::App(db::SimConfig cfg) {
     cfg.keep_lines = true;
     if (cfg.assets.empty()) cfg.assets = DIALBEE_BINARY_DIR "/assets";
+    if (cfg.kids_store < 0 && kids_pass()) cfg.kids_store = 1;
     w = std::make_unique<db::SimWorld>(cfg);
 }
 
@@ -110,7 +117,12 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args) 
     }
     std::string cmd = std::string(DIALBEE_SIM_BIN) + " --script '" + script_path + "' --trace '" +
                       trace_path + "'";
-    for (auto& a : args) cmd += " '" + a + "'";
+    bool pinned = false;
+    for (auto& a : args) {
+        cmd += " '" + a + "'";
+        pinned |= a == "--kids-store" || a == "--no-kids-store";
+    }
+    if (!pinned && kids_pass()) cmd += " --kids-store";
     cmd += " 2>'" + err_path + "'";
     SimRun r;
     int st = std::system(cmd.c_str());

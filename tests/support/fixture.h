@@ -14,6 +14,23 @@ namespace dbt {
 
 using db::json;
 
+// The suite runs twice: as built, and again in the kids-store variant (environment
+// DIALBEE_TEST_KIDS_STORE=1). App and run_sim take the variant from it unless a test pins
+// one (SimConfig::kids_store, the runner's --kids-store / --no-kids-store): tests of one
+// variant's own rules pin it.
+bool kids_pass();
+// A config pinned to the default variant, for tests of its own rules (ads, analytics, a gate
+// of one sum).
+inline db::SimConfig default_variant(db::SimConfig c = {}) {
+    c.kids_store = 0;
+    return c;
+}
+// The analytics events a test expects, as the variant under test sends them (none in the
+// kids-store variant).
+inline std::vector<std::string> sent_analytics(std::vector<std::string> names) {
+    return kids_pass() ? std::vector<std::string>{} : names;
+}
+
 class App {
 public:
     explicit App(db::SimConfig cfg = {});
@@ -59,6 +76,13 @@ struct SimRun {
     std::vector<json> events(const std::string& ev) const;
 };
 SimRun run_sim(const std::string& script, const std::vector<std::string>& args = {});
+
+// One key of each trace line ("name" of analytics, "url" of links, ...).
+inline std::vector<std::string> names(const std::vector<json>& evs, const char* key = "name") {
+    std::vector<std::string> out;
+    for (auto& e : evs) out.push_back(e.value(key, ""));
+    return out;
+}
 
 // A fresh temporary folder, removed when it goes.
 class TempDir {

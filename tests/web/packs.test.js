@@ -1,6 +1,6 @@
 // Voice packs in the browser: the picker behind the parents' question, the pack downloaded
 // through fetch from the local server (another origin: its answers carry the page's
-// origin), and a failed download ending in the message shown in the page.
+// origin), and a failed download ending in the failure message.
 "use strict";
 const assert = require("assert");
 const { test } = require("node:test");
@@ -51,18 +51,19 @@ test("a voice pack downloads through fetch and its digits speak", () => withSess
   assert.match(played.file, /(^|\/)de\/5\.wav$/);
 }));
 
-// What the page shows in its message box, if anything.
-function message(s) {
-  return s.page.$eval("#message", (m) => (getComputedStyle(m).display === "none" ? null : m.textContent));
+// The message the app shows over its picture, if any: its lines.
+async function message(s) {
+  const m = element(await s.state(), "obj_message");
+  return m ? m.fields.lines : null;
 }
 
 // A pack file cut short or stalled: that request fails, the pack is not taken, and the
-// failure message shows in the page.
+// failure message shows.
 for (const c of [
   { what: "cut short", args: ["--fault", "cut:/de/3.wav"] },
   { what: "stalled", args: ["--fault", "stall:/de/3.wav", "--stall-secs", "60"] },
 ]) {
-  test(`a download ${c.what} fails, and its message shows in the page`, () => withSession({ serverArgs: c.args }, async (s) => {
+  test(`a download ${c.what} fails, and its message shows`, () => withSession({ serverArgs: c.args }, async (s) => {
     await s.loadSettled();
     const from = s.lines.length;
     await pickLanguage(s, "de");
@@ -71,7 +72,9 @@ for (const c of [
     assert.strictEqual(failed.status, -1, "a failed request");
     await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
     assert.strictEqual((await s.state()).app.current_mod, "en", "the previous language stays");
-    assert.match(await message(s), /^Во время загрузки произошла ошибка\.\n/);
+    const shown = await message(s);
+    assert.ok(shown && shown.length >= 1, "the failure message shows");
+    await s.waitLine((l) => l.ev === "debug" && /^Во время загрузки произошла ошибка\.#/.test(l.text), "the failure's text", 5000, from);
   }));
 }
 
@@ -82,5 +85,6 @@ test("answers the browser may not read are failed requests, with the network mes
   const failed = await s.waitLine((l) => l.ev === "http_done" && /get_list\.php/.test(l.url), "the list's end", 15000, from);
   assert.strictEqual(failed.status, -1);
   await s.frames(5);
-  assert.strictEqual(await message(s), "Ошибка_сети! -1");
+  assert.ok(await message(s), "the failure message shows");
+  await s.waitLine((l) => l.ev === "debug" && l.text === "Ошибка_сети! -1", "the failure's text", 5000, from);
 }));

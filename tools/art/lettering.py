@@ -16,8 +16,8 @@ FONT_PATHS = [
 
 
 class Lettering:
-    def __init__(self):
-        path = next(p for p in FONT_PATHS if os.path.exists(p))
+    def __init__(self, paths=FONT_PATHS):
+        path = next(p for p in paths if os.path.exists(p))
         self.font = TTFont(path)
         self.glyphs = self.font.getGlyphSet()
         self.cmap = self.font.getBestCmap()

@@ -3,6 +3,7 @@
 
 Run from anywhere:  /usr/bin/python3 tools/art/make_sprites.py
 Needs at build time only (the SVGs are committed):  apt-get install python3-fonttools fonts-comfortaa
+  fonts-dejavu-core fonts-droid-fallback fonts-nanum fonts-tlwg-umpush-ttf (the languages' own names)
 Sizes, frame counts and origins follow docs/assets.md; the behaviour code relies on them.
 """
 import json
@@ -89,43 +90,79 @@ def hexagons(svg, x0, y0, x1, y1, r, **style):
         row += 1
 
 
+# The backgrounds and covers repeat, mirrored, past their sides on a wide view: their left
+# and right edges carry the same things, and the honeycombs are symmetric about both edges
+# (hexagon centres on them, ten hexagons to the 776 units), so every seam is invisible.
+BG_HEX_R = 776 / 10 / math.sqrt(3)
+
+
 def bg_main():
     s = Svg(776, 1224)
     g = s.linear([(0, "#fff9e8"), (0.5, "#fff1cf"), (1, "#ffe4a8")])
     s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
-    hexagons(s, -20, -20, 800, 1240, 46, stroke="#ffffff", sw=5, opacity=0.55)
+    hexagons(s, -BG_HEX_R * math.sqrt(3), -20, 800, 1240, BG_HEX_R, stroke="#ffffff", sw=5,
+             opacity=0.55)
     return s
+
+
+def sky(s):
+    """The call screens' sky: it changes from top to bottom only, so it runs on past the sides."""
+    g = s.linear([(0, "#56b6ff"), (0.45, "#a9ddff"), (0.8, "#8fd2ff"), (1, "#6fc3ff")])
+    s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
+
+
+def sparkle(p, x, y, r):
+    d = "M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s Q%s,%s %s,%s Q%s,%s %s,%s Z" % (
+        num(x), num(y - r), num(x + r * 0.18), num(y - r * 0.18), num(x + r), num(y),
+        num(x + r * 0.18), num(y + r * 0.18), num(x), num(y + r), num(x - r * 0.18),
+        num(y + r * 0.18), num(x - r), num(y), num(x - r * 0.18), num(y - r * 0.18), num(x),
+        num(y - r))
+    p.path(d, "#fff6c8", k=0.7)
+
+
+# The same cloud stands on both edges of the call background and of its sides.
+EDGE_CLOUDS = ((0, 1135, 1.3), (776, 1135, 1.3))
 
 
 def bg_call():
     s = Svg(776, 1224)
-    g = s.radial([(0, "#f3fbff"), (0.35, "#bfe6ff"), (1, "#4fb3ff")], cx=388, cy=590, r=760,
-                 user=True)
-    s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
+    sky(s)
     cx, cy = 388, 590
+    # the glow and the rays fade out before the sides, which then are plain sky
+    glow = s.ellipse_glow([(0, "#f6fcff", 1), (0.35, "#d3eeff", 0.85), (0.7, "#bfe6ff", 0.35),
+                           (1, "#bfe6ff", 0)], cx, cy, 330, 720)
+    s.el("rect", x=0, y=0, width=776, height=1224, fill=glow)
+    fade = s.ellipse_glow([(0, WHITE, 0.2), (0.55, WHITE, 0.16), (1, WHITE, 0)], cx, cy, 340, 900)
     n = 18
     for i in range(n):
-        a0 = math.radians(i * 360 / n)
-        a1 = math.radians(i * 360 / n + 360 / n / 2)
+        # a ray straight up and one straight down: the sunburst is symmetric
+        a0 = math.radians(i * 360 / n - 5 - 90)
+        a1 = math.radians(i * 360 / n + 5 - 90)
         R = 1100
         pts = [(cx, cy), (cx + R * math.cos(a0), cy + R * math.sin(a0)),
                (cx + R * math.cos(a1), cy + R * math.sin(a1))]
-        s.el("polygon", points=" ".join("%s,%s" % (num(x), num(y)) for x, y in pts),
-             fill=WHITE, opacity=0.16)
+        s.el("polygon", points=" ".join("%s,%s" % (num(x), num(y)) for x, y in pts), fill=fade)
     p = Pen(s, 5)
-    # sparkles
     for x, y, r in ((150, 260, 16), (640, 300, 12), (120, 760, 11), (640, 830, 15),
                     (560, 170, 9), (230, 140, 10)):
-        d = "M%s,%s Q%s,%s %s,%s Q%s,%s %s,%s Q%s,%s %s,%s Q%s,%s %s,%s Z" % (
-            num(x), num(y - r), num(x + r * 0.18), num(y - r * 0.18), num(x + r), num(y),
-            num(x + r * 0.18), num(y + r * 0.18), num(x), num(y + r), num(x - r * 0.18),
-            num(y + r * 0.18), num(x - r), num(y), num(x - r * 0.18), num(y - r * 0.18), num(x),
-            num(y - r))
-        p.path(d, "#fff6c8", k=0.7)
-    # clouds along the bottom
-    for (x, y, sc) in ((80, 1100, 1.3), (330, 1150, 1.5), (600, 1090, 1.2), (760, 1160, 1.1)):
+        sparkle(p, x, y, r)
+    for (x, y, sc) in EDGE_CLOUDS + ((300, 1150, 1.5), (560, 1092, 1.2), (150, 1085, 0.9)):
         cloud(s, x, y, sc)
     for (x, y, sc) in ((120, 420, 0.55), (660, 560, 0.5)):
+        cloud(s, x, y, sc, opacity=0.85)
+    return s
+
+
+def bg_call_sides():
+    """What the call background shows past its sides: the sky, clouds, a few sparkles."""
+    s = Svg(776, 1224)
+    sky(s)
+    p = Pen(s, 5)
+    for x, y, r in ((200, 210, 12), (560, 330, 10), (330, 700, 9), (620, 880, 13), (120, 600, 8)):
+        sparkle(p, x, y, r)
+    for (x, y, sc) in EDGE_CLOUDS + ((250, 1110, 1.2), (520, 1150, 1.4)):
+        cloud(s, x, y, sc)
+    for (x, y, sc) in ((420, 480, 0.6),):
         cloud(s, x, y, sc, opacity=0.85)
     return s
 
@@ -148,21 +185,21 @@ def cover_top():
     s = Svg(776, 90)
     p = Pen(s, 5)
     pts = []
-    d = ["M-10,-10 L786,-10 L786,36"]
-    x = 786
-    drips = [(760, 58), (700, 40), (640, 72), (575, 44), (515, 62), (450, 40), (388, 78),
-             (325, 44), (262, 64), (200, 40), (140, 70), (80, 46), (20, 62)]
+    d = ["M-40,-10 L816,-10 L816,36"]
+    # the drips on the edges are centred on them and alike, so a mirrored copy meets them
+    drips = [(776, 60), (700, 40), (640, 72), (575, 44), (515, 62), (450, 40), (388, 78),
+             (325, 44), (262, 64), (200, 40), (140, 70), (76, 46), (0, 60)]
     for cxd, depth in drips:
         w = 20
         d.append("L%s,36 Q%s,36 %s,%s Q%s,%s %s,%s Q%s,%s %s,%s Q%s,36 %s,36" % (
             num(cxd + w + 8), num(cxd + w), num(cxd + w - 2), num(depth - 12), num(cxd + w - 2),
             num(depth + 2), num(cxd), num(depth + 2), num(cxd - w + 2), num(depth + 2),
             num(cxd - w + 2), num(depth - 12), num(cxd - w), num(cxd - w - 8)))
-    d.append("L-10,36 Z")
+    d.append("L-40,36 Z")
     path = " ".join(d)
     g = s.linear([(0, "#ffe07a"), (0.6, "#ffc93c"), (1, "#f7a81b")])
     p.path(path, g, k=1.1)
-    hexagons(s, 0, 0, 776, 30, 15, stroke=WHITE, sw=3, opacity=0.35)
+    hexagons(s, 0, 0, 776, 30, 776 / 30 / math.sqrt(3), stroke=WHITE, sw=3, opacity=0.35)
     for cxd, depth in drips:
         p.ellipse(cxd - 7, depth - 10, 3.5, 7, WHITE, stroke=False, opacity=0.55)
     p.rect(0, 8, 776, 6, WHITE, stroke=False, opacity=0.3)
@@ -177,7 +214,8 @@ def cover_bottom():
         pts = []
         for i in range(0, 80):
             x = -10 + i * 10
-            pts.append((x, top_at(x)))
+            # level for the last 40 units to each edge, so a mirrored copy meets it smoothly
+            pts.append((x, top_at(min(736, max(40, x)))))
         d = "M-10,130 L" + " L".join("%s,%s" % (num(x), num(y)) for x, y in pts) + " L786,130 Z"
         p.path(d, col, k=k)
 
@@ -196,8 +234,8 @@ def cover_bottom():
     hill(back, "#4fae3a", 1.0)
     g = s.linear([(0, "#8ddc5a"), (1, "#5fbb3d")])
     hill(front, g, 1.0)
-    for x in range(0, 776, 24):
-        y = front(x)
+    for x in range(12, 776, 24):
+        y = front(min(736, max(40, x)))
         p.line("M%s,%s Q%s,%s %s,%s" % (num(x), num(y + 10), num(x + 2), num(y + 2), num(x + 6),
                                         num(y - 2)), k=0.5, color="#3f9a2e")
     flowers = [(30, 30, CORAL), (78, 52, WHITE), (150, 80, SUN), (610, 84, BERRY), (690, 46, WHITE),
@@ -229,15 +267,17 @@ def digit_font(fw, fh, size, pad):
 
 # --- phone screen -----------------------------------------------------------------------------
 def display():
-    s = Svg(520, 150)
+    # The glass reaches from 64 above the origin to 86 below it: the digits are drawn centred
+    # 40 below the origin at 0.7 (their ink 9 to 71 below), the face centred on it at 0.8.
+    s = Svg(520, 190)
     p = Pen(s, 6)
     g = s.linear([(0, "#ffe07a"), (1, "#f7a81b")])
-    p.rect(4, 4, 512, 142, g, r=38)
+    p.rect(4, 4, 512, 182, g, r=38)
     p.rect(14, 9, 492, 10, WHITE, r=5, stroke=False, opacity=0.4)
     gs = s.linear([(0, "#3a74b8"), (1, "#1d3d6e")])
-    p.rect(20, 20, 480, 110, gs, r=26, k=0.8)
-    s.el("polygon", points="40,24 170,24 110,126 40,126", fill=WHITE, opacity=0.07)
-    s.el("polygon", points="190,24 230,24 170,126 130,126", fill=WHITE, opacity=0.05)
+    p.rect(20, 20, 480, 150, gs, r=26, k=0.8)
+    s.el("polygon", points="40,24 180,24 110,166 40,166", fill=WHITE, opacity=0.07)
+    s.el("polygon", points="200,24 240,24 170,166 130,166", fill=WHITE, opacity=0.05)
     for i, c in enumerate((CORAL, SUN, GRASS)):
         p.circle(44 + i * 20, 40, 5, c, stroke=False, opacity=0.9)
     return s
@@ -754,9 +794,68 @@ def cross():
     return s
 
 
+def switch(on):
+    """The parents' switch: a big pill with its knob right and green when on."""
+    s = Svg(160, 90)
+    p = Pen(s, 5)
+    col = GRASS if on else "#c9bcae"
+    p.rect(6, 14, 148, 70, dark(col, 0.3), r=35)
+    g = s.linear([(0, light(col, 0.2)), (1, col)])
+    p.rect(6, 8, 148, 70, g, r=35)
+    kx = 119 if on else 41
+    if on:
+        W.check_icon(s, 52, 43, 40, WHITE, sw=3)
+    else:
+        p.line("M106,43 L132,43", k=1.6, color=WHITE)
+    p.circle(kx, 46, 30, dark(CREAM, 0.2), stroke=False)
+    p.circle(kx, 42, 30, WHITE)
+    p.ellipse(kx - 8, 30, 12, 6, CREAM, stroke=False, opacity=0.9, rot=-20)
+    return s
+
+
+def ad_close():
+    """The house ad's close mark: a coral button with a white cross in a white ring, so it
+    stands out on any picture."""
+    s = Svg(80, 80)
+    p = Pen(s, 4)
+    p.circle(40, 40, 37, WHITE, stroke=False, opacity=0.9)
+    W.round_button(s, 40, 40, 32, CORAL, sw=4, lip=4)
+    p.path("M29,27 L51,49 M51,27 L29,49", None, stroke=OUT, k=3.4)
+    p.path("M29,27 L51,49 M51,27 L29,49", None, stroke=WHITE, k=1.8)
+    return s
+
+
+# Each language's own name, in the flags' order; scripts the rounded font lacks take a font
+# that has them. Arabic is written in its joined forms, right to left as drawn.
+LANG_NAMES = {
+    "en": "English", "es": "Español", "ru": "Русский", "fr": "Français", "de": "Deutsch",
+    "pt": "Português", "ar": "\ufe94\ufef4\ufe91\ufeae\ufecc\ufedf\ufe8d", "ch": "中文",
+    "du": "Nederlands", "he": "עברית"[::-1], "in": "Indonesia", "it": "Italiano", "kr": "한국어",
+    "pl": "Polski", "th": "ไทย", "tk": "Türkçe", "vi": "Tiếng Việt",
+}
+NAME_FONTS = {
+    "ar": ["/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"],
+    "he": ["/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"],
+    "ch": ["/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"],
+    "kr": ["/usr/share/fonts/truetype/nanum/NanumSquareB.ttf"],
+    "th": ["/usr/share/fonts/truetype/tlwg/Umpush-Bold.ttf"],
+}
+
+
+def lang_name(code):
+    s = Svg(200, 40)
+    paths = NAME_FONTS.get(code)
+    lt = Lettering(paths) if paths else LT
+    text = LANG_NAMES[code]
+    for ch in text:
+        assert ord(ch) in lt.cmap, (code, ch)
+    lt.draw(s, text, 100, 20, 24, fill=WHITE, outline=OUT, max_w=194)
+    return s
+
+
 def main():
     os.makedirs(SPRITES, exist_ok=True)
-    sprite("spr_bg", 776, 1224, [bg_main(), bg_call()])
+    sprite("spr_bg", 776, 1224, [bg_main(), bg_call(), bg_call_sides()])
     sprite("spr_back", 110, 110, [back_button()])
     sprite("spr_cover", 776, 90, [cover_top()], xo=100, yo=0)
     sprite("spr_cover2", 776, 110, [cover_bottom()], xo=100, yo=110)
@@ -767,7 +866,7 @@ def main():
     sprite("spr_small_face", 130, 130, [small_face(i) for i in range(18)])
     sprite("spr_big_face", 380, 380, [big_face(i) for i in range(18)])
     sprite("spr_photo", 300, 300, [photo(i) for i in range(18)])
-    sprite("spr_display", 520, 150, [display()])
+    sprite("spr_display", 520, 190, [display()], yo=84)
     sprite("spr_key", 170, 100, [key(d) for d in (1, 2, 3, 4, 5, 6, 7, 8, 9, 0)])
     sprite("spr_call", 190, 120, [call_key()])
     sprite("spr_rec_key", 170, 100, [rec_key(False), rec_key(True)])
@@ -803,6 +902,9 @@ def main():
     sprite("spr_btn_send", 380, 90, [btn_send(False), btn_send(True)])
     sprite("spr_btn_notnow", 380, 90, [btn_notnow(False), btn_notnow(True)])
     sprite("spr_cross", 70, 70, [cross()])
+    sprite("spr_switch", 160, 90, [switch(False), switch(True)])
+    sprite("spr_ad_close", 80, 80, [ad_close()])
+    sprite("spr_lang_name", 200, 40, [lang_name(c) for c in F.ORDER])
     with open(MANIFEST, "w", encoding="utf-8") as fh:
         json.dump(manifest, fh, indent=1, ensure_ascii=False)
         fh.write("\n")

@@ -92,13 +92,20 @@ class Svg:
             gid, c(x1), c(y1), c(x2), c(y2), units, self._stops(stops)))
         return "url(#%s)" % gid
 
-    def radial(self, stops, cx=0.5, cy=0.5, r=0.5, user=False):
+    def radial(self, stops, cx=0.5, cy=0.5, r=0.5, user=False, transform=None):
         gid = self._id()
         units = ' gradientUnits="userSpaceOnUse"' if user else ""
+        if transform:
+            units += ' gradientTransform="%s"' % transform
         c = (lambda v: num(v)) if user else self._pc
         self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s"%s>%s</radialGradient>' % (
             gid, c(cx), c(cy), c(r), units, self._stops(stops)))
         return "url(#%s)" % gid
+
+    def ellipse_glow(self, stops, cx, cy, rx, ry):
+        """A radial gradient in user space stretched to an ellipse round (cx, cy)."""
+        return self.radial(stops, cx=0, cy=0, r=1, user=True,
+                           transform="translate(%s %s) scale(%s %s)" % (num(cx), num(cy), num(rx), num(ry)))
 
     # --- elements ---------------------------------------------------------------------
     def el(self, tag, **kw):

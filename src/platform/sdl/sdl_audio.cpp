@@ -70,9 +70,11 @@ void SdlAudio::load_manifest() {
             if (v.is_object() && v.contains("name") && v["name"].is_string())
                 add(v["name"].get<std::string>(), v);
     }
+}
+
+void SdlAudio::preload() {
+    preloaded_ = true;
     if (!open_) return;
-    // Short sounds (keys, digits, effects) are decoded up front so that a press sounds at
-    // once; songs and greetings, most of the memory, when first played.
     for (const auto& [name, sec] : lengths_)
         if (sec <= kPreloadSeconds) chunk(name);
 }
@@ -283,6 +285,7 @@ void SdlAudio::stream_free(int stream) {
 }
 
 void SdlAudio::update() {
+    if (!preloaded_ && ++updates_ == 2) preload();
     // Sounds made from samples are freed here, on the app thread, once their channel is
     // done with them (stopped, finished or taken over).
     for (auto it = pcm_.begin(); it != pcm_.end();) {

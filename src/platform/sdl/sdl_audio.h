@@ -79,6 +79,13 @@ private:
     SoundHandle start(Mix_Chunk* chunk, const std::string& name, int prio, bool loop,
                       double len);
     void load_manifest();
+    // Short sounds (keys, digits, effects) are decoded at the end of the second frame, so
+    // that the first picture is not held up and a press (which also decodes its own sound
+    // when it comes first) sounds at once; songs and greetings, most of the memory, when
+    // first played.
+    void preload();
+    bool preloaded_ = false;
+    int updates_ = 0;
     void log(const std::string& s) {
         if (sys_) sys_->log(s);
     }

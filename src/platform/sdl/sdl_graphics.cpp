@@ -141,6 +141,14 @@ void SdlGraphics::ensure_targets() {
     int ow = 1, oh = 1;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     fit_ = fit_port(ow, oh, view_.w, view_.h, offscreen_ ? 1.0f : 0.0f);
+    if (!offscreen_) {
+        // A window is drawn into directly, the port being a viewport on it.
+        if (fit_.tex_w == target_w_ && fit_.tex_h == target_h_) return;
+        target_w_ = fit_.tex_w;
+        target_h_ = fit_.tex_h;
+        raster_cache_.set_scale(std::to_string(target_w_) + "x" + std::to_string(target_h_));
+        return;
+    }
     if (fit_.tex_w == target_w_ && fit_.tex_h == target_h_ && target_[0] && target_[1]) return;
     for (auto*& t : target_) {
         if (t) SDL_DestroyTexture(t);
@@ -158,9 +166,17 @@ void SdlGraphics::begin_frame(const View& view) {
     if (!renderer_) return;
     view_ = view;
     ensure_targets();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (!offscreen_) {
+        SDL_RenderSetViewport(renderer_, nullptr);
+        SDL_RenderClear(renderer_);
+        SDL_Rect port{fit_.dst_x, fit_.dst_y, fit_.tex_w, fit_.tex_h};
+        SDL_RenderSetViewport(renderer_, &port);
+        in_frame_ = true;
+        return;
+    }
     cur_ = finished_ == 0 ? 1 : 0;
     SDL_SetRenderTarget(renderer_, target_[cur_]);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     in_frame_ = true;
 }
@@ -168,17 +184,15 @@ void SdlGraphics::begin_frame(const View& view) {
 void SdlGraphics::end_frame() {
     if (!renderer_ || !in_frame_) return;
     in_frame_ = false;
-    SDL_SetRenderTarget(renderer_, nullptr);
-    finished_ = cur_;
     if (!offscreen_) {
         int ow = 1, oh = 1;
         SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_Rect dst{fit_.dst_x, fit_.dst_y, fit_.tex_w, fit_.tex_h};
-        SDL_RenderCopy(renderer_, target_[cur_], nullptr, &dst);
+        SDL_RenderSetViewport(renderer_, nullptr);
         draw_overlays(ow, oh);
         SDL_RenderPresent(renderer_);
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        finished_ = cur_;
     }
     if (++frame_ % 300 == 0) evict();
 }
@@ -434,36 +448,7 @@ void SdlGraphics::draw_image_stretched(int id, float x, float y, float w, float 
     SDL_RenderCopyF(renderer_, it->second.t, nullptr, &d);
 }
 
-// ---- overlays: the banner placeholder and message dialogs, in output pixels ----------------
-
-void SdlGraphics::fill_round_rect(float x, float y, float w, float h, float r, SDL_Color c) {
-    r = std::min({r, w / 2, h / 2});
-    constexpr int seg = 8;
-    std::vector<SDL_Vertex> v;
-    auto vert = [&](float vx, float vy) {
-        SDL_Vertex p{};
-        p.position = {vx, vy};
-        p.color = c;
-        v.push_back(p);
-    };
-    vert(x + w / 2, y + h / 2);
-    const float cx[4] = {x + w - r, x + r, x + r, x + w - r};
-    const float cy[4] = {y + r, y + r, y + h - r, y + h - r};
-    for (int q = 0; q < 4; ++q)
-        for (int i = 0; i <= seg; ++i) {
-            float a = static_cast<float>(M_PI) / 2 * (q + static_cast<float>(i) / seg);
-            vert(cx[q] + r * std::cos(a), cy[q] - r * std::sin(a));
-        }
-    std::vector<int> idx;
-    int n = static_cast<int>(v.size()) - 1;
-    for (int i = 1; i <= n; ++i) {
-        idx.push_back(0);
-        idx.push_back(i);
-        idx.push_back(i % n + 1);
-    }
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
-}
+// ---- overlays: the banner placeholder, in output pixels -------------------------------------
 
 void SdlGraphics::draw_overlays(int out_w, int out_h) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -490,32 +475,6 @@ void SdlGraphics::draw_overlays(int out_w, int out_h) {
                                                                            : "banner 320x50");
         int pt = std::max(8, static_cast<int>(bh * 0.4f));
         text_px(label, pt, bx + bw / 2, by + bh / 2, SDL_Color{90, 90, 90, 255});
-    }
-
-    if (sys_) {
-        const std::string& msg = sys_->dialog_text();
-        if (!msg.empty()) {
-            int pt = std::max(12, out_h / 42);
-            TTF_Font* f = font(pt);
-            if (!f) return;
-            auto lines = split_lines(msg);
-            int tw = 0;
-            for (auto& l : lines) {
-                int w = 0, h = 0;
-                if (!l.empty() && TTF_SizeUTF8(f, l.c_str(), &w, &h) == 0) tw = std::max(tw, w);
-            }
-            float pad = pt * 1.0f;
-            float lh = static_cast<float>(TTF_FontLineSkip(f));
-            float bw = std::min(tw + 2 * pad, out_w * 0.95f);
-            float bh = lines.size() * lh + 2 * pad;
-            float bx = (out_w - bw) / 2, by = (out_h - bh) / 2;
-            fill_round_rect(bx - 3, by - 3, bw + 6, bh + 6, pad + 3, SDL_Color{59, 42, 31, 230});
-            fill_round_rect(bx, by, bw, bh, pad, SDL_Color{255, 244, 220, 245});
-            for (size_t i = 0; i < lines.size(); ++i)
-                if (!lines[i].empty())
-                    text_px(lines[i], pt, out_w / 2.0f, by + pad + lh * (i + 0.5f),
-                            SDL_Color{59, 42, 31, 255});
-        }
     }
 }
 

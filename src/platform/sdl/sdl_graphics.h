@@ -1,6 +1,7 @@
-// Pictures and text on an SDL2 renderer. A frame is drawn into a port of the view's size
-// (in a render-target texture at the window's pixel scale, so pictures stay crisp) and
-// then shown centred on the window, with bars where the shapes differ.
+// Pictures and text on an SDL2 renderer. A frame is drawn into a port of the view's size at
+// the window's pixel scale, so pictures stay crisp, centred on the window with bars where
+// the shapes differ: straight into the window, the port being a viewport on it; offscreen
+// (screenshots) into render-target textures.
 #pragma once
 
 #include <map>
@@ -22,7 +23,7 @@ class SdlSystem;
 // Where the port lands on the window's drawing area (output pixels).
 struct PortFit {
     float port_w = 576, port_h = 1024;  // layout units
-    int tex_w = 576, tex_h = 1024;      // render target pixels
+    int tex_w = 576, tex_h = 1024;      // the port's pixels
     int dst_x = 0, dst_y = 0;           // top-left of the port on the output
     float sx() const { return tex_w / port_w; }
     float sy() const { return tex_h / port_h; }
@@ -78,6 +79,7 @@ public:
     int load_image(const std::string& abs_path) override;
     void free_image(int id) override;
     void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) override;
+    // Offscreen only: a window's frame is gone once shown.
     bool screenshot(const std::string& png_path) override;
 
     // Drawn over the port at the end of every frame, in output pixels.
@@ -108,7 +110,6 @@ private:
               Color c, float alpha);
     void ensure_targets();
     void draw_overlays(int out_w, int out_h);
-    void fill_round_rect(float x, float y, float w, float h, float r, SDL_Color c);
     void evict();
 
     const SpriteSet* sprites_;
@@ -125,7 +126,7 @@ private:
 
     View view_;
     PortFit fit_;
-    // Two targets: the frame being drawn and the last finished one (for screenshots).
+    // Offscreen, two targets: the frame being drawn and the last finished one (screenshots).
     SDL_Texture* target_[2] = {nullptr, nullptr};
     int target_w_ = 0, target_h_ = 0;
     int cur_ = 0;

@@ -5,7 +5,7 @@
 
 namespace db {
 
-SdlInput::SdlInput(const SdlGraphics* gfx, SdlSystem* sys) : gfx_(gfx), sys_(sys) {
+SdlInput::SdlInput(const SdlGraphics* gfx) : gfx_(gfx) {
     // Touches arrive as touch events; mouse events made from them are skipped below, and a
     // real mouse must not come back as touch events either.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -49,7 +49,6 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         state_[i].pressed = true;
         state_[i].x = x;
         state_[i].y = y;
-        if (sys_) sys_->dismiss_dialog();
         return true;
     };
     auto release = [&](int i, float x, float y) {
@@ -126,6 +125,9 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             out.paused = true;
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+            out.resized = true;
         break;
     case SDL_QUIT:
         out.close = true;

@@ -11,13 +11,11 @@
 namespace db {
 
 class SdlGraphics;
-class SdlSystem;
 
 class SdlInput : public Input {
 public:
-    // gfx maps window positions to layout units; sys (optional) has its message dialog
-    // dismissed by a press.
-    explicit SdlInput(const SdlGraphics* gfx, SdlSystem* sys = nullptr);
+    // gfx maps window positions to layout units.
+    explicit SdlInput(const SdlGraphics* gfx);
 
     void poll(InputFrame& out) override;
 
@@ -38,7 +36,6 @@ private:
     void to_layout_normalized(float nx, float ny, float& lx, float& ly) const;
 
     const SdlGraphics* gfx_;
-    SdlSystem* sys_;
     Slot slot_[5];
     Finger state_[5];
     std::deque<SDL_Event> pending_;

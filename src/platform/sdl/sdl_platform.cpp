@@ -8,6 +8,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_services.h"
+#include "platform/wire.h"
 
 namespace db {
 
@@ -77,21 +78,13 @@ public:
         go.fullscreen = o.fullscreen;
 #endif
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
-        input_ = std::make_unique<SdlInput>(services_->gfx.get(), sys_.get());
+        input_ = std::make_unique<SdlInput>(services_->gfx.get());
         device_ = std::make_unique<SdlDevice>();
         http_ = make_http_client(*storage_);
 
-        gfx = services_->gfx.get();
-        audio = services_->audio.get();
-        input = input_.get();
-        storage = storage_.get();
-        http = http_.get();
-        rec = services_->rec.get();
-        banner = services_->banner.get();
-        push = services_->push.get();
-        device = device_.get();
-        sys = sys_.get();
-        sprites = &sprites_;
+        const SdlServices& x = *services_;
+        wire(*this, x.gfx.get(), x.audio.get(), input_.get(), storage_.get(), http_.get(),
+             x.rec.get(), x.banner.get(), x.push.get(), device_.get(), sys_.get(), &sprites_);
         return true;
     }
 

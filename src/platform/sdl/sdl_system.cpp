@@ -7,8 +7,6 @@ namespace db {
 
 namespace {
 
-constexpr long long kDialogUs = 6'000'000;  // a message stays this long unless tapped away
-
 PlatformKind build_kind() {
 #if defined(__ANDROID__)
     return PlatformKind::android;
@@ -119,19 +117,7 @@ void SdlSystem::open_url(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) log(std::string("url: cannot open: ") + SDL_GetError());
 }
 
-void SdlSystem::message_dialog(const std::string& text) {
-    std::string shown = text;
-    for (auto& c : shown)
-        if (c == '#') c = '\n';
-    log("dialog: " + text);
-    dialog_ = shown;
-    dialog_until_us_ = now_us() + kDialogUs;
-}
-
-const std::string& SdlSystem::dialog_text() {
-    if (!dialog_.empty() && now_us() >= dialog_until_us_) dialog_.clear();
-    return dialog_;
-}
+void SdlSystem::message_dialog(const std::string& text) { log("dialog: " + text); }
 
 void SdlSystem::trace(json line) {
     if (debug_) log("trace: " + line.dump());

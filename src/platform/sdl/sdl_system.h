@@ -1,6 +1,6 @@
 // Clock, display, language, logs and the rest of the system on a desktop (or phone) SDL
-// build. Analytics and breadcrumbs go to the log; message dialogs are drawn in the window
-// by SdlGraphics and never hold up the frame loop.
+// build. Analytics, breadcrumbs and message dialogs go to the log (the app itself draws
+// its messages over the screen).
 #pragma once
 
 #include <chrono>
@@ -40,9 +40,6 @@ public:
     void set_window(SDL_Window* w) { window_ = w; }
     SDL_Window* window() const { return window_; }
     int frame() const { return frame_; }
-    // The dialog to draw now ("" when none); lines already split at "#".
-    const std::string& dialog_text();
-    void dismiss_dialog() { dialog_.clear(); }
     // Only links a desktop can open harmlessly are passed on.
     static bool url_allowed(const std::string& url);
 
@@ -54,8 +51,6 @@ private:
     int frame_ = 0;
     SDL_Window* window_ = nullptr;
     std::chrono::steady_clock::time_point start_;
-    std::string dialog_;
-    long long dialog_until_us_ = 0;
 };
 
 }  // namespace db

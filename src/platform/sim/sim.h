@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 
 #include "platform/platform.h"
@@ -22,6 +23,7 @@ struct SimOptions {
     DisplayInfo display{1080, 1920, 480, 1080, 1920};
     std::string sound_dir;                 // "" = the app's sounds; else a folder with a sounds.json (tests)
     std::set<std::string> installed;       // packages the device reports installed
+    unsigned seed = 1;                     // of the random source
 };
 
 class SimSystem : public System {
@@ -33,8 +35,11 @@ public:
     long long now_us() override { return static_cast<long long>(frame_) * 1000000 / R; }
     DisplayInfo display() override { return o_.display; }
     std::string os_lang() override { return o_.lang; }
+    // Deterministic, so a script gives the same trace every time.
+    uint64_t random_u64() override { return random_(); }
     bool network() override { return network_; }
     void set_network(bool on) { network_ = on; }
+    void set_display(const DisplayInfo& d) { o_.display = d; }
     void log(const std::string& line) override;
     void crumb(const std::string& line) override;
     void crash_text_on() override {}
@@ -54,6 +59,7 @@ private:
     SimOptions o_;
     std::FILE* out_;
     bool network_;
+    std::mt19937_64 random_;
     bool quit_ = false;
     int frame_ = 0;
 };
@@ -118,6 +124,7 @@ public:
     void back() { cur_.back = true; }
     void space() { cur_.space = true; }
     void pause() { cur_.paused = true; }
+    void resize() { cur_.resized = true; }
 
 private:
     InputFrame cur_;

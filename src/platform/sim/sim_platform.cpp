@@ -8,6 +8,7 @@
 #include "platform/failing_http.h"
 #include "platform/http_factory.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/wire.h"
 
 namespace db {
 
@@ -56,17 +57,8 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
     if (!client) client = std::make_unique<FailingHttp>();
     http_ = std::make_unique<SimHttp>(*sys_, std::move(client));
 
-    gfx = gfx_.get();
-    audio = audio_.get();
-    input = input_.get();
-    storage = storage_.get();
-    http = http_.get();
-    rec = rec_.get();
-    banner = banner_.get();
-    push = push_.get();
-    device = device_.get();
-    sys = sys_.get();
-    sprites = &sprites_;
+    wire(*this, gfx_.get(), audio_.get(), input_.get(), storage_.get(), http_.get(), rec_.get(),
+         banner_.get(), push_.get(), device_.get(), sys_.get(), &sprites_);
 }
 
 SimPlatform::~SimPlatform() {

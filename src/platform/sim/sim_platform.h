@@ -38,6 +38,7 @@ public:
     SimAudio& sim_audio() { return *audio_; }
     SimRecorder& sim_rec() { return *rec_; }
     SimPush& sim_push() { return *push_; }
+    SimBanner& sim_banner() { return *banner_; }
     SimDevice& sim_device() { return *device_; }
     SimHttp& sim_http() { return *http_; }
     Storage& sim_storage() { return *storage_; }

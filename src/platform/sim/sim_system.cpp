@@ -6,7 +6,7 @@
 namespace db {
 
 SimSystem::SimSystem(const SimOptions& o, std::FILE* trace_out)
-    : o_(o), out_(trace_out), network_(o.network) {}
+    : o_(o), out_(trace_out), network_(o.network), random_(0x6a09e667f3bcc908ull ^ o.seed) {}
 
 LocalTime SimSystem::local_time() {
     std::tm t{};

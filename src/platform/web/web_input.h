@@ -9,7 +9,7 @@ namespace db {
 
 class WebInput : public Input {
 public:
-    WebInput(const SdlGraphics* gfx, SdlSystem* sys) : sdl_(gfx, sys) {}
+    explicit WebInput(const SdlGraphics* gfx) : sdl_(gfx) {}
     void poll(InputFrame& out) override;
 
 private:

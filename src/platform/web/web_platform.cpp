@@ -13,6 +13,7 @@
 #include "platform/web/web_input.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_system.h"
+#include "platform/wire.h"
 
 namespace db {
 
@@ -68,24 +69,16 @@ public:
         traced_audio_ = std::make_unique<TracedAudio>(*sys_, *services_->audio);
         traced_banner_ = std::make_unique<TracedBanner>(*sys_, *services_->banner);
         traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *services_->rec);
-        input_ = std::make_unique<WebInput>(services_->gfx.get(), sys_.get());
+        input_ = std::make_unique<WebInput>(services_->gfx.get());
         device_ = std::make_unique<WebDevice>();
         FetchOptions fo;
         // While the build's servers are the local stand-ins, nothing else is ever contacted.
         fo.loopback_only = local_build_servers();
         http_ = std::make_unique<TracedHttp>(*sys_, std::make_unique<FetchHttp>(*storage_, fo));
 
-        gfx = services_->gfx.get();
-        audio = traced_audio_.get();
-        input = input_.get();
-        storage = storage_.get();
-        http = http_.get();
-        rec = traced_rec_.get();
-        banner = traced_banner_.get();
-        push = services_->push.get();
-        device = device_.get();
-        sys = sys_.get();
-        sprites = &sprites_;
+        wire(*this, services_->gfx.get(), traced_audio_.get(), input_.get(), storage_.get(),
+             http_.get(), traced_rec_.get(), traced_banner_.get(), services_->push.get(),
+             device_.get(), sys_.get(), &sprites_);
         return true;
     }
 

@@ -18,10 +18,6 @@ EM_JS(void, web_trace, (const char* line), {
     if (globalThis.Dialbee) Dialbee.trace(UTF8ToString(line));
 });
 
-EM_JS(void, web_message, (const char* text), {
-    if (globalThis.Dialbee) Dialbee.message(UTF8ToString(text));
-});
-
 // A new tab that cannot reach back into this page (no opener), and is not told where the
 // visitor came from: the link may come from a server's answer.
 EM_JS(void, web_open_tab, (const char* url), {
@@ -64,12 +60,7 @@ void WebSystem::open_url(const std::string& url) {
     web_open_tab(url.c_str());
 }
 
-void WebSystem::message_dialog(const std::string& text) {
-    trace_line::text(*this, "dialog", text);
-    web_message(text.c_str());
-}
-
-void WebSystem::notice(const std::string& text) { web_message(text.c_str()); }
+void WebSystem::message_dialog(const std::string& text) { trace_line::text(*this, "dialog", text); }
 
 void WebSystem::quit() {
     if (!quit_requested()) trace_line::quit(*this);

@@ -1,6 +1,6 @@
 // The rest of the system in a browser: the SDL build's clock, display and language, with
-// the runner's trace lines handed to the page (a JS hook), messages shown in the page,
-// links opened in a new tab, the network as the browser reports it.
+// the runner's trace lines handed to the page (a JS hook), links opened in a new tab, the
+// network as the browser reports it.
 #pragma once
 
 #include <string>
@@ -21,8 +21,8 @@ public:
     void crash_text_on() override {}
     void analytics(const std::string& name) override;
     void open_url(const std::string& url) override;
+    // The app draws its messages itself; this only traces them, as the runner does.
     void message_dialog(const std::string& text) override;
-    void notice(const std::string& text) override;
     void quit() override;
     // Every line goes to the page's hook `dialbeeTrace(line)` when the page has one.
     void trace(json line) override;

@@ -1,23 +1,14 @@
-// The page around the app: what the app asks of it through `Dialbee` (the trace hook,
-// messages, the back gesture, the app's end) and the offline cache.
+// The page around the app: what the app asks of it through `Dialbee` (the trace hook, the
+// back gesture, the app's end) and the offline cache.
 "use strict";
 (function () {
-  var backs = 0, pauses = 0, ended = false, armed = false, messageTimer = 0;
+  var backs = 0, pauses = 0, ended = false, armed = false;
 
   var D = window.Dialbee = {
     firstFrameAt: null,
     // Each trace line of the runner's format, for a page (or a test) that listens.
     trace: function (line) {
       if (typeof window.dialbeeTrace === "function") window.dialbeeTrace(line);
-    },
-    // A message for the user, "#" a line break: shown for 6 s or until the next touch,
-    // which also reaches the app.
-    message: function (text) {
-      var box = document.getElementById("message");
-      box.textContent = String(text).split("#").join("\n");
-      box.style.display = "block";
-      clearTimeout(messageTimer);
-      messageTimer = setTimeout(hideMessage, 6000);
     },
     takeBack: function () { var n = backs; backs = 0; return n > 0 ? 1 : 0; },
     takePaused: function () { var n = pauses; pauses = 0; return n > 0 ? 1 : 0; },
@@ -36,9 +27,6 @@
       if (armed) history.back();
     }
   };
-
-  function hideMessage() { document.getElementById("message").style.display = "none"; }
-  addEventListener("pointerdown", hideMessage, true);
 
   // The system's back gesture: the page keeps one history entry of its own and turns each
   // return to the entry below into the app's back key. The entry is made at the first touch:

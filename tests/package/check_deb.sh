@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The .deb installs a tree that runs on its own: unpacked into a temporary folder with
+# dpkg -x and run from there, the runner reads the installed assets (not the build tree's)
+# and writes the same trace as the build tree's runner; no program carries a path of the
+# build machine. Usage: check_deb.sh BUILD_DIR SOURCE_DIR [sanitized]
+set -euo pipefail
+build=$(cd "$1" && pwd)
+src=$(cd "$2" && pwd)
+tmp=$(cd "$(mktemp -d "${TMPDIR:-/tmp}/dialbee-deb-XXXXXX")" && pwd -P)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "check_deb: $*" >&2; exit 1; }
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1 ||
+  { cat "$tmp/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$tmp"/pkg/*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libc6 libcurl; do
+  [[ $depends == *"$lib"* ]] || fail "Depends lacks $lib: $depends"
+done
+dpkg -x "$deb" "$tmp/root"
+sim="$tmp/root/usr/bin/dialbee-sim"
+[ -x "$sim" ] && [ -x "$tmp/root/usr/bin/dialbee" ] || fail "the programs are not in usr/bin"
+
+# A sanitizer build keeps its checks' source locations (absolute file names), so there only
+# the build tree, where the assets lie, must not be named.
+paths=(-e "$build")
+[ "${3:-}" = sanitized ] || paths+=(-e "$src")
+for bin in "$sim" "$tmp/root/usr/bin/dialbee"; do
+  if grep -aqF "${paths[@]}" "$bin"; then fail "$bin names a build-machine path"; fi
+done
+
+# Run from a folder of its own, away from the build tree.
+mkdir "$tmp/run"
+cd "$tmp/run"
+where=$("$sim" --help | sed -n 's/^assets: //p')
+[ "$where" = "$tmp/root/usr/bin/../share/dialbee/assets/" ] || fail "reads its assets from $where"
+script="$tmp/script.txt"
+printf '%s\n' '0 tap 96 435' '2 tap 288 435' '4 tap 480 435' '6 dump' '40 tap 288 830' \
+  '400 back' '402 dump' '600 goto room_pk' '660 dump' '700 goto room_list' '760 dump' >"$script"
+"$sim" --script "$script" --trace "$tmp/installed.jsonl" --frames 800
+"$build/dialbee-sim" --script "$script" --trace "$tmp/built.jsonl" --frames 800
+[ -s "$tmp/built.jsonl" ] || fail "no trace from the build tree's runner"
+cmp -s "$tmp/installed.jsonl" "$tmp/built.jsonl" ||
+  { diff "$tmp/built.jsonl" "$tmp/installed.jsonl" | head -20 >&2; fail "the traces differ"; }
+echo "check_deb: $(basename "$deb") runs from $tmp/root; $(wc -l <"$tmp/built.jsonl") trace lines alike"

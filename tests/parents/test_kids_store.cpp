@@ -1,0 +1,231 @@
+// The kids-store variant: every link out past the parental gate, which asks two sums; no
+// banner or house ad asked for or shown; no analytics; no device identifier sent. The
+// child's phone itself is the same as in the default variant.
+#include <fstream>
+
+#include "ads/obj_ads_push.h"
+#include "core/util.h"
+#include "net/server_process.h"
+#include "parents/obj_pk.h"
+#include "parents/rateusCommentSendLetter.h"
+#include "parents/rateusFiveStarsButton.h"
+#include "parents/rateusOneToFourButton.h"
+#include "parents/rateusWindow.h"
+#include "parents/obj_letter.h"
+#include "parents/obj_other.h"
+#include "parents_support.h"
+
+using namespace db;
+using dbt::App;
+
+namespace {
+
+SimConfig variant(bool kids) {
+    SimConfig c;
+    c.kids_store = kids ? 1 : 0;
+    return c;
+}
+
+// Answers every sum of the open gate right (or the first one wrong).
+void answer_gate(App& a, bool right = true) {
+    while (auto* g = a.first<obj_checker>()) {
+        const int i = dbt::right_square(*g);
+        auto [x, y] = dbt::square_centre(*g, right ? i : (i + 1) % 4);
+        a.tap(x, y);
+        if (!right) return;
+    }
+}
+
+obj_checker* open_gate(App& a) {
+    auto* pk = a.first<obj_pk>();
+    a.tap(pk->x, pk->y);
+    return a.first<obj_checker>();
+}
+
+// Every link opened comes after a gate passed since the previous link (or since the gate
+// that led into the parents' corner, where the links are the corner's own).
+void expect_links_behind_the_gate(const std::vector<json>& lines) {
+    bool passed = false;
+    int links = 0;
+    for (auto& l : lines) {
+        const std::string ev = l.value("ev", "");
+        if (ev == "debug" && l.value("text", "") == "parents check passed") passed = true;
+        if (ev == "url") {
+            ++links;
+            EXPECT_TRUE(passed) << l.dump();
+        }
+        if (ev == "screen" && l.value("name", "") == "room_main") passed = false;
+    }
+    EXPECT_GT(links, 0);
+}
+
+void open_rating(App& a) {
+    write_file(a.g(), "rate.dat", 1);
+    a.back().frames(5).back().frames(2);
+    ASSERT_NE(a.first<rateusWindow>(), nullptr);
+}
+
+}  // namespace
+
+// Random tapping passes one time in sixteen: a right first answer brings a second sum, and
+// a wrong one at either closes the gate with nothing opened.
+TEST(KidsStore, TheGateAsksTwoSumsInARow) {
+    App a(variant(true));
+    a.boot().frames(5);  // the drawer stands out at start
+    auto* gate = open_gate(a);
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->left, 2);
+    auto [x, y] = dbt::square_centre(*gate, dbt::right_square(*gate));
+    a.tap(x, y);
+    ASSERT_EQ(a.first<obj_checker>(), gate);  // the same gate, a new question
+    EXPECT_EQ(gate->left, 1);
+    EXPECT_EQ(gate->c, gate->a + gate->b);
+    answer_gate(a, false);
+    a.frames(2);
+    EXPECT_EQ(a.first<obj_checker>(), nullptr);
+    EXPECT_EQ(a.room(), Room::room_main);
+    EXPECT_FALSE(a.has_debug("parents check passed"));
+
+    open_gate(a);
+    answer_gate(a);
+    a.frames(1);
+    EXPECT_EQ(a.room(), Room::room_pk);
+    EXPECT_TRUE(a.has_debug("parents check passed"));
+
+    App plain(variant(false));
+    plain.boot().frames(5);
+    EXPECT_EQ(open_gate(plain)->left, 1);
+}
+
+// The rating's five stars and its mail link open only past the gate; a wrong answer leaves
+// the dialog as it was, and the app ends only with a way out of it.
+TEST(KidsStore, TheRatingsLinksPassTheGateFirst) {
+    struct Case {
+        const char* what;
+        bool comment;  // the send-letter button of the comment window, else five stars
+        const char* url;
+    } cases[] = {{"five stars", false, "market://details?id=dbg.com.nestlark.dialbee"},
+                 {"send a letter", true, "mailto:"}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App a(variant(true));
+        a.boot().frames(2);
+        open_rating(a);
+        if (c.comment) {
+            auto* b = a.first<rateusOneToFourButton>();
+            a.tap(b->x, b->y);
+        }
+        Element* button = c.comment ? static_cast<Element*>(a.first<rateusCommentSendLetter>())
+                                    : a.first<rateusFiveStarsButton>();
+        ASSERT_NE(button, nullptr);
+        const float bx = button->x, by = button->y;
+        a.tap(bx, by);
+        ASSERT_NE(a.first<obj_checker>(), nullptr);
+        answer_gate(a, false);
+        a.tap(bx, by);  // the gate is gone: the button asks again
+        EXPECT_TRUE(a.events("url").empty());
+        EXPECT_FALSE(a.g().quit_requested());
+        answer_gate(a);
+        ASSERT_EQ(a.events("url").size(), 1u);
+        EXPECT_EQ(a.events("url")[0]["url"].get<std::string>().rfind(c.url, 0), 0u);
+        EXPECT_TRUE(a.g().quit_requested());
+        EXPECT_EQ(read_file(a.g(), "rate.dat"), "-1");
+        expect_links_behind_the_gate(a.lines());
+        EXPECT_TRUE(a.events("analytics").empty());
+    }
+}
+
+// Against the local servers: the whole run, with pushes, the corner's links and a
+// recording, asks for no ads, sends no analytics and no device identifier; the default
+// variant, the same way, does all three.
+TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
+    for (bool kids : {true, false}) {
+        SCOPED_TRACE(kids ? "kids store" : "default");
+        dbt::TempDir dir;
+        const std::string log = dir.file("requests.log");
+        dbtest::ServerProcess srv({"--log", log});
+        ASSERT_TRUE(srv.ok());
+        SimConfig cfg = variant(kids);
+        cfg.storage = dir.file("store");
+        cfg.ads_server = srv.root();
+        cfg.voice_server = srv.voice();
+        cfg.opt.network = true;
+        App a(cfg);
+        a.boot().frames(5);
+        a.w->push->add(PushReport{"register", 1, "", "tok1", ""});
+        a.w->push->add(PushReport{"remote", 1, "", "", R"({"sid": 12})"});
+        auto requests = [&] {
+            std::vector<json> out;
+            std::ifstream in(log);
+            for (std::string l; std::getline(in, l);) out.push_back(json::parse(l));
+            return out;
+        };
+        auto has = [&](const std::string& path) {
+            for (auto& r : requests())
+                if (r["path"] == path) return true;
+            return false;
+        };
+        ASSERT_TRUE(a.frames_until([&] { return has("/gcm/reg.php") && has("/gcm/reg_press.php"); }));
+        a.frames(R + 5);
+        if (a.g().find_any<obj_ads_push>()->go == 1) a.tap(0.7f * 576, 0.25f * 1024);  // closed
+        a.tap(96, 765);  // the record key: a first recording
+        a.frames(10);
+        a.g().goto_room(Room::room_main);
+        a.frames(2);
+        open_gate(a);
+        answer_gate(a);
+        a.frames(2);
+        ASSERT_EQ(a.room(), Room::room_pk);
+        a.tap(a.first<obj_letter>()->x, a.first<obj_letter>()->y);
+        a.frames(3 * R);  // time for the ads exchange of the default variant
+        bool ads = false, aid = false;
+        for (auto& r : requests()) {
+            const std::string path = r["path"];
+            for (const char* p : {"adsrv.php", "ads_dat.php", "reg_ads.php", "get_plan.php", ".png"})
+                ads |= path.find(p) != std::string::npos;
+            aid |= r["query"].contains("aid");
+        }
+        bool aid_in_trace = false;
+        for (auto& l : a.events("http")) aid_in_trace |= l.value("url", "").find("aid=") != std::string::npos;
+        EXPECT_EQ(ads, !kids);
+        EXPECT_EQ(aid, !kids);
+        EXPECT_EQ(aid_in_trace, !kids);
+        EXPECT_EQ(a.events("analytics").empty(), kids);
+        EXPECT_EQ(a.events("banner").empty(), kids);
+        if (kids) expect_links_behind_the_gate(a.lines());
+    }
+}
+
+// What the child meets is the same in both variants: the same scripts give the same
+// screens, sounds, recordings, messages and ending, with no ads, gate or links involved.
+TEST(KidsStore, TheChildsPhoneIsTheSame) {
+    const char* scripts[] = {
+        "0 tap 96 435\n2 tap 288 435\n4 tap 480 435\n10 tap 288 905\n",  // 1 2 3 and a call
+        "5 tap 480 765\n400 tap 480 765\n",                              // the song key
+        "5 tap 96 765\n200 tap 288 700\n400 tap 96 765\n",               // record, stop, play
+        "5 space\n300 tap 288 512\n",                                    // a message
+        "5 tap 470 905\n7 tap 288 545\n",                                // a sound mode, a key
+        "1300 dump\n",                                                   // the idle call
+        "5 back\n20 back\n",                                             // leaving
+    };
+    auto child_facing = [](const std::vector<json>& lines) {
+        std::vector<std::string> out;
+        for (auto& l : lines) {
+            const std::string ev = l.value("ev", "");
+            if (ev == "screen" || ev == "sound" || ev == "sound_stop" || ev == "gain" ||
+                ev == "rec" || ev == "quit" || ev == "dialog")
+                out.push_back(l.dump());
+        }
+        return out;
+    };
+    for (const char* s : scripts) {
+        SCOPED_TRACE(s);
+        auto plain = dbt::run_sim(s, {"--frames", "1400"});
+        auto kids = dbt::run_sim(s, {"--frames", "1400", "--kids-store"});
+        ASSERT_EQ(plain.code, 0);
+        ASSERT_EQ(kids.code, 0);
+        EXPECT_EQ(child_facing(plain.lines), child_facing(kids.lines));
+        EXPECT_TRUE(kids.events("banner").empty());
+        EXPECT_TRUE(kids.events("analytics").empty());
+    }
+}
