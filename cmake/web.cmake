@@ -1,29 +1,24 @@
 # The browser build (emcmake): the app on the web backend as an installable page in dist/.
-# ./dev web sets both folders below.
+# ./dev web sets the folder below and DIALBEE_NATIVE_BUILD (the build for this machine: its
+# sounds and its picture tool).
 set(DIALBEE_WEB_DEPS "" CACHE PATH "libraries built by tools/web/deps.sh")
-set(DIALBEE_HOST_BUILD "" CACHE PATH "the desktop build: its sounds and picture tool")
 if(NOT DIALBEE_WEB_DEPS OR NOT EXISTS ${DIALBEE_WEB_DEPS}/.done)
   message(FATAL_ERROR "DIALBEE_WEB_DEPS must name the folder made by tools/web/deps.sh")
 endif()
-if(NOT DIALBEE_HOST_BUILD OR NOT EXISTS ${DIALBEE_HOST_BUILD}/assets/sounds/sounds.json)
-  message(FATAL_ERROR "DIALBEE_HOST_BUILD must name a desktop build with its assets made")
+if(NOT EXISTS ${DIALBEE_NATIVE_BUILD}/assets/sounds/sounds.json)
+  message(FATAL_ERROR "DIALBEE_NATIVE_BUILD must name a build for this machine with its assets made")
 endif()
 
-# The font the desktop build found (a cross build looks only inside emscripten's sysroot).
-set(DIALBEE_FONT_FILE ${DIALBEE_HOST_BUILD}/assets/fonts/DejaVuSans-Bold.ttf CACHE FILEPATH "" FORCE)
-set(DIALBEE_FONT_LICENSE ${DIALBEE_HOST_BUILD}/assets/fonts/LICENSE-DejaVu.txt CACHE FILEPATH "" FORCE)
-
 set(W ${DIALBEE_WEB_DEPS})
-add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
-target_include_directories(PkgConfig::SDL2 INTERFACE ${W}/include/SDL2)
-target_link_libraries(PkgConfig::SDL2 INTERFACE ${W}/lib/libSDL2_ttf.a ${W}/lib/libharfbuzz.a
+target_include_directories(db_sdl_libs INTERFACE ${W}/include/SDL2)
+target_link_libraries(db_sdl_libs INTERFACE ${W}/lib/libSDL2_ttf.a ${W}/lib/libharfbuzz.a
   ${W}/lib/libfreetype.a ${W}/lib/libSDL2_image.a ${W}/lib/libSDL2_mixer.a ${W}/lib/libSDL2.a)
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${W}/include)
 
-# The sounds for the web: the desktop build's WAVs as OGG Vorbis, in the asset folder.
+# The sounds for the web: the native build's WAVs as OGG Vorbis, in the asset folder.
 function(dialbee_web_sounds)
-  set(HOST_SOUNDS ${DIALBEE_HOST_BUILD}/assets/sounds)
+  set(HOST_SOUNDS ${DIALBEE_NATIVE_BUILD}/assets/sounds)
   add_custom_command(OUTPUT ${DIALBEE_SOUND_DIR}/sounds.json
     COMMAND ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh ${HOST_SOUNDS} ${DIALBEE_SOUND_DIR}
     DEPENDS ${HOST_SOUNDS}/sounds.json ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh
@@ -62,7 +57,7 @@ function(dialbee_web_app)
   # The page's other files, the icons (from the bee's face) and the offline cache's list.
   add_custom_command(TARGET dialbee-web POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/tools/web/finish_dist.sh ${DIST} ${WEB}/page
-      ${DIALBEE_HOST_BUILD}/tools/servers/server_assets
+      ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets
       ${CMAKE_SOURCE_DIR}/assets/sprites/spr_big_face/0.svg
     VERBATIM)
 endfunction()

@@ -154,7 +154,9 @@ void obj_ads_push::check_plan() {
     auto doc = decode_object(text);
     if (!doc) return;
     json plan = *doc;
-    auto len = json_number(plan, "length");
+    // A length or a count that is not a whole number makes no plan: cutting off its
+    // fraction would count starts the server never meant.
+    auto len = json_whole(plan, "length");
     if (!len || *len <= 0) return;
     // Beyond 1e12 starts no length makes a difference; the cap keeps the count in range.
     const long long L = static_cast<long long>(std::min(*len, 1e12));
@@ -163,11 +165,13 @@ void obj_ads_push::check_plan() {
     const long long run = ((gnum % L) + L) % L;
     for (int i = 0; i < 100; ++i) {
         if (!plan.contains(slot_key("ads", i))) continue;
-        auto start = json_number(plan, slot_key("start", i));
-        auto cnt = json_number(plan, slot_key("cnt", i));
+        auto start = json_whole(plan, slot_key("start", i));
+        auto cnt = json_whole(plan, slot_key("cnt", i));
         if (!start || !cnt) return;  // the plan counts as no document
         std::string done_key = slot_key("done", i);
-        double done = std::clamp(json_number(plan, done_key).value_or(0), -1e12, 1e12);
+        auto done_n = json_number(plan, done_key);
+        if (done_n && !json_whole(plan, done_key)) return;
+        double done = std::clamp(done_n.value_or(0), -1e12, 1e12);
         if (plan.contains(done_key)) sd(g(), "exists " + done_key + "=" + number_text(done));
         sd(g(), done_key + "= " + number_text(done));
         sd(g(), slot_key("cnt", i) + "= " + number_text(*cnt));

@@ -8,9 +8,9 @@
 
 namespace db {
 
-std::optional<nlohmann::json> decode_object(const std::string& text) {
+std::optional<nlohmann::json> decode_object(const std::string& text, bool as_written) {
     if (text.empty() || text[0] != '{') return std::nullopt;
-    auto j = parse_json(text);
+    auto j = as_written ? parse_json_numbers_as_written(text) : parse_json(text);
     if (j.is_discarded() || !j.is_object()) return std::nullopt;
     return j;
 }
@@ -32,6 +32,12 @@ std::optional<double> json_number(const nlohmann::json& obj, const std::string& 
         if (end != s.c_str() && *end == '\0' && std::isfinite(d)) return d;
     }
     return std::nullopt;
+}
+
+std::optional<double> json_whole(const nlohmann::json& obj, const std::string& key) {
+    auto d = json_number(obj, key);
+    if (!d || std::floor(*d) != *d) return std::nullopt;
+    return d;
 }
 
 std::string number_text(double v) {

@@ -63,6 +63,7 @@ void obj_ads_push::on_create() {
 void obj_ads_push::on_destroy() {
     if (spr) g().p.gfx->free_image(spr);
     spr = 0;
+    spr_file_.clear();
 }
 
 void obj_ads_push::on_app_start() {
@@ -184,7 +185,7 @@ void obj_ads_push::action(int n) {
         if (!file_exists(g(), "ads.txt")) {
             sd(g(), "ads.txt not found");
         } else {
-            auto doc = decode_object(read_file(g(), "ads.txt"));
+            auto doc = decode_object(read_file(g(), "ads.txt"), true);
             if (!doc) return;
             map = *doc;
             if (map.contains("noads")) {
@@ -252,9 +253,15 @@ void obj_ads_push::reg_ads() {
 
 int obj_ads_push::is_plan() { return begins(read_file(g(), "adsver.dat"), "p") ? 1 : 0; }
 
+// What was loaded (or refused) from a file stands while storage has not changed: many
+// messages offering the ad must not read and decode it once each.
 void obj_ads_push::load_picture(const std::string& file) {
+    const auto now = g().p.storage->changes();
+    if (spr_file_ == file && spr_at_ == now) return;
     if (spr) g().p.gfx->free_image(spr);
     spr = file_exists(g(), file) ? g().p.gfx->load_image(g().p.storage->path(file)) : 0;
+    spr_file_ = file;
+    spr_at_ = now;
 }
 
 // ---- the house ad on screen ---------------------------------------------------------------
@@ -315,7 +322,7 @@ void obj_ads_push::on_push(const PushReport& r) {
         sd(g(), "PUSH REG = " + addr);
         g().p.http->get_text(addr);
     } else if (r.kind == "remote") {
-        auto doc = parse_json(r.data);
+        auto doc = parse_json_numbers_as_written(r.data);
         // A message without an identifier has nothing to report; it may still offer the ad.
         if (doc.is_object() && doc.contains("sid")) {
             std::string addr = srv_push + "reg_press.php?sid=" + q(json_text(doc["sid"])) +

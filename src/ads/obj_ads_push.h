@@ -58,6 +58,8 @@ private:
     std::string q(const std::string& v) const;
     std::string aid(bool local) const;
     bool plan_checked_ = false;  // one start counts its slot once
+    std::string spr_file_;        // the file spr was loaded (or refused) from
+    unsigned long long spr_at_ = 0;  // storage's count of changes then
 };
 
 // 1-based position of what in value, 0 when absent.

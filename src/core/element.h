@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -92,6 +94,12 @@ private:
         long long armed = -1;  // timer stage in which it was set
     };
     std::array<Timer, kTimers> timers_{};
+    // Notifications that came while it was suspended, in order (one of the two is set).
+    struct Held {
+        std::shared_ptr<const HttpEvent> http;
+        std::shared_ptr<const PushReport> push;
+    };
+    std::vector<Held> held_;
 };
 
 // Field dumps: DB_FIELDS(str, img) inside a kind lists those members for `state` lines.

@@ -175,17 +175,45 @@ void Game::stage_draw() {
     p.gfx->end_frame();
 }
 
+// Every element sees every notification. One that is suspended when it comes (under an
+// overlay) keeps it and is given what it kept, in order, in the first delivery once it is
+// active again, before anything new: an overlay must not cost a screen its answers.
 void Game::deliver() {
+    for (Element* e : snapshot()) {
+        if (!e->alive || !e->active || e->held_.empty()) continue;
+        auto held = std::move(e->held_);
+        e->held_.clear();
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (!e->alive) break;
+            if (!e->active) {  // suspended again by one of them: the rest wait once more
+                e->held_.insert(e->held_.begin(), held.begin() + static_cast<long>(i), held.end());
+                break;
+            }
+            if (held[i].http)
+                e->on_http(*held[i].http);
+            else
+                e->on_push(*held[i].push);
+        }
+    }
+    // Each new one, shared by the elements that keep it rather than copied for each.
+    auto hand_out = [this](auto& events, auto handler, auto keep) {
+        for (auto& ev : events) {
+            auto shared = std::make_shared<const std::decay_t<decltype(ev)>>(std::move(ev));
+            for (Element* e : snapshot()) {
+                if (!e->alive) continue;
+                if (e->active)
+                    (e->*handler)(*shared);
+                else
+                    e->held_.push_back(keep(shared));
+            }
+        }
+    };
     std::vector<HttpEvent> http;
     p.http->poll(http);
-    for (const auto& ev : http)
-        for (Element* e : snapshot())
-            if (e->alive && e->active) e->on_http(ev);
+    hand_out(http, &Element::on_http, [](auto s) { return Element::Held{s, nullptr}; });
     std::vector<PushReport> push;
     p.push->poll(push);
-    for (const auto& r : push)
-        for (Element* e : snapshot())
-            if (e->alive && e->active) e->on_push(r);
+    hand_out(push, &Element::on_push, [](auto s) { return Element::Held{nullptr, s}; });
 }
 
 void Game::sweep() {

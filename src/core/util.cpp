@@ -10,7 +10,14 @@
 namespace db {
 
 int sd(Game& g, const std::string& text) {
-    g.p.sys->log(text);
+    if (text.size() <= kDebugMax) {
+        g.p.sys->log(text);
+        return 1;
+    }
+    // Cut at a character boundary, and say so.
+    size_t cut = kDebugMax;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    g.p.sys->log(text.substr(0, cut) + "... (" + std::to_string(text.size()) + " bytes)");
     return 1;
 }
 
@@ -44,7 +51,7 @@ void event(Element& e, Handler h) {
 }
 
 std::string read_file(Game& g, const std::string& name) {
-    return g.p.storage->read_line(name).value_or("");
+    return g.p.storage->read_line(name, kReadMax).value_or("");
 }
 
 void write_file(Game& g, const std::string& name, const std::string& value) {
@@ -82,6 +89,74 @@ json parse_json(const std::string& text) {
     return j;
 }
 
+namespace {
+// Builds the document as the library's own reader would, except for those numbers.
+class AsWritten : public nlohmann::json_sax<json> {
+public:
+    json root = json(json::value_t::discarded);
+    bool ok = true;
+
+    bool null() override { return put(nullptr); }
+    bool boolean(bool v) override { return put(v); }
+    bool number_integer(number_integer_t v) override { return put(v); }
+    bool number_unsigned(number_unsigned_t v) override { return put(v); }
+    bool number_float(number_float_t, const string_t& s) override { return put(s); }
+    bool string(string_t& v) override { return put(std::move(v)); }
+    bool binary(binary_t& v) override { return put(json::binary(v)); }
+    bool start_object(std::size_t) override { return open(json::object()); }
+    bool key(string_t& k) override {
+        key_ = std::move(k);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(json::array()); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        ok = false;
+        return false;
+    }
+
+private:
+    json* place(json v) {
+        if (stack_.empty()) {
+            root = std::move(v);
+            return &root;
+        }
+        json& top = *stack_.back();
+        if (top.is_array()) {
+            top.push_back(std::move(v));
+            return &top.back();
+        }
+        json& slot = top[key_];
+        slot = std::move(v);
+        return &slot;
+    }
+    template <class V>
+    bool put(V&& v) {
+        place(json(std::forward<V>(v)));
+        return true;
+    }
+    bool open(json v) {
+        stack_.push_back(place(std::move(v)));
+        if (stack_.size() > static_cast<size_t>(kJsonDepth)) ok = false;
+        return ok;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+    std::vector<json*> stack_;
+    string_t key_;
+};
+}  // namespace
+
+json parse_json_numbers_as_written(const std::string& text) {
+    AsWritten b;
+    const bool parsed = json::sax_parse(text, &b, json::input_format_t::json, true, false);
+    if (!parsed || !b.ok) return json(json::value_t::discarded);
+    return std::move(b.root);
+}
+
 std::vector<std::string> list_read(const std::string& line) {
     std::vector<std::string> out;
     auto j = parse_json(line);
@@ -103,14 +178,15 @@ std::string trim(const std::string& s) {
 }  // namespace
 
 Ini::Ini(Game& g, std::string name) : g_(g), name_(std::move(name)) {
-    auto text = g_.p.storage->read_all(name_);
+    auto text = g_.p.storage->read_all(name_, kMaxBytes);
     if (!text) return;
     std::string section;
     size_t pos = 0;
-    while (pos <= text->size()) {
+    while (pos < text->size()) {
         size_t nl = text->find('\n', pos);
-        std::string line = trim(text->substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-        pos = nl == std::string::npos ? text->size() + 1 : nl + 1;
+        if (nl == std::string::npos) nl = text->size();
+        std::string line = trim(text->substr(pos, nl - pos));
+        pos = nl + 1;
         if (line.empty() || line[0] == ';' || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']') {
             section = line.substr(1, line.size() - 2);
@@ -127,13 +203,22 @@ Ini::Ini(Game& g, std::string name) : g_(g), name_(std::move(name)) {
 
 Ini::~Ini() { close(); }
 
+Ini::Section* Ini::section(const std::string& name, bool make) {
+    auto it = sections_.find(name);
+    if (it != sections_.end()) return &data_[it->second];
+    if (!make) return nullptr;
+    sections_.emplace(name, data_.size());
+    data_.push_back(Section{name, {}, {}});
+    return &data_.back();
+}
+
 std::string Ini::read_text(const std::string& section, const std::string& key,
                            const std::string& def) const {
-    for (auto& [s, kv] : data_)
-        if (s == section)
-            for (auto& [k, v] : kv)
-                if (k == key) return v;
-    return def;
+    auto s = sections_.find(section);
+    if (s == sections_.end()) return def;
+    const Section& sec = data_[s->second];
+    auto k = sec.index.find(key);
+    return k == sec.index.end() ? def : sec.kv[k->second].second;
 }
 
 double Ini::read_real(const std::string& section, const std::string& key, double def) const {
@@ -145,19 +230,16 @@ double Ini::read_real(const std::string& section, const std::string& key, double
     return d;
 }
 
-void Ini::write_text(const std::string& section, const std::string& key, const std::string& v) {
+void Ini::write_text(const std::string& sec_name, const std::string& key, const std::string& v) {
     dirty_ = true;
-    for (auto& [s, kv] : data_)
-        if (s == section) {
-            for (auto& [k, old] : kv)
-                if (k == key) {
-                    old = v;
-                    return;
-                }
-            kv.emplace_back(key, v);
-            return;
-        }
-    data_.push_back({section, {{key, v}}});
+    Section* sec = section(sec_name, true);
+    auto k = sec->index.find(key);
+    if (k != sec->index.end()) {
+        sec->kv[k->second].second = v;
+        return;
+    }
+    sec->index.emplace(key, sec->kv.size());
+    sec->kv.emplace_back(key, v);
 }
 
 void Ini::write_real(const std::string& section, const std::string& key, double v) {
@@ -171,9 +253,9 @@ void Ini::close() {
     open_ = false;
     if (!dirty_) return;
     std::string out;
-    for (auto& [s, kv] : data_) {
-        out += "[" + s + "]\n";
-        for (auto& [k, v] : kv) out += k + "=\"" + v + "\"\n";
+    for (auto& sec : data_) {
+        out += "[" + sec.name + "]\n";
+        for (auto& [k, v] : sec.kv) out += k + "=\"" + v + "\"\n";
     }
     g_.p.storage->write(name_, out);
 }

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "core/game.h"
@@ -24,7 +25,9 @@ std::string to_text(const T& v) {
     }
 }
 
-// One debug log line; gives 1 so it can stand inside a chain of conditions.
+// One debug log line; gives 1 so it can stand inside a chain of conditions. A text longer
+// than kDebugMax bytes is cut there (answers from outside end up in these lines).
+inline constexpr size_t kDebugMax = 2048;
 int sd(Game& g, const std::string& text);
 // Plays a sound once at priority 1.
 SoundHandle snd(Game& g, const std::string& name);
@@ -46,7 +49,9 @@ enum class Handler { press, action0, action1, action2 };
 // Runs one handler of the element at once.
 void event(Element& e, Handler h);
 
-// Text files: the first line, "" when missing; one value without a line break.
+// Text files: the first line, "" when missing; one value without a line break. Nothing
+// past kReadMax bytes is read: no file the app stores is longer.
+inline constexpr size_t kReadMax = 1 << 20;
 std::string read_file(Game& g, const std::string& name);
 void write_file(Game& g, const std::string& name, const std::string& value);
 inline void write_file(Game& g, const std::string& name, long long value) {
@@ -71,6 +76,10 @@ std::vector<std::string> list_read(const std::string& line);
 // back out recurses once per level.
 inline constexpr int kJsonDepth = 64;
 json parse_json(const std::string& text);
+// The same, but a number with a fraction or an exponent, or too long for 64 bits, comes
+// back as a text of its digits exactly as written: a version "1.0000001" must not read
+// as "1", nor 12345678901234567890123 as its neighbour.
+json parse_json_numbers_as_written(const std::string& text);
 
 // The parents' switch for the idle calls and messages, "mod.ini" [main] "idle": on unless
 // it holds 0.
@@ -89,10 +98,20 @@ public:
     void write_real(const std::string& section, const std::string& key, double v);
     void close();
 
+    // Settings files are a few lines; anything past this many bytes is not read.
+    static constexpr size_t kMaxBytes = 64 * 1024;
+
 private:
+    struct Section {
+        std::string name;
+        std::vector<std::pair<std::string, std::string>> kv;  // in file order
+        std::unordered_map<std::string, size_t> index;        // key -> place in kv
+    };
+    Section* section(const std::string& name, bool make);
     Game& g_;
     std::string name_;
-    std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>> data_;
+    std::vector<Section> data_;
+    std::unordered_map<std::string, size_t> sections_;
     bool dirty_ = false;
     bool open_ = true;
 };

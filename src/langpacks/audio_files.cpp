@@ -59,7 +59,8 @@ WavPcm read_wav_pcm(const std::string& b) {
 }
 
 void play_wav_file(Game& g, const std::string& path) {
-    auto bytes = g.p.storage->read_all(path);
+    // The reader never looks further than its scan and a 24-bit data size.
+    auto bytes = g.p.storage->read_all(path, 26 + 2000 + 8 + (size_t{1} << 24));
     if (!bytes) return;
     WavPcm pcm = read_wav_pcm(*bytes);
     if (pcm.samples.empty() || pcm.rate <= 0) return;

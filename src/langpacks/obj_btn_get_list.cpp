@@ -12,6 +12,8 @@ int is_local_lng(const std::string& code) { return equals_to_oneof(code, "en", "
 
 int loaded(Game& g, const std::string& code, const std::vector<std::string>& files) {
     if (is_local_lng(code)) return 1;
+    // A list that names nothing proves nothing: no pack would play a digit.
+    if (files.empty()) return 0;
     for (auto& n : files)
         if (!g.p.storage->exists(code + "/" + n)) return 0;
     return 1;
@@ -25,22 +27,28 @@ int is_loaded(Game& g, const std::vector<std::string>& files, const std::string&
     return have == files.size() ? 2 : 1;
 }
 
-bool pack_part_ok(const std::string& s) {
-    if (s.empty() || s[0] == '.') return false;
+bool pack_part_ok(const std::string& s, size_t max_length) {
+    if (s.empty() || s[0] == '.' || s.size() > max_length) return false;
     if (s.find("..") != std::string::npos) return false;
     for (unsigned char c : s)
         if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
     return true;
 }
 
-bool accept_pack_part(Game& g, const std::string& what, const std::string& s) {
-    if (pack_part_ok(s)) return true;
-    // Quoted and escaped, so a control character in it cannot break the log line.
-    sd(g, "refused " + what + " " + json(s).dump(-1, ' ', true, json::error_handler_t::replace));
+bool accept_pack_part(Game& g, PackPart what, const std::string& s) {
+    const bool code = what == PackPart::code;
+    if (pack_part_ok(s, code ? kMaxCodeLength : kMaxNameLength)) return true;
+    // Quoted and escaped, so a control character in it cannot break the log line (a long
+    // one is cut there).
+    sd(g, std::string(code ? "refused language code " : "refused pack file name ") +
+              json(s).dump(-1, ' ', true, json::error_handler_t::replace));
     return false;
 }
 
 namespace {
+// A stored list is one line of a list answer's size at most.
+constexpr size_t kListFileMax = 64 * 1024;
+
 // A list value as text: strings as they are, numbers by their text form.
 bool text_of(const json& v, std::string& out) {
     if (v.is_string()) {
@@ -54,13 +62,31 @@ bool text_of(const json& v, std::string& out) {
     return false;
 }
 
-std::vector<std::string> read_list(Game& g, const std::string& file, const std::string& what,
+// A stored list; one that is missing, does not decode or names nothing usable reads as
+// `missing`, so that damage never makes a pack count as ready.
+std::vector<std::string> read_list(Game& g, const std::string& file, PackPart what,
                                    std::vector<std::string> missing) {
-    auto line = g.p.storage->read_line(file);
+    auto line = g.p.storage->read_line(file, kListFileMax);
     if (!line) return missing;
     std::vector<std::string> out;
+    const size_t most = what == PackPart::code ? kMaxLanguages : kMaxPackFiles;
     for (auto& s : list_read(*line))
-        if (accept_pack_part(g, what, s)) out.push_back(s);
+        if (out.size() < most && accept_pack_part(g, what, s)) out.push_back(s);
+    return out.empty() ? missing : out;
+}
+
+// "null" read as "0" everywhere in the answer, in one pass.
+std::string nulls_as_zeros(const std::string& in) {
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size();) {
+        if (in.compare(i, 4, "null") == 0) {
+            out += '0';
+            i += 4;
+        } else {
+            out += in[i++];
+        }
+    }
     return out;
 }
 }  // namespace
@@ -70,7 +96,7 @@ void obj_btn_get_list::on_create() {
     {
         Ini ini(g(), "lang.ini");
         std::string code = ini.read_text("main", "lang", "en");
-        app().current_mod = accept_pack_part(g(), "language code", code) ? code : "en";
+        app().current_mod = accept_pack_part(g(), PackPart::code, code) ? code : "en";
     }
     list = -1;
     list_handle = -1;
@@ -91,7 +117,9 @@ void obj_btn_get_list::on_press() {
         }
         std::string url = app().srv + "get_list.php?ln=" + url_encode(app().current_mod) +
                           "&mode=" + std::to_string(mo);
+        stop_list_request();  // only the newest is answered: the older is nobody's now
         list_handle = g().p.http->get_text(url);
+        list_open_ = true;
         if (on_lang) sd(g(), url);
         return;
     }
@@ -99,7 +127,8 @@ void obj_btn_get_list::on_press() {
 }
 
 void obj_btn_get_list::on_http(const HttpEvent& e) {
-    if (list_handle == -1 || e.handle != list_handle) return;
+    if (list_handle == -1 || e.handle != list_handle || e.status > 0) return;
+    list_open_ = false;
     if (e.status != 0) {
         show_messag(g(), "Ошибка_сети! " + std::to_string(e.status));
         show_loaded_langs();
@@ -110,12 +139,13 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
         show_loaded_langs();
         return;
     }
-    std::string body = e.result;
-    for (size_t at = body.find("null"); at != std::string::npos; at = body.find("null", at + 1))
-        body.replace(at, 4, "0");
-    if (body.empty() || body[0] != '[') return;
-    json j = parse_json(body);
-    if (!j.is_array()) return;
+    std::string body = nulls_as_zeros(e.result);
+    json j = body.empty() || body[0] != '[' ? json(json::value_t::discarded) : parse_json(body);
+    if (!j.is_array()) {
+        // The loading screen has nothing else to show, and no key would leave it.
+        if (g().room() == Room::room_loading) give_up_loading("not a list " + app().to_load);
+        return;
+    }
     list = std::move(j);
     load_lang_list();
     if (g().room() == Room::room_loading) {
@@ -138,9 +168,9 @@ void obj_btn_get_list::load_lang_list() {
         if (!entry.is_array()) continue;
         if (!entry.empty() && entry[0].is_string() && entry[0].get<std::string>() == "f") {
             files.clear();
-            for (size_t n = 1; n < entry.size(); ++n) {
+            for (size_t n = 1; n < entry.size() && files.size() < kMaxPackFiles; ++n) {
                 std::string name;
-                if (!text_of(entry[n], name) || !accept_pack_part(g(), "pack file name", name))
+                if (!text_of(entry[n], name) || !accept_pack_part(g(), PackPart::file, name))
                     continue;
                 files.push_back(name);
                 auto* f = g().create<obj_file>(-2280, 120 + 50 * static_cast<float>(files.size() - 1));
@@ -149,9 +179,9 @@ void obj_btn_get_list::load_lang_list() {
             write_file(g(), "files.list", list_write(files));
             continue;
         }
-        if (on_loading || entry.size() < 3) continue;
+        if (on_loading || entry.size() < 3 || langs.size() >= kMaxLanguages) continue;
         std::string code;
-        if (text_of(entry[2], code) && accept_pack_part(g(), "language code", code))
+        if (text_of(entry[2], code) && accept_pack_part(g(), PackPart::code, code))
             langs.push_back(code);
     }
     if (langs.size() > 1) write_file(g(), "langs.list", list_write(langs));
@@ -159,9 +189,9 @@ void obj_btn_get_list::load_lang_list() {
 }
 
 void obj_btn_get_list::show_loaded_langs() {
-    langs = read_list(g(), "langs.list", "language code", {"en"});
+    langs = read_list(g(), "langs.list", PackPart::code, {"en"});
     // A name no pack holds, so that no downloaded language counts as ready.
-    files = read_list(g(), "files.list", "pack file name", {"gopa.ini"});
+    files = read_list(g(), "files.list", PackPart::file, {"gopa.ini"});
     create_buttons(*this, 1);
 }
 
@@ -176,13 +206,30 @@ void obj_btn_get_list::start_bulk() {
 
 void obj_btn_get_list::on_screen_enter() {
     if (g().room() != Room::room_loading) return;
-    if (!accept_pack_part(g(), "language code", app().to_load)) {
+    if (!accept_pack_part(g(), PackPart::code, app().to_load)) {
         g().goto_room(Room::room_main);
         return;
     }
     pre_mod = app().current_mod;
     app().current_mod = app().to_load;
     event(*this, Handler::press);
+}
+
+void obj_btn_get_list::stop_list_request() {
+    if (list_open_) g().p.http->cancel(list_handle);
+    list_open_ = false;
+}
+
+void obj_btn_get_list::on_screen_leave() { stop_list_request(); }
+void obj_btn_get_list::on_destroy() { stop_list_request(); }
+
+// Back to the main screen with the language there was, saying why.
+void obj_btn_get_list::give_up_loading(const std::string& why) {
+    show_messag(g(), "Во время загрузки произошла ошибка.#" + why);
+    app().current_mod = pre_mod;
+    app().error = 0;
+    app().dl_all = 0;
+    g().goto_room(Room::room_main);
 }
 
 void obj_btn_get_list::on_back() {

@@ -24,6 +24,8 @@ public:
     void on_press() override;
     void on_http(const HttpEvent& e) override;
     void on_screen_enter() override;
+    void on_screen_leave() override;
+    void on_destroy() override;
     void on_back() override;
     void draw() override;
 
@@ -34,19 +36,32 @@ public:
 private:
     void start_bulk();
     void draw_bar();
+    void give_up_loading(const std::string& why);
+    void stop_list_request();
+    bool list_open_ = false;  // list_handle's request has not ended yet
 };
 
 // 1 for the built-in language ("en", "EN").
 int is_local_lng(const std::string& code);
-// 1 when the language is built in or every name exists as "<code>/<name>".
+// 1 when the language is built in or every name of a list naming at least one file
+// exists as "<code>/<name>".
 int loaded(Game& g, const std::string& code, const std::vector<std::string>& files);
 // 2 all (and at least one) present, 1 some, 0 none.
 int is_loaded(Game& g, const std::vector<std::string>& files, const std::string& code);
 
+// Limits on what one list (an answer, or a stored copy) may name.
+inline constexpr size_t kMaxCodeLength = 16;
+inline constexpr size_t kMaxNameLength = 64;
+inline constexpr size_t kMaxLanguages = 64;
+inline constexpr size_t kMaxPackFiles = 64;
+
 // Codes and names from the server become paths: refused when they could leave their
-// folder or hide (a "/", a backslash, "..", a control character, a leading "." or empty).
-bool pack_part_ok(const std::string& s);
-// Gives whether s may be used; a refused one gets a debug line naming what it was.
-bool accept_pack_part(Game& g, const std::string& what, const std::string& s);
+// folder or hide (a "/", a backslash, "..", a control character, a leading "." or empty),
+// or are longer than max_length.
+bool pack_part_ok(const std::string& s, size_t max_length);
+enum class PackPart { code, file };
+// Gives whether s may be used as a language code or a pack file name; a refused one gets
+// a debug line naming what it was.
+bool accept_pack_part(Game& g, PackPart what, const std::string& s);
 
 }  // namespace db

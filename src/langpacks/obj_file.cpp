@@ -2,7 +2,6 @@
 
 #include "core/util.h"
 #include "langpacks/audio_files.h"
-#include "langpacks/obj_abandoned.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "platform/url.h"
 
@@ -16,8 +15,21 @@ int dl_finished(Game& g) {
 
 int get_mod_loaded_cnt(Game& g, const std::string& code) {
     int n = 0;
-    g.each<obj_file>([&](obj_file& f) { n += g.p.storage->exists(code + "/" + f.name); });
+    g.each<obj_file>([&](obj_file& f) { n += f.present(code); });
     return n;
+}
+
+// Asked of every file element in every frame of the loading screen (the bar and each
+// element's own picture): a lookup of the file system each time was most of the frame.
+bool obj_file::present(const std::string& code) {
+    const std::string path = code + "/" + name;
+    const auto now = g().p.storage->changes();
+    if (seen_path_.empty() || now != seen_at_ || path != seen_path_) {
+        seen_ = g().p.storage->exists(path);
+        seen_path_ = path;
+        seen_at_ = now;
+    }
+    return seen_;
 }
 
 void obj_file::on_create() {
@@ -31,7 +43,7 @@ void obj_file::on_create() {
 }
 
 void obj_file::start_download(const std::string& code) {
-    // A download still in flight for this element is left to the keeper.
+    // A download still in flight for this element is nobody's now.
     abandon();
     const std::string dest = code + "/" + name;
     file_get = g().p.http->get_file(app().srv + url_encode(code) + "/" + url_encode(name), dest);
@@ -41,7 +53,9 @@ void obj_file::start_download(const std::string& code) {
 
 void obj_file::abandon() {
     if (file_get == -1) return;
-    obj_abandoned::take(g(), file_get, dest_, got_packet ? need_size : -1);
+    // Nobody waits for it any more: cancelled, its temporary gone; the pack file's name
+    // only ever holds a whole file, so nothing else needs watching.
+    g().p.http->cancel(file_get);
     file_get = -1;
 }
 
@@ -82,7 +96,15 @@ void obj_file::on_http(const HttpEvent& e) {
     // deleting "<current_mod>/<name>" could remove another pack's good file.
     const std::string path = dest_;
     if (e.status < 0) {
-        failed("status < 0 " + code + " " + name, "Ошибка сети! " + std::to_string(e.status));
+        // The client saves nothing that is not a whole good file: a failure tells by the
+        // code of the answer it refused which check a saved file would have failed.
+        const std::string http = std::to_string(e.http_code);
+        if (e.http_code > 0 && e.http_code != 200)
+            failed("Ошибка http: " + http + code + " " + name, "Ошибка http: " + http);
+        else if (e.http_code == 200)
+            failed("Разрыв соединения " + code + " " + name, "Разрыв соединения");
+        else
+            failed("status < 0 " + code + " " + name, "Ошибка сети! " + std::to_string(e.status));
         file_delete(g(), path);
         ended();
         return;
@@ -109,7 +131,7 @@ void obj_file::on_http(const HttpEvent& e) {
 
 void obj_file::draw() {
     const std::string& code = app().current_mod;
-    frame = code.empty() ? 0 : (g().p.storage->exists(code + "/" + name) ? 2 : 1);
+    frame = code.empty() ? 0 : (present(code) ? 2 : 1);
     draw_me_big(*this);
     g().p.gfx->draw_text(name, x, y, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
 }

@@ -25,12 +25,17 @@ public:
 
     // Requests "<code>/<name>" from the server.
     void start_download(const std::string& code);
-    // Stops listening to the download in flight; what it leaves behind is still checked.
+    // Cancels the download in flight: nobody listens to it any more.
     void abandon();
+    // Whether "<code>/<name>" exists; looked up again only once storage has changed.
+    bool present(const std::string& code);
     DB_FIELDS(name, file_get, got_packet, need_size)
 
 private:
     std::string dest_;  // where the download in flight saves
+    std::string seen_path_;
+    unsigned long long seen_at_ = 0;
+    bool seen_ = false;
     void failed(const std::string& bulk_text, const std::string& shown);
     void ended();
 };

@@ -12,6 +12,9 @@ class FailingHttp : public Http {
 public:
     int get_text(const std::string& url) override { return fail(url); }
     int get_file(const std::string& url, const std::string&) override { return fail(url); }
+    void cancel(int handle) override {
+        std::erase_if(due_, [&](const HttpEvent& e) { return e.handle == handle; });
+    }
     void poll(std::vector<HttpEvent>& out) override {
         for (auto& e : due_) out.push_back(std::move(e));
         due_.clear();

@@ -1,26 +1,35 @@
 #include "platform/http_curl.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include <arpa/inet.h>
 #include <SDL_loadso.h>
 #include <curl/curl.h>
+
+#if defined(_WIN32)
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#define poll WSAPoll
+#else
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 namespace db {
 
 struct CurlHttp::Transfer {
+    Transfer(Storage& st, int h, std::string u, const std::string* dest)
+        : handle(h), url(std::move(u)), answer(st, dest) {}
     int handle = 0;
-    CURL* easy = nullptr;
     std::string url;
-    bool is_file = false;
-    std::string dest, temp;
-    FILE* fp = nullptr;
-    std::string body;
-    long long announced = -1;  // Content-Length of the current response
+    Answer answer;
+    CURL* easy = nullptr;
+    long long length = -1;  // Content-Length of the current response
     bool progress_sent = false;
     bool loopback_only = true;
     std::vector<HttpEvent>* pending = nullptr;
@@ -40,9 +49,10 @@ struct CurlApi {
     CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
     void (*easy_cleanup)(CURL*);
     CURLM* (*multi_init)();
+    CURLMcode (*multi_setopt)(CURLM*, CURLMoption, ...);
     CURLMcode (*multi_add_handle)(CURLM*, CURL*);
     CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
-    CURLMcode (*multi_perform)(CURLM*, int*);
+    CURLMcode (*multi_socket_action)(CURLM*, curl_socket_t, int, int*);
     CURLMsg* (*multi_info_read)(CURLM*, int*);
     CURLMcode (*multi_cleanup)(CURLM*);
 };
@@ -65,6 +75,15 @@ bool bind(void* lib, F& f, const char* name) {
 const CurlApi& curl() {
     static const CurlApi api = [] {
         CurlApi a{};
+#if defined(DIALBEE_CURL_LINKED)
+        // Linked in (the Windows build links everything statically): nothing to load.
+        a = CurlApi{true,           curl_global_init,    curl_easy_init,
+                    curl_easy_setopt, curl_easy_getinfo, curl_easy_cleanup,
+                    curl_multi_init, curl_multi_add_handle, curl_multi_remove_handle,
+                    curl_multi_perform, curl_multi_info_read, curl_multi_cleanup};
+        a.global_init(CURL_GLOBAL_DEFAULT);
+        return a;
+#endif
         void* lib = SDL_LoadObject(kCurlLibrary);
         if (!lib) return a;
         a.ok = bind(lib, a.global_init, "curl_global_init") && bind(lib, a.easy_init, "curl_easy_init") &&
@@ -72,9 +91,10 @@ const CurlApi& curl() {
                bind(lib, a.easy_getinfo, "curl_easy_getinfo") &&
                bind(lib, a.easy_cleanup, "curl_easy_cleanup") &&
                bind(lib, a.multi_init, "curl_multi_init") &&
+               bind(lib, a.multi_setopt, "curl_multi_setopt") &&
                bind(lib, a.multi_add_handle, "curl_multi_add_handle") &&
                bind(lib, a.multi_remove_handle, "curl_multi_remove_handle") &&
-               bind(lib, a.multi_perform, "curl_multi_perform") &&
+               bind(lib, a.multi_socket_action, "curl_multi_socket_action") &&
                bind(lib, a.multi_info_read, "curl_multi_info_read") &&
                bind(lib, a.multi_cleanup, "curl_multi_cleanup");
         if (a.ok) a.global_init(CURL_GLOBAL_DEFAULT);
@@ -88,17 +108,17 @@ CURLM* multi(void* p) { return static_cast<CURLM*>(p); }
 size_t on_body(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
     size_t len = size * n;
-    if (!t->is_file) {
-        t->body.append(data, len);
-        return len;
-    }
-    // A short write makes curl fail the transfer with CURLE_WRITE_ERROR.
-    return t->fp ? std::fwrite(data, 1, len, t->fp) : 0;
+    // A short count makes curl fail the transfer (CURLE_WRITE_ERROR).
+    return t->answer.body(data, len) ? len : 0;
 }
 
 bool starts_with_nocase(const char* s, size_t len, const char* prefix) {
     size_t pl = std::strlen(prefix);
+#if defined(_WIN32)
+    return len >= pl && _strnicmp(s, prefix, pl) == 0;
+#else
     return len >= pl && strncasecmp(s, prefix, pl) == 0;
+#endif
 }
 
 // Headers arrive one line at a time; the blank line ends a response's headers. The
@@ -107,24 +127,26 @@ size_t on_header(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
     size_t len = size * n;
     if (starts_with_nocase(data, len, "HTTP/")) {
-        t->announced = -1;  // a new response (after a 100 Continue, say)
+        t->length = -1;  // a new response (after a 100 Continue, say)
     } else if (starts_with_nocase(data, len, "content-length:")) {
         std::string v(data + 15, len - 15);
         char* end = nullptr;
         long long x = std::strtoll(v.c_str(), &end, 10);
-        if (end != v.c_str() && x >= 0) t->announced = x;
+        if (end != v.c_str() && x >= 0) t->length = x;
     } else if ((len == 2 && data[0] == '\r') || (len == 1 && data[0] == '\n')) {
         long code = 0;
         curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
-        if (t->is_file && code >= 200 && !t->progress_sent && t->announced >= 0) {
+        if (code < 200) return len;  // an interim response; the final one follows
+        if (!t->answer.head(static_cast<int>(code), t->length)) return 0;  // refused now
+        if (t->answer.is_file() && !t->progress_sent && t->length >= 0) {
             t->progress_sent = true;
             HttpEvent ev;
             ev.handle = t->handle;
             ev.status = 1;
-            ev.result = t->dest;
+            ev.result = t->answer.dest();
             ev.url = t->url;
             ev.http_code = static_cast<int>(code);
-            ev.length = t->announced;
+            ev.length = t->length;
             t->pending->push_back(std::move(ev));
         }
     }
@@ -152,8 +174,29 @@ curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* addr) {
 
 }  // namespace
 
+struct CurlHttp::Hooks {
+    // The sockets curl waits on, and for what.
+    static int socket(CURL*, curl_socket_t s, int what, void* self, void*) {
+        auto* c = static_cast<CurlHttp*>(self);
+        if (what == CURL_POLL_REMOVE)
+            c->sockets_.erase(static_cast<long long>(s));
+        else
+            c->sockets_[static_cast<long long>(s)] = what;
+        return 0;
+    }
+    // When curl next wants to be run for its own timeouts (-1: never).
+    static int timer(CURLM*, long timeout_ms, void* self) {
+        auto* c = static_cast<CurlHttp*>(self);
+        c->timer_on_ = timeout_ms >= 0;
+        if (c->timer_on_) c->timer_at_ = Clock::now() + std::chrono::milliseconds(timeout_ms);
+        return 0;
+    }
+};
+
 CurlHttp::CurlHttp(Storage& storage, CurlOptions options)
-    : storage_(storage), options_(options) {}
+    : storage_(storage), options_(options), queue_(options.max_in_flight) {
+    clear_stale_downloads(storage_);
+}
 
 CurlHttp::~CurlHttp() {
     for (auto& [h, t] : transfers_) {
@@ -161,11 +204,22 @@ CurlHttp::~CurlHttp() {
             curl().multi_remove_handle(multi(multi_), t->easy);
             curl().easy_cleanup(t->easy);
         }
-        if (t->fp) std::fclose(t->fp);
-        if (!t->temp.empty()) storage_.remove(t->temp);
+        t->answer.drop();
     }
     transfers_.clear();
     if (multi_) curl().multi_cleanup(multi(multi_));
+}
+
+// The multi handle, made (and libcurl loaded) for the first transfer; null without libcurl.
+bool CurlHttp::ready() {
+    if (multi_) return true;
+    const CurlApi& api = curl();
+    if (!api.ok || !(multi_ = api.multi_init())) return false;
+    api.multi_setopt(multi(multi_), CURLMOPT_SOCKETFUNCTION, &Hooks::socket);
+    api.multi_setopt(multi(multi_), CURLMOPT_SOCKETDATA, this);
+    api.multi_setopt(multi(multi_), CURLMOPT_TIMERFUNCTION, &Hooks::timer);
+    api.multi_setopt(multi(multi_), CURLMOPT_TIMERDATA, this);
+    return true;
 }
 
 int CurlHttp::get_text(const std::string& url) { return start(url, nullptr); }
@@ -174,57 +228,51 @@ int CurlHttp::get_file(const std::string& url, const std::string& dest) {
     return start(url, &dest);
 }
 
+void CurlHttp::fail_later(int handle, const std::string& url) {
+    HttpEvent ev;
+    ev.handle = handle;
+    ev.status = -1;
+    ev.url = url;
+    pending_.push_back(std::move(ev));
+}
+
 int CurlHttp::start(const std::string& url, const std::string* dest) {
     int handle = next_handle_++;
-    auto fail_later = [&] {
-        HttpEvent ev;
-        ev.handle = handle;
-        ev.status = -1;
-        ev.url = url;
-        pending_.push_back(std::move(ev));
-        return handle;
-    };
-
-    auto t = std::make_unique<Transfer>();
-    t->handle = handle;
-    t->url = url;
+    auto t = std::make_unique<Transfer>(storage_, handle, url, dest);
     t->pending = &pending_;
     t->loopback_only = options_.loopback_only;
-    if (dest) {
-        t->is_file = true;
-        t->dest = *dest;
-        if (!Storage::safe_name(t->dest) || !storage_.make_parent(t->dest)) return fail_later();
-        t->temp = storage_.temp_name(t->dest);
-        t->fp = std::fopen(storage_.path(t->temp).c_str(), "wb");
-        if (!t->fp) return fail_later();
+    if (dest && !Storage::safe_name(*dest)) {
+        fail_later(handle, url);
+        return handle;
     }
-    // Handed to curl at the next poll.
+    // It starts at the next poll, once its turn has come (its temporary only then, so
+    // requests waiting their turn hold no file open).
+    queue_.add(handle);
     transfers_.emplace(handle, std::move(t));
     return handle;
 }
 
-bool CurlHttp::begin(Transfer& tr) {
-    Transfer* t = &tr;
-    const std::string& url = t->url;
-    const CurlApi& api = curl();
-    if (!api.ok) return false;
-    if (!multi_) multi_ = api.multi_init();
-    CURL* e = api.easy_init();
-    if (!e || !multi_) {
-        if (e) api.easy_cleanup(e);
-        return false;
+void CurlHttp::begin(Transfer& t) {
+    CURL* e = ready() && t.answer.open() ? curl().easy_init() : nullptr;
+    if (!e) {
+        fail_later(t.handle, t.url);
+        end(t.handle);
+        return;
     }
-    t->easy = e;
-    auto set = api.easy_setopt;
-    set(e, CURLOPT_URL, url.c_str());
-    set(e, CURLOPT_PRIVATE, t);
+    t.easy = e;
+    const int rule = deadline_ms_for(t.answer.expect());
+    long deadline = rule == kFileDeadlineMs ? options_.file_deadline_ms : options_.text_deadline_ms;
+    if (deadline <= 0) deadline = rule;
+    auto set = curl().easy_setopt;
+    set(e, CURLOPT_URL, t.url.c_str());
+    set(e, CURLOPT_PRIVATE, &t);
     set(e, CURLOPT_WRITEFUNCTION, on_body);
-    set(e, CURLOPT_WRITEDATA, t);
+    set(e, CURLOPT_WRITEDATA, &t);
     set(e, CURLOPT_HEADERFUNCTION, on_header);
-    set(e, CURLOPT_HEADERDATA, t);
+    set(e, CURLOPT_HEADERDATA, &t);
     set(e, CURLOPT_OPENSOCKETFUNCTION, on_open_socket);
-    set(e, CURLOPT_OPENSOCKETDATA, t);
-    set(e, CURLOPT_ERRORBUFFER, t->error);
+    set(e, CURLOPT_OPENSOCKETDATA, &t);
+    set(e, CURLOPT_ERRORBUFFER, t.error);
     // Plain web requests only: no file:// or other schemes from a server's answer, no
     // redirects, no proxy from the environment.
     set(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -234,61 +282,89 @@ bool CurlHttp::begin(Transfer& tr) {
     set(e, CURLOPT_CONNECTTIMEOUT_MS, options_.connect_timeout_ms);
     set(e, CURLOPT_LOW_SPEED_LIMIT, options_.low_speed_bytes);
     set(e, CURLOPT_LOW_SPEED_TIME, options_.low_speed_secs);
+    set(e, CURLOPT_TIMEOUT_MS, deadline);
     set(e, CURLOPT_USERAGENT, "Dialbee");
-
-    if (api.multi_add_handle(multi(multi_), e) != CURLM_OK) {
-        api.easy_cleanup(e);
-        t->easy = nullptr;
-        return false;
+    if (curl().multi_add_handle(multi(multi_), e) != CURLM_OK) {
+        curl().easy_cleanup(e);
+        t.easy = nullptr;
+        fail_later(t.handle, t.url);
+        end(t.handle);
     }
-    return true;
+}
+
+// The transfer is gone from the client: its easy handle, its temporary, its turn.
+void CurlHttp::end(int handle) {
+    auto it = transfers_.find(handle);
+    if (it == transfers_.end()) return;
+    Transfer& t = *it->second;
+    if (t.easy) {
+        curl().multi_remove_handle(multi(multi_), t.easy);
+        curl().easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    t.answer.drop();
+    queue_.ended(handle);
+    transfers_.erase(it);
+}
+
+void CurlHttp::cancel(int handle) {
+    end(handle);
+    // Nothing more is told of it, not even what was already due.
+    std::erase_if(pending_, [&](const HttpEvent& e) { return e.handle == handle; });
 }
 
 void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
     HttpEvent ev;
     ev.handle = t.handle;
     ev.url = t.url;
-    long code = 0;
-    curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
-    bool ok = curl_code == CURLE_OK;
-    if (t.is_file) {
-        if (t.fp && std::fclose(t.fp) != 0) ok = false;
-        t.fp = nullptr;
-        if (ok && !storage_.rename(t.temp, t.dest)) ok = false;
-        if (!ok) storage_.remove(t.temp);
-        t.temp.clear();
-    }
-    if (ok) {
+    if (curl_code == CURLE_OK && t.answer.finish()) {
         ev.status = 0;
-        ev.result = t.is_file ? t.dest : std::move(t.body);
-        ev.http_code = code > 0 ? static_cast<int>(code) : -1;
-        ev.length = t.announced;
+        ev.result = t.answer.is_file() ? t.answer.dest() : t.answer.take_text();
+        ev.http_code = t.answer.http_code() > 0 ? t.answer.http_code() : -1;
+        ev.length = t.answer.announced();
     } else {
+        t.answer.drop();
         ev.status = -1;
+        ev.http_code = t.answer.http_code();  // of the answer refused or cut, -1 when none came
     }
     out.push_back(std::move(ev));
 }
 
 void CurlHttp::poll(std::vector<HttpEvent>& out) {
-    // Requests made since the last poll go to curl now; one that cannot start fails here.
-    for (auto it = transfers_.begin(); it != transfers_.end();) {
-        Transfer& t = *it->second;
-        if (t.easy || begin(t)) {
-            ++it;
-            continue;
-        }
-        if (t.fp) std::fclose(t.fp);
-        if (!t.temp.empty()) storage_.remove(t.temp);
-        HttpEvent ev;
-        ev.handle = t.handle;
-        ev.status = -1;
-        ev.url = t.url;
-        pending_.push_back(std::move(ev));
-        it = transfers_.erase(it);
+    // Requests whose turn has come go to curl now; one that cannot start fails here.
+    for (int h : queue_.admit()) {
+        auto it = transfers_.find(h);
+        if (it != transfers_.end()) begin(*it->second);
     }
-    if (multi_ && !transfers_.empty()) {
+    if (multi_) {
         int running = 0;
-        curl().multi_perform(multi(multi_), &running);
+        // One poll of every socket without waiting; curl only hears of the ones with news,
+        // so a frame with transfers waiting on their servers costs a single system call.
+        if (!sockets_.empty()) {
+            std::vector<pollfd> fds;
+            fds.reserve(sockets_.size());
+            for (auto& [fd, what] : sockets_) {
+                short ev = 0;
+                if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) ev |= POLLIN;
+                if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) ev |= POLLOUT;
+                fds.push_back(pollfd{static_cast<decltype(pollfd::fd)>(fd), ev, 0});
+            }
+            if (::poll(fds.data(), static_cast<decltype(fds.size())>(fds.size()), 0) > 0) {
+                for (auto& p : fds) {
+                    if (!p.revents) continue;
+                    int mask = 0;
+                    if (p.revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
+                    if (p.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
+                    if (p.revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
+                    curl().multi_socket_action(multi(multi_), static_cast<curl_socket_t>(p.fd),
+                                               mask, &running);
+                }
+            }
+        }
+        if (timer_on_ && Clock::now() >= timer_at_) {
+            timer_on_ = false;
+            curl().multi_socket_action(multi(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
+        }
     }
     // Progress reports (and requests refused at the start) come before completions.
     for (auto& ev : pending_) out.push_back(std::move(ev));
@@ -296,22 +372,19 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
     if (!multi_) return;
 
     int left = 0;
-    const CurlApi& api = curl();
-    while (CURLMsg* msg = api.multi_info_read(multi(multi_), &left)) {
+    while (CURLMsg* msg = curl().multi_info_read(multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
         int code = msg->data.result;
         Transfer* t = nullptr;
-        api.easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-        api.multi_remove_handle(multi(multi_), e);
+        curl().easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) {
-            api.easy_cleanup(e);
+            curl().multi_remove_handle(multi(multi_), e);
+            curl().easy_cleanup(e);
             continue;
         }
         finish(*t, code, out);
-        api.easy_cleanup(e);
-        const int handle = t->handle;  // the key must not live inside what erase frees
-        transfers_.erase(handle);
+        end(t->handle);
     }
 }
 

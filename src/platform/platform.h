@@ -130,12 +130,18 @@ struct HttpEvent {
     long long length = -1;   // announced length, -1 when unknown
 };
 
+// Every request ends with one final notification (status 0 or negative), unless it is
+// cancelled first. The rules an answer must meet are those of platform/transfer_rules.h.
 class Http {
 public:
     virtual ~Http() = default;
     virtual int get_text(const std::string& url) = 0;
-    // Saved to a temporary name and renamed to dest (a storage name) only when complete.
+    // Saved to a temporary name and renamed to dest (a storage name) only when the whole
+    // file came with a success code; anything else fails and leaves dest as it was.
     virtual int get_file(const std::string& url, const std::string& dest) = 0;
+    // Nobody waits for it any more: it stops, its temporary goes, and nothing more is told
+    // of it. An unknown or ended handle is ignored.
+    virtual void cancel(int handle) = 0;
     // Drives transfers; appends the notifications that are due.
     virtual void poll(std::vector<HttpEvent>& out) = 0;
 };

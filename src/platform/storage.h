@@ -1,14 +1,23 @@
 // The app's private storage folder. Every name is relative to it; a name that could
-// reach outside (.., a leading /, a backslash) is refused. Writes never leave a
+// reach outside (.., a leading /, a backslash, a drive's colon, a Windows device name such
+// as "nul") is refused. Writes never leave a
 // half-written file: they go to a temporary name and are renamed into place.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace db {
+
+inline constexpr size_t kWhole = std::numeric_limits<size_t>::max();
+
+// At most max bytes of a regular file (a FIFO, device or folder reads as missing); the
+// open never blocks.
+std::optional<std::string> read_regular_file(const std::string& abs_path, size_t max = kWhole);
 
 class Storage {
 public:
@@ -21,16 +30,25 @@ public:
 
     bool exists(const std::string& name) const;
     long long size(const std::string& name) const;  // -1 when missing
-    // The first line (without its line break); nullopt when the file is missing.
-    std::optional<std::string> read_line(const std::string& name) const;
-    std::optional<std::string> read_all(const std::string& name) const;
+    // The first line (without its line break) among the first max bytes; nullopt when the
+    // file is missing.
+    std::optional<std::string> read_line(const std::string& name, size_t max = kWhole) const;
+    // The first max bytes.
+    std::optional<std::string> read_all(const std::string& name, size_t max = kWhole) const;
     std::optional<std::vector<unsigned char>> read_bytes(const std::string& name) const;
     bool write(const std::string& name, const std::string& data);
     bool remove(const std::string& name);
     // A fresh temporary name next to name (same folder, so rename stays atomic).
     std::string temp_name(const std::string& name) const;
+    static bool is_temp_name(const std::string& name);
+    // Removes the temporaries that no writer of this process made (left by a run that was
+    // killed mid-write or mid-download); gives how many went.
+    int remove_stale_temporaries();
     bool rename(const std::string& from, const std::string& to);
     bool make_parent(const std::string& name);
+    // Counts the writes, removals and renames made through this storage: what was looked
+    // up since the count last moved still holds (no one else writes the app's folder).
+    unsigned long long changes() const { return changes_; }
 
     // Called after every change that succeeded (a write, a removal, a rename), so that a
     // backend whose files live elsewhere in the end (a browser's IndexedDB) saves them.
@@ -42,6 +60,7 @@ private:
     }
     std::string root_;
     std::function<void()> changed_;
+    unsigned long long changes_ = 0;
 };
 
 }  // namespace db

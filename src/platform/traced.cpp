@@ -91,6 +91,11 @@ int TracedHttp::get_file(const std::string& url, const std::string& dest) {
     return h;
 }
 
+void TracedHttp::cancel(int handle) {
+    inner_->cancel(handle);
+    sys_.trace(json{{"ev", "http_cancel"}, {"handle", handle}});
+}
+
 void TracedHttp::poll(std::vector<HttpEvent>& out) {
     size_t first = out.size();
     inner_->poll(out);

@@ -33,13 +33,15 @@ void url(System& sys, const std::string& url);
 void quit(System& sys);
 }  // namespace trace_line
 
-// Traces each request and each notification ("http", "http_done").
+// Traces each request, cancel and notification ("http", "http_cancel", "http_done").
 class TracedHttp : public Http {
 public:
     TracedHttp(System& sys, std::unique_ptr<Http> inner) : sys_(sys), inner_(std::move(inner)) {}
     int get_text(const std::string& url) override;
     int get_file(const std::string& url, const std::string& dest) override;
+    void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    Http* inner() { return inner_.get(); }
 
 private:
     System& sys_;

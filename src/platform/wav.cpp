@@ -17,9 +17,38 @@ uint32_t get32(const std::string& s, size_t o) {
     for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[o + i]);
     return v;
 }
-uint16_t get16(const std::string& s, size_t o) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(s[o]) |
-                                 (static_cast<unsigned char>(s[o + 1]) << 8));
+
+struct Chunk {
+    uint64_t at = 0;   // offset of its tag
+    uint32_t len = 0;  // as its header says
+};
+
+// Walks the chunks of a RIFF/WAVE file: every step moves forward by at least the chunk
+// header (a size of 0xFFFFFFF8 once wrapped the step to nothing) and the walk stops at
+// the end of the bytes. Gives the data chunk, and the format chunk's byte rate.
+struct Walk {
+    bool riff = false;
+    std::optional<Chunk> fmt, data;
+    uint32_t byte_rate = 0;
+};
+Walk walk(const std::string& b) {
+    Walk w;
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return w;
+    w.riff = true;
+    uint64_t o = 12;
+    while (o + 8 <= b.size()) {
+        const Chunk c{o, get32(b, static_cast<size_t>(o + 4))};
+        if (b.compare(static_cast<size_t>(o), 4, "fmt ") == 0 && !w.fmt) {
+            w.fmt = c;
+            if (o + 8 + 16 <= b.size()) w.byte_rate = get32(b, static_cast<size_t>(o + 8 + 8));
+        }
+        if (b.compare(static_cast<size_t>(o), 4, "data") == 0) {
+            w.data = c;
+            break;
+        }
+        o += 8 + uint64_t{c.len} + (c.len & 1);
+    }
+    return w;
 }
 }  // namespace
 
@@ -42,23 +71,21 @@ std::string wav_bytes(const std::vector<int16_t>& samples, int rate, int channel
 }
 
 std::optional<double> wav_duration(const std::string& b) {
-    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
-        return std::nullopt;
-    uint32_t byte_rate = 0;
-    size_t o = 12;
-    while (o + 8 <= b.size()) {
-        std::string id = b.substr(o, 4);
-        uint32_t len = get32(b, o + 4);
-        if (id == "fmt " && o + 8 + 16 <= b.size()) byte_rate = get32(b, o + 8 + 8);
-        if (id == "data") {
-            if (byte_rate == 0) return std::nullopt;
-            uint64_t avail = b.size() - (o + 8);
-            return static_cast<double>(std::min<uint64_t>(len, avail)) / byte_rate;
-        }
-        o += 8 + len + (len & 1);
-    }
-    (void)get16;
-    return std::nullopt;
+    Walk w = walk(b);
+    if (!w.data || w.byte_rate == 0) return std::nullopt;
+    const uint64_t avail = b.size() - (w.data->at + 8);
+    return static_cast<double>(std::min<uint64_t>(w.data->len, avail)) / w.byte_rate;
+}
+
+bool wav_playable(const std::string& b) {
+    if (b.size() < 44) return false;
+    Walk w = walk(b);
+    if (!w.fmt || !w.data || w.data->len == 0 || w.data->len >= (1u << 24)) return false;
+    if (w.data->at + 8 + w.data->len > b.size()) return false;
+    if (w.data->at < 26 || w.data->at > 2021) return false;
+    // The reader takes the first "data" it meets from byte 26 on.
+    auto first = b.find("data", 26);
+    return first == w.data->at;
 }
 
 }  // namespace db

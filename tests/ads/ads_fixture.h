@@ -11,7 +11,7 @@
 
 namespace dbt {
 
-inline const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+inline const std::string& kPng = kTinyPng;
 
 struct AdsServer {
     std::string adsrv = "http://ads.test/ads1";

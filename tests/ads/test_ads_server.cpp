@@ -1,5 +1,6 @@
 // The ads controller against the real local server and the real HTTP client.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -121,5 +122,38 @@ TEST(AdsAgainstServer, ServerFaultsLeaveNoAd) {
         EXPECT_FALSE(db::file_exists(g, "ad.png"));
         EXPECT_EQ(db::read_file(g, "gruns.dat"), "1");
         EXPECT_TRUE(a->g().exists<db::obj_ads_push>());
+    }
+}
+
+// A picture that is not a picture within the limits (an error page with 200, nothing, a
+// server error, a redirect, a cut body without a length, a picture bomb) is a failed
+// download: neither the house ad's nor a plan slot's picture is stored, and a stored one
+// stays as it was.
+TEST(AdsAgainstServer, APictureThatIsNoPictureIsNeverStored) {
+    for (std::string fault : {"html200", "empty", "500", "redirect", "nolen", "bomb"}) {
+        for (bool plan : {false, true}) {
+            SCOPED_TRACE(fault + (plan ? " plan" : " house ad"));
+            Start s;
+            std::vector<std::string> args = {"--fault", fault + (plan ? ":pic.png" : ":house.png"),
+                                             "--log", s.log};
+            if (plan) args.insert(args.end(), {"--adsrv", "plan"});
+            dbtest::ServerProcess srv(args);
+            ASSERT_TRUE(srv.ok());
+            std::filesystem::create_directories(s.dir.file("store"));
+            std::ofstream(s.dir.file("store/pfile2.png"), std::ios::binary) << dbt::kTinyPng;
+            auto a = s.boot(srv);
+            const std::string picture = plan ? "/plan/slot0/pic.png" : "/ads1/house.png";
+            // Until the picture's download has ended (the client's last word on it).
+            ASSERT_TRUE(a->frames_until([&] {
+                for (auto& l : a->events("http_done"))
+                    if (l.value("url", "").ends_with(picture) && l.value("status", 1) <= 0) return true;
+                return false;
+            }, 15));
+            a->frames(2);
+            db::Game& g = a->g();
+            EXPECT_FALSE(db::file_exists(g, plan ? "pfile0.png" : "ad.png"));
+            EXPECT_EQ(bytes_of(s.dir.file("store/pfile2.png")), dbt::kTinyPng);
+            EXPECT_EQ(g.find_any<db::obj_ads_push>()->go, 0);
+        }
     }
 }

@@ -204,6 +204,50 @@ TEST(AdPlan, SameCodeWithoutAStoredPlanAsksForItAgain) {
     EXPECT_NE(s.file("plan.dat"), "<missing>");
 }
 
+// A numeric version is kept as the server wrote it: two versions that differ only past
+// six digits, or past what a double holds, are two versions.
+TEST(HouseAds, ANumericVersionKeepsItsText) {
+    for (std::string ver : {"12345678901234567890123", "1.0000001", "2.50", "1e3", "-0.0", "7"}) {
+        SCOPED_TRACE(ver);
+        AdsStarts s;
+        s.server.list = R"({"ver":)" + ver + R"(,"lnk":"market://details?id=x&referrer=y","fil":"house.png"})";
+        s.start();
+        EXPECT_EQ(s.file("adsver.dat"), ver);
+    }
+    AdsStarts s;
+    const std::pair<const char*, const char*> next[] = {
+        {"12345678901234567890123", "12345678901234567890124"}, {"1.0000001", "1.0000002"}};
+    for (auto [a, b] : next) {
+        SCOPED_TRACE(b);
+        s.server.list = std::string(R"({"ver":)") + a + R"(,"lnk":"market://x","fil":"house.png"})";
+        s.start();
+        s.server.list = std::string(R"({"ver":)") + b + R"(,"lnk":"market://x","fil":"house.png"})";
+        auto later = s.start();
+        EXPECT_TRUE(later->has_debug("wrong version"));
+        EXPECT_EQ(s.file("adsver.dat"), b);
+    }
+}
+
+// A length or count with a fraction makes no plan: nothing shows and plan.dat stays.
+TEST(AdPlan, ANonWholeLengthOrCountIsNoPlan) {
+    for (std::string plan : {R"({"length":1.5,"ads0":"plan/slot0","start0":0,"cnt0":0})",
+                             R"({"length":"1.5","ads0":"plan/slot0","start0":0,"cnt0":0})",
+                             R"({"length":1,"ads0":"plan/slot0","start0":0,"cnt0":2.5})",
+                             R"({"length":1,"ads0":"plan/slot0","start0":0.5,"cnt0":0})",
+                             R"({"length":1,"ads0":"plan/slot0","start0":0,"cnt0":3,"done0":0.5})"}) {
+        SCOPED_TRACE(plan);
+        AdsStarts s = plan_starts();
+        s.server.plan = plan;
+        auto a = s.start(60);
+        EXPECT_EQ(ads(*a)->go, 0);
+        EXPECT_EQ(s.file("plan.dat"), plan);
+    }
+    // A whole number written with a fraction of zero is whole.
+    AdsStarts s = plan_starts();
+    s.server.plan = R"({"length":1.0,"ads0":"plan/slot0","start0":0,"cnt0":0})";
+    EXPECT_EQ(ads(*s.start(60))->go, 1);
+}
+
 // Stored counts beyond range read as damaged (0), so adding 1 can never overflow: a
 // "gruns.dat" at the largest 64-bit value starts counting again at 1.
 TEST(HouseAds, StoredCountsOutOfRangeReadAsDamaged) {

@@ -41,7 +41,7 @@ std::unique_ptr<dbt::App> boot_world(unsigned seed, const std::string& storage, 
         h->answer("adsrv.php", "http://ads.test/ads1");
         h->answer("ads1/ads_dat.php",
                   R"({"ver":"3","lnk":"market://details?id=com.nestlark.other","fil":"house.png"})");
-        h->answer("house.png", std::string("\x89PNG\r\n\x1a\n", 8) + "picture");
+        h->answer("house.png", dbt::kTinyPng);
         h->answer("reg", "ok");
         return h;
     };

@@ -324,18 +324,24 @@ public:
     void on_push(const PushReport& r) override { note("push:" + r.kind); }
 };
 
+// An app whose requests are answered from this table: (part of the address, answer).
+SimConfig answering(std::vector<std::pair<std::string, std::string>> answers,
+                    ScriptedHttp** out = nullptr) {
+    SimConfig cfg;
+    cfg.http_factory = [answers, out](Storage& st) {
+        auto h = std::make_unique<ScriptedHttp>(st);
+        for (auto& [match, body] : answers) h->answer(match, body);
+        if (out) *out = h.get();
+        return h;
+    };
+    return cfg;
+}
+
 }  // namespace
 
 TEST(Deliveries, OneAtATimeAfterTheDrawToEveryElementThenPush) {
     std::vector<std::string> log;
-    SimConfig cfg;
-    cfg.http_factory = [](Storage& st) {
-        auto h = std::make_unique<ScriptedHttp>(st);
-        h->answer("probe.test/one", "1");
-        h->answer("probe.test/two", "2");
-        return h;
-    };
-    App a(cfg);
+    App a(answering({{"probe.test/one", "1"}, {"probe.test/two", "2"}}));
     a.boot();
     a.frames(1);
     g_log = &log;
@@ -357,6 +363,75 @@ TEST(Deliveries, OneAtATimeAfterTheDrawToEveryElementThenPush) {
     }
     EXPECT_EQ(after_draw, (std::vector<std::string>{"x:" + s1, "y:" + s1, "x:" + s2, "y:" + s2,
                                                     "x:push:register", "y:push:register"}));
+    g_log = nullptr;
+}
+
+// An element suspended under an overlay keeps what comes for it and gets it, in order,
+// in the first delivery once it is active again, before anything newer; one suspended
+// again on the way keeps the rest; one removed meanwhile gets nothing.
+TEST(Deliveries, ASuspendedElementGetsItsNotificationsInOrderWhenResumed) {
+    std::vector<std::string> log;
+    ScriptedHttp* http = nullptr;
+    App a(answering({{"probe.test/one", "one"}, {"probe.test/two", "two"},
+                     {"probe.test/three", "three"}, {"probe.test/four", "four"}},
+                    &http));
+    a.boot();
+    a.frames(1);
+    g_log = &log;
+    auto* x = a.g().create<listener>(-5000, -5000);
+    x->tag = "x";
+    auto* y = a.g().create<listener>(-5000, -5000);
+    y->tag = "y";
+    auto* z = a.g().create<listener>(-5000, -5000);
+    z->tag = "z";
+    auto mine = [&](const std::string& who) {
+        std::vector<std::string> out;
+        for (auto& l : log)
+            if (l.rfind(who + ":http", 0) == 0 || l.rfind(who + ":push", 0) == 0) {
+                auto eq = l.find('=');
+                out.push_back(eq == std::string::npos ? l.substr(who.size() + 1) : l.substr(eq + 1));
+            }
+        return out;
+    };
+    x->active = y->active = z->active = false;  // an overlay came up
+    a.g().p.http->get_text("http://probe.test/one");
+    a.g().p.http->get_text("http://probe.test/two");
+    a.w->push->add(PushReport{"remote", 1, "", "", "{}"});
+    a.frames(1);
+    EXPECT_TRUE(log.empty());
+    http->hold("probe.test/four");
+    a.g().p.http->get_text("http://probe.test/three");
+    a.g().p.http->get_text("http://probe.test/four");
+    a.frames(1);
+    a.g().destroy(z);
+    x->active = y->active = true;  // the overlay closed
+    http->release("probe.test/four");
+    a.frames(1);
+    const std::vector<std::string> all = {"one", "two", "push:remote", "three", "four"};
+    EXPECT_EQ(mine("x"), all);
+    EXPECT_EQ(mine("y"), all);
+    EXPECT_TRUE(mine("z").empty());
+    // Suspended again by its first kept notification: the rest wait for the next resume.
+    struct grabber : listener {
+        DB_KIND(grabber)
+        void on_http(const HttpEvent& e) override {
+            listener::on_http(e);
+            if (e.result == "one") g().suspend_all_but(nullptr);
+        }
+    };
+    log.clear();
+    auto* w = a.g().create<grabber>(-5000, -5000);
+    w->tag = "w";
+    w->active = false;
+    a.g().p.http->get_text("http://probe.test/one");
+    a.g().p.http->get_text("http://probe.test/two");
+    a.frames(1);
+    w->active = true;
+    a.frames(1);
+    EXPECT_EQ(mine("w"), std::vector<std::string>{"one"});
+    a.g().resume_all();
+    a.frames(1);
+    EXPECT_EQ(mine("w"), (std::vector<std::string>{"one", "two"}));
     g_log = nullptr;
 }
 

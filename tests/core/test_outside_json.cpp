@@ -20,6 +20,12 @@ TEST(OutsideJson, DepthLimit) {
     EXPECT_EQ(db::parse_json(R"({"sid":12,"x":[[1],{"y":"z"}]})")["x"][1]["y"], "z");
     EXPECT_TRUE(db::parse_json("{nope").is_discarded());
     EXPECT_TRUE(db::list_read(nested(100000, R"("a")")).empty());
+    // The reader that keeps numbers as written has the same limit, and reads the rest alike.
+    EXPECT_FALSE(db::parse_json_numbers_as_written(nested(db::kJsonDepth)).is_discarded());
+    EXPECT_TRUE(db::parse_json_numbers_as_written(nested(db::kJsonDepth + 1)).is_discarded());
+    EXPECT_TRUE(db::parse_json_numbers_as_written("{nope").is_discarded());
+    auto j = db::parse_json_numbers_as_written(R"({"a":[1,-2,1.50,{"b":null,"c":true}],"d":"x","e":12345678901234567890123})");
+    EXPECT_EQ(j, db::json::parse(R"({"a":[1,-2,"1.50",{"b":null,"c":true}],"d":"x","e":"12345678901234567890123"})"));
 }
 
 TEST(OutsideJson, DeepAnswersAndPushesAreIgnored) {

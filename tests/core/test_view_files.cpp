@@ -155,7 +155,7 @@ TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
             }
             ASSERT_EQ(moves.size(), 1u);
             EXPECT_EQ(moves[0]["y"], 0);
-            EXPECT_EQ(moves[0]["x"].get<int>(), (st.d.w - a.w->banner->width()) / 2);
+            EXPECT_EQ(moves[0]["x"].get<int>(), (st.d.w - a.w->platform.banner->width()) / 2);
         }
     }
     // No report, no fitting.
@@ -285,13 +285,20 @@ TEST(Files, NamesThatReachOutsideAreRefused) {
     cfg.storage = inner;
     App a(cfg);
     a.boot();
-    for (std::string bad : {"../escape.dat", "/tmp/abs.dat", "a\\b.dat", "de/../../x", ".."}) {
+    for (std::string bad : {"../escape.dat", "/tmp/abs.dat", "a\\b.dat", "de/../../x", "..",
+                            "C:x.dat", "c:/abs.dat", "de/C:x", "a.dat:stream", "nul",
+                            "de/COM1.wav", "Aux.dat", "lpt9", "con /x"}) {
         write_file(a.g(), bad, std::string("no"));
         EXPECT_FALSE(a.g().p.storage->exists(bad)) << bad;
         EXPECT_EQ(read_file(a.g(), bad), "") << bad;
     }
     EXPECT_FALSE(std::filesystem::exists(outer.file("escape.dat")));
     EXPECT_FALSE(std::filesystem::exists("/tmp/abs.dat"));
+    // Names that only look alike stay usable.
+    for (std::string good : {"nullable.dat", "com10.dat", "de/console.wav", "lpt.ini", "x.aux"}) {
+        write_file(a.g(), good, std::string("yes"));
+        EXPECT_EQ(read_file(a.g(), good), "yes") << good;
+    }
 }
 
 TEST(Files, IniDefaultsWritesAndCorruptValues) {

@@ -31,6 +31,7 @@ struct PacksOptions {
     std::vector<std::string> server_args;  // --fault ..., --lang-list ..., --data ...
     db::PlatformKind kind = db::PlatformKind::windows;
     std::string lang = "ru";  // a Russian device reads the messages as the log writes them
+    int kids_store = -1;      // the variant under test unless pinned (0 for the ads' own)
 };
 
 inline PacksOptions offline() {
@@ -72,6 +73,12 @@ public:
             return l && l->list_handle == -1;
         }) && (a.frames(1), true);
     }
+    // The ads controller's start-up exchange has ended (its last request answered), so
+    // every request in flight from now on is the packs'.
+    bool ads_settled() {
+        if (g().settings.kids_store) return true;  // it asks for nothing
+        return until([&] { return !answered("reg_ads.php").empty(); });
+    }
     // From a press on a flag to the main screen again, downloads and all.
     bool back_on_main() {
         return until([&] { return a.room() == db::Room::room_main; });
@@ -110,7 +117,7 @@ public:
         std::error_code ec;
         for (auto& e : std::filesystem::recursive_directory_iterator(st().root(), ec))
             if (e.is_regular_file())
-                out.push_back(std::filesystem::relative(e.path(), st().root()).string());
+                out.push_back(std::filesystem::relative(e.path(), st().root()).generic_string());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -166,6 +173,7 @@ private:
         c.opt.network = o.network;
         c.opt.kind = o.kind;
         c.opt.lang = o.lang;
+        c.kids_store = o.kids_store;
         c.voice_server = srv.voice();
         c.ads_server = srv.root();
         return c;

@@ -180,7 +180,7 @@ TEST(Picker, GridFillsColumnsOfNineWithFlagsAndBadges) {
 }
 
 // A toggle press while the list request is in flight asks again; only the newest
-// request's answer builds the grid.
+// request's answer builds the grid, and the older request, nobody's now, is cancelled.
 TEST(Picker, APressWhileWaitingAsksAgainAndOnlyTheNewestAnswerCounts) {
     PacksWorld w;
     ASSERT_TRUE(w.srv.ok());
@@ -193,8 +193,12 @@ TEST(Picker, APressWhileWaitingAsksAgainAndOnlyTheNewestAnswerCounts) {
     event(*w.g().first<obj_lang>(), Handler::press);
     ASSERT_EQ(w.sent("get_list.php").size(), 2u);
     EXPECT_NE(list->list_handle, first);
-    ASSERT_TRUE(w.until([&] { return w.answered("get_list.php").size() == 2; }));
+    auto cancels = w.a.events("http_cancel");
+    ASSERT_EQ(cancels.size(), 1u);
+    EXPECT_EQ(cancels[0]["handle"], first);
+    ASSERT_TRUE(w.until([&] { return w.answered("get_list.php").size() == 1; }));
     w.a.frames(1);
+    EXPECT_NE(w.answered("get_list.php")[0]["handle"], first);
     EXPECT_EQ(w.flags().size(), 13u);
     EXPECT_EQ(w.g().count<obj_file>(), 10);
     EXPECT_EQ(list->list_handle, -1);
@@ -317,4 +321,97 @@ TEST(Picker, NamesThatCouldLeaveTheStorageFolderAreRefusedAndReported) {
     }
     std::error_code ec;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(w.st().root()) / ".." / "evil.wav", ec));
+}
+
+// What one answer may name: codes up to 16 characters, file names up to 64, and at most
+// 64 of each; the rest is refused like an unsafe name (a long one cut in its debug line).
+TEST(Picker, ListsFromTheServerHaveLimits) {
+    dbt::TempDir d;
+    const std::string code16(16, 'q'), code17(17, 'r'), huge(1000000, 'z');
+    const std::string name64 = std::string(60, 'n') + ".wav", name65 = std::string(61, 'm') + ".wav";
+    json list = json::array();
+    list.push_back({1, "E", "en"});
+    list.push_back({2, "sixteen", code16});
+    list.push_back({3, "seventeen", code17});
+    list.push_back({4, "huge", huge});
+    for (int i = 0; i < 100; ++i) list.push_back({10 + i, "x", "l" + std::to_string(i)});
+    json files = json::array({"f", name64, name65});
+    for (int i = 0; i < 100; ++i) files.push_back(std::to_string(i) + ".wav");
+    list.push_back(files);
+    PacksWorld w(dbt::serving({"--lang-list", dbt::text_file(d, "list.json", list.dump())}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    ASSERT_TRUE(w.open_picker());
+    auto codes = stored_list(w, "langs.list");
+    ASSERT_EQ(codes.size(), 64u);
+    EXPECT_EQ(codes[0], "en");
+    EXPECT_EQ(codes[1], code16);
+    EXPECT_EQ(codes[2], "l0");
+    EXPECT_EQ(codes[63], "l61");
+    EXPECT_EQ(w.flags().size(), 64u);
+    auto names = stored_list(w, "files.list");
+    ASSERT_EQ(names.size(), 64u);
+    EXPECT_EQ(names[0], name64);
+    EXPECT_EQ(names[1], "0.wav");
+    EXPECT_EQ(w.g().count<obj_file>(), 64);
+    EXPECT_TRUE(w.a.has_debug("refused language code \"" + code17 + "\""));
+    EXPECT_TRUE(w.a.has_debug("refused pack file name \"" + name65 + "\""));
+    bool cut = false;
+    for (auto& t : w.a.debug_texts())
+        if (t.rfind("refused language code \"zzz", 0) == 0) {
+            cut = true;
+            EXPECT_LE(t.size(), kDebugMax + 32);
+        }
+    EXPECT_TRUE(cut);
+}
+
+// A stored file list that does not decode or names no usable file reads as missing, and
+// so does a server's file entry without a usable name: no language counts as ready then.
+TEST(Picker, ADamagedFileListMakesNoLanguageReady) {
+    for (std::string files : {"garbage", "[]", R"(["../x",".."])", "[1,2]", "{\"a\":1}"}) {
+        SCOPED_TRACE(files);
+        PacksWorld w(dbt::offline());
+        w.boot();
+        w.put("langs.list", R"(["en","de"])");
+        w.put("files.list", files);
+        w.put("de/0.wav", dbt::wav_of(100));
+        w.go(Room::room_lang);
+        EXPECT_EQ(w.flag_codes(), Strings{"en"});
+    }
+    dbt::TempDir d;
+    PacksWorld w(dbt::serving({"--lang-list", dbt::text_file(d, "list.json",
+                                                              R"([[1,"E","en"],[5,"D","de"],["f","../a",".."]])")}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    w.put("de/0.wav", dbt::wav_of(100));
+    ASSERT_TRUE(w.open_picker());
+    ASSERT_NE(w.flag("de"), nullptr);
+    EXPECT_EQ(w.flag("de")->ready, 0);
+    ASSERT_TRUE(w.tap_flag("de"));  // not ready: the loading screen, not a silent pack
+    w.a.frames(3);
+    EXPECT_NE(w.lang_ini(), "de");
+}
+
+// Every pack shares one file set: two packs downloaded one after the other are both
+// ready, online and offline.
+TEST(Picker, TwoDownloadedPacksAreBothReady) {
+    PacksWorld w;
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    for (const char* code : {"de", "kr"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(w.open_picker());
+        ASSERT_TRUE(w.tap_flag(code));
+        ASSERT_TRUE(w.until([&] { return w.a.room() == Room::room_loading; }));
+        ASSERT_TRUE(w.back_on_main());
+        EXPECT_EQ(w.lang_ini(), code);
+    }
+    ASSERT_TRUE(w.open_picker());
+    EXPECT_EQ(w.flag("de")->ready, 1);
+    EXPECT_EQ(w.flag("kr")->ready, 1);
+    EXPECT_EQ(w.flag("fr")->ready, 0);
+    w.go(Room::room_main);
+    w.a.w->sys->set_network(false);
+    w.go(Room::room_lang);
+    EXPECT_EQ(w.flag_codes(), (Strings{"en", "de", "kr"}));
 }

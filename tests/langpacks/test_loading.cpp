@@ -1,7 +1,8 @@
 // Downloading a pack on the loading screen, against the local voice-pack server and its
 // faults: the bar, saving the language, and every way a download can fail.
 #include "langpacks/audio_files.h"
-#include "langpacks/obj_abandoned.h"
+#include "ads/obj_ads_push.h"
+#include "platform/http_curl.h"
 #include "langpacks/packs_support.h"
 #include "phone/obj_btn.h"
 #include "platform/sim/scripted_http.h"
@@ -33,11 +34,11 @@ void start_loading(PacksWorld& w, const std::string& code) {
 TEST(Loading, AMissingPackDownloadsAtOnceWithTheBarMovingAndIsStored) {
     struct Case {
         const char* code;
-        const char* ext;
+        const char* ext;  // the server's one format for every pack
     } cases[] = {{"de", "wav"}, {"kr", "ogg"}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.code);
-        PacksWorld w;
+        PacksWorld w(dbt::serving({"--pack-format", c.ext}));
         ASSERT_TRUE(w.srv.ok());
         w.boot();
         ASSERT_TRUE(w.open_picker());
@@ -117,13 +118,23 @@ TEST(Loading, FailuresLeaveNoFileReportTheLastAndReturnToThePreviousLanguage) {
         const char* failing;  // the one file that fails, "" = all of them
         std::string last_err_prefix;
     };
+    // A download that is not a whole pack file with a success code is a failed request,
+    // told with the message of the check a saved file would have failed.
     const Case cases[] = {
         {"404 with a body", {"--fault", "404:/de/"}, "", "Ошибка http: 404de "},
         {"a body shorter than announced", {"--fault", "short:/de/3.wav"}, "3.wav",
-         "status < 0 de 3.wav"},
-        {"a cut connection", {"--fault", "cut:/de/"}, "", "status < 0 de "},
+         "Разрыв соединения de 3.wav"},
+        {"a cut connection", {"--fault", "cut:/de/"}, "", "Разрыв соединения de "},
         {"a stall that ends in a server error",
          {"--fault", "stall:/de/7.wav", "--stall-secs", "1"}, "7.wav", "Ошибка http: 503de 7.wav"},
+        {"an HTML page with 200", {"--fault", "html200:/de/2.wav"}, "2.wav",
+         "Разрыв соединения de 2.wav"},
+        {"a body cut short without a length", {"--fault", "nolen:/de/2.wav"}, "2.wav",
+         "Разрыв соединения de 2.wav"},
+        {"an empty 200", {"--fault", "empty:/de/4.wav"}, "4.wav", "Разрыв соединения de 4.wav"},
+        {"a redirect", {"--fault", "redirect:/de/5.wav"}, "5.wav", "Ошибка http: 302de 5.wav"},
+        {"a server error page", {"--fault", "500:/de/6.wav"}, "6.wav", "Ошибка http: 500de 6.wav"},
+        {"a gigabyte", {"--fault", "huge-nolen:/de/8.wav"}, "8.wav", "Разрыв соединения de 8.wav"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,12 +169,20 @@ TEST(Loading, FailuresLeaveNoFileReportTheLastAndReturnToThePreviousLanguage) {
     }
 }
 
-TEST(Loading, BackKeyAbandonsTheDownloadsAndTheirLateAnswersLeaveNothing) {
-    PacksWorld w(dbt::serving({"--fault", "stall:/de/", "--stall-secs", "1"}));
+namespace {
+db::CurlHttp& client(PacksWorld& w) { return dynamic_cast<db::CurlHttp&>(*w.a.w->http->inner()); }
+}  // namespace
+
+// The back key cancels the downloads in flight: nothing of them is left, in storage or
+// in the client.
+TEST(Loading, BackKeyCancelsTheDownloadsInFlight) {
+    PacksWorld w(dbt::serving({"--fault", "stall:/de/", "--stall-secs", "30"}));
     ASSERT_TRUE(w.srv.ok());
     w.boot();
+    ASSERT_TRUE(w.ads_settled());
     start_loading(w, "de");
     ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
+    ASSERT_TRUE(w.until([&] { return w.stored_under("de").size() == 10; }));  // the temporaries
     EXPECT_EQ(w.a.app().dl_all, 1);
     w.a.back();
     w.a.frames(2);
@@ -171,19 +190,91 @@ TEST(Loading, BackKeyAbandonsTheDownloadsAndTheirLateAnswersLeaveNothing) {
     EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#back"});
     EXPECT_EQ(w.a.app().current_mod, "en");
     EXPECT_EQ(w.lang_ini(), "<none>");
-    // The stalled downloads end later with a 503 saved under the pack names; none stays.
-    auto ended = [&] {
-        size_t n = 0;
-        for (auto& l : w.answered("num_ogg_loc/de/")) n += l.value("status", 0) <= 0;
+    EXPECT_EQ(w.a.events("http_cancel").size(), 10u);
+    EXPECT_EQ(client(w).in_flight(), 0);
+    EXPECT_TRUE(w.stored_under("de").empty());
+    w.a.frames(30);
+    EXPECT_TRUE(w.answered("num_ogg_loc/de/").empty());
+}
+
+// A request abandoned with the back key whose answer comes late (a server error here) must
+// not cost the pack a file that a later download of the same language brought whole.
+TEST(Loading, ALateAnswerOfAnAbandonedDownloadLeavesTheGoodFile) {
+    PacksWorld w(dbt::serving({"--fault", "stall:/de/3.wav:1", "--stall-secs", "2"}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    start_loading(w, "de");
+    ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
+    w.a.frames(3);
+    w.a.back();
+    ASSERT_TRUE(w.back_on_main());
+    start_loading(w, "de");  // German again: the stalled one is not asked twice
+    ASSERT_TRUE(w.back_on_main());
+    EXPECT_EQ(w.lang_ini(), "de");
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+    w.until([&] { return std::chrono::steady_clock::now() > until; });  // the 503 is due
+    w.a.frames(2);
+    EXPECT_EQ(w.stored_under("de"), under("de", dbt::digits("wav")));
+    EXPECT_EQ(dbtest::file_bytes(w.st().path("de/3.wav")),
+              dbtest::file_bytes(dbtest::server_data + "/voice/de/3.wav"));
+}
+
+// Thirty tries against a server that drips a byte every 0.9 s: every abandoned transfer
+// is cancelled, so none lives on, holds a descriptor or leaves a temporary.
+TEST(Loading, AbandonedTriesLeaveNoLiveTransfer) {
+    PacksWorld w(dbt::serving({"--fault", "drip:/de/"}));
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    ASSERT_TRUE(w.ads_settled());
+    auto fds = [] {
+        int n = 0;
+        for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.exists() ? 1 : 0;
         return n;
     };
-    ASSERT_TRUE(w.until([&] { return ended() == 10; }));
-    w.a.frames(1);
+    const int fds_before = fds();
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        size_t asked = w.sent("num_ogg_loc/de/").size();
+        start_loading(w, "de");
+        ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == asked + 10; }));
+        w.a.frames(2);
+        w.a.back();
+        ASSERT_TRUE(w.back_on_main());
+    }
+    EXPECT_EQ(client(w).in_flight(), 0);
     EXPECT_TRUE(w.stored_under("de").empty());
-    auto* keeper = w.g().find_any<obj_abandoned>();
-    ASSERT_NE(keeper, nullptr);
-    EXPECT_TRUE(keeper->watched.empty());
-    EXPECT_EQ(w.dialogs().size(), 1u);
+    // A few kept connections at most, not one for each of the 300 transfers.
+    EXPECT_LE(fds(), fds_before + 8);
+}
+
+// The house ad brought up over the loading screen while the files come: their answers
+// wait under it, and once it is closed the bulk ends as it would have without it.
+TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
+    PacksOptions o = dbt::serving(
+        {"--fault", "404:/de/3.wav", "--fault", "delay:/de/", "--stall-secs", "1"});
+    o.kids_store = 0;  // a variant with house ads
+    PacksWorld w(o);
+    ASSERT_TRUE(w.srv.ok());
+    w.boot();
+    ASSERT_TRUE(w.ads_settled());  // ads.txt and ad.png are stored
+    start_loading(w, "de");
+    ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
+    auto* ad = w.g().find_any<obj_ads_push>();
+    ad->action(1);
+    w.a.frames(3);
+    ASSERT_EQ(ad->go, 1);
+    ASSERT_TRUE(w.until([&] { return w.answered("num_ogg_loc/de/").size() >= 10; }));
+    w.a.frames(R);
+    EXPECT_EQ(w.a.room(), Room::room_loading);
+    w.a.tap(20, 20);  // closes the ad
+    ASSERT_TRUE(w.back_on_main());
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404de 3.wav"});
+    EXPECT_EQ(w.lang_ini(), "<none>");
+    EXPECT_EQ(w.a.app().dl_all, 0);
+    Strings want;
+    for (auto& n : dbt::digits("wav"))
+        if (n != "3.wav") want.push_back("de/" + n);
+    EXPECT_EQ(w.stored_under("de"), want);
 }
 
 TEST(Loading, AFailedListShowsTheReadyLanguagesOnTheLoadingScreen) {
@@ -235,8 +326,7 @@ TEST(Loading, SingleFileDownloadsReportAtOnce) {
     EXPECT_TRUE(w.sent("num_ogg_loc/de/1.wav").size() == 1);
 }
 
-// A file that arrives empty counts as a broken connection; with no progress length to
-// compare, only the zero-size check can catch it.
+// A file that arrives empty is no pack file: the download fails as a broken connection.
 TEST(Loading, AnEmptyFileIsRefusedAsABrokenConnection) {
     dbt::TempDir data;
     std::filesystem::create_directories(data.file("voice/de"));
@@ -268,48 +358,61 @@ TEST(Loading, APackWithoutFilesReturnsToThePreviousLanguage) {
     EXPECT_TRUE(w.dialogs().empty());
 }
 
-// Answers the server could not give: an empty 404 fails both the size check and the
-// HTTP check. The bulk keeps the HTTP text as the last error; a single file shows both,
-// the size one first.
-TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
-    dbt::TempDir dir;
-    db::SimConfig cfg;
-    cfg.storage = dir.path();
-    cfg.opt.network = true;
-    cfg.opt.lang = "ru";  // the messages as the log writes them
-    cfg.voice_server = "http://voice.test/num_ogg_loc/";
-    cfg.http_factory = [](db::Storage& st) {
-        auto h = std::make_unique<db::ScriptedHttp>(st);
-        h->answer("get_list.php", R"([[1,"E","en"],[5,"D","de"],["f","0.wav"]])");
-        h->answer("de/0.wav", "", 404);
-        return h;
+// An answer to the loading screen's list request that is not a list leaves nothing to
+// wait for: back to the main screen with the previous language, saying so.
+TEST(Loading, AListAnswerThatIsNoListReturnsWithTheFailureMessage) {
+    dbt::TempDir d;
+    const std::vector<Strings> servers = {
+        {"--fault", "html200:get_list"},
+        {"--lang-list", dbt::text_file(d, "object.json", R"({"f":["0.wav"],"de":[5,"D","de"]})")},
+        {"--lang-list", dbt::text_file(d, "broken.json", R"([[1,"E","en"],["f","0.w)")},
     };
-    dbt::App a(cfg);
-    a.boot();
-    a.frames(1);
-    a.app().to_load = "de";
-    a.g().goto_room(Room::room_loading);
-    a.frames(1);
-    ASSERT_EQ(a.room(), Room::room_loading);
-    for (int i = 0; i < 10 && a.room() != Room::room_main; ++i) a.frames(1);
-    ASSERT_EQ(a.room(), Room::room_main);
-    auto dialogs = [&] {
-        Strings out;
-        for (auto& l : a.events("dialog")) out.push_back(l.value("text", ""));
-        return out;
-    };
-    EXPECT_EQ(dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404de 0.wav"});
+    for (auto& args : servers) {
+        SCOPED_TRACE(args.back());
+        PacksWorld w(dbt::serving(args));
+        ASSERT_TRUE(w.srv.ok());
+        w.boot();
+        w.put("lang.ini", "[main]\nlang=\"fr\"\n");
+        w.go(Room::room_main);
+        start_loading(w, "de");
+        ASSERT_TRUE(w.until([&] { return w.a.room() == Room::room_main; }, 10));
+        EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#not a list de"});
+        EXPECT_EQ(w.a.app().current_mod, "fr");
+        EXPECT_EQ(w.lang_ini(), "fr");
+        EXPECT_TRUE(w.sent("num_ogg_loc/de/").empty());
+    }
+}
 
-    a.g().goto_room(Room::room_lang);  // the list makes the file element for 0.wav
-    a.frames(3);
-    auto* f = a.first<obj_file>();
-    ASSERT_NE(f, nullptr);
-    a.app().current_mod = "de";
-    size_t m = a.mark();
-    event(*f, Handler::press);
-    a.frames(2);
-    Strings shown;
-    for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
-    EXPECT_EQ(shown, (Strings{"Разрыв соединения", "Ошибка http: 404"}));
-    EXPECT_FALSE(a.w->storage->exists("de/0.wav"));
+// A file element given an answer no client delivers any more (an empty body with a 404,
+// saved): both checks fail; the bulk keeps the HTTP text as the last error, a single file
+// shows both, the size one first.
+TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
+    for (bool bulk : {true, false}) {
+        SCOPED_TRACE(bulk ? "bulk" : "single");
+        db::SimConfig cfg;
+        cfg.real_http = false;
+        cfg.opt.lang = "ru";  // the messages as the log writes them
+        dbt::App a(cfg);
+        a.boot();
+        a.frames(1);
+        a.app().current_mod = "de";
+        a.app().dl_all = bulk ? 1 : 0;
+        auto* f = a.g().create<obj_file>(-2280, 120);
+        f->name = "0.wav";
+        f->start_download("de");
+        a.w->storage->write("de/0.wav", "");
+        size_t m = a.mark();
+        f->on_http(HttpEvent{f->file_get, 0, "de/0.wav", "http://x/de/0.wav", 404, -1});
+        Strings shown;
+        for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
+        if (bulk) {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(a.app().last_err, "Ошибка http: 404de 0.wav");
+            EXPECT_EQ(a.app().error, 1);
+        } else {
+            EXPECT_EQ(shown, (Strings{"Разрыв соединения", "Ошибка http: 404"}));
+        }
+        EXPECT_FALSE(a.w->storage->exists("de/0.wav"));
+        EXPECT_EQ(f->file_get, -1);
+    }
 }

@@ -15,14 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "net/server_process.h"
 #include "platform/http_curl.h"
 #include "platform/storage.h"
+#include "platform/temp_dir.h"
 
 namespace dbtest {
 
@@ -30,8 +26,7 @@ namespace dbtest {
 class TempStorage {
 public:
     TempStorage() {
-        char tmpl[] = "/tmp/dialbee-net-XXXXXX";
-        dir_ = mkdtemp(tmpl);
+        dir_ = db::make_temp_dir("dialbee-net-");
         storage_ = std::make_unique<db::Storage>(dir_);
     }
     ~TempStorage() {
@@ -47,7 +42,7 @@ public:
         std::error_code ec;
         for (auto& e : std::filesystem::recursive_directory_iterator(dir_, ec))
             if (e.is_regular_file())
-                out.push_back(std::filesystem::relative(e.path(), dir_).string());
+                out.push_back(std::filesystem::relative(e.path(), dir_).generic_string());
         std::sort(out.begin(), out.end());
         return out;
     }

@@ -1,8 +1,7 @@
 // The real HTTP client against the local stand-in servers.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-#include <netinet/in.h>
+#include <fstream>
 
 #include "net/server_fixture.h"
 #include "platform/http_curl.h"
@@ -70,51 +69,173 @@ TEST(HttpClient, FileDownloadReportsLengthThenRenames) {
     EXPECT_EQ(st.files(), std::vector<std::string>{"ru/5.wav"});  // no temporary left
 }
 
-// Faults at the server: what the app is told and what is left in storage.
-TEST(HttpClient, FaultsLeaveNoPartialFile) {
+// Hostile answers to a file download: each one fails, the good file already under the
+// destination stays exactly as it was, and no temporary is left.
+TEST(HttpClient, AFileTakesItsNameOnlyWhenWholeAndGood) {
     struct Case {
         const char* fault;
-        int status;          // 0 or negative
-        int http_code;       // for status 0
-        bool file_left;      // a file under dest afterwards
-        const char* starts;  // its first bytes, when left
+        const char* dest;  // requested as the same path on the server
+        int http_code;     // told with the failure: the code of the answer refused
     };
     const Case cases[] = {
-        {"404", 0, 404, true, "<html>"},
-        {"html200", 0, 200, true, "<!DOCTYPE html>"},
-        {"short", -1, 0, false, ""},
-        {"cut", -1, 0, false, ""},
+        {"404", "de/3.wav", 404},        {"500", "de/3.wav", 500},
+        {"redirect", "de/3.wav", 302},   {"html200", "de/3.wav", 200},
+        {"empty", "de/3.wav", 200},      {"short", "de/3.wav", 200},
+        {"cut", "de/3.wav", 200},        {"nolen", "de/3.wav", 200},
+        {"nolen", "de/3.ogg", 200},      {"html200", "de/3.ogg", 200},
+        {"huge", "de/3.wav", 200},       {"huge-nolen", "de/3.wav", 200},
+        {"bomb", "ad.png", 200},         {"html200", "ad.png", 200},
+        {"empty", "pad0.dat", 200},      {"huge-nolen", "pad0.dat", 200},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        ServerProcess srv({"--fault", std::string(c.fault) + ":/de/"});
+        SCOPED_TRACE(std::string(c.fault) + " " + c.dest);
+        ServerProcess srv({"--fault", std::string(c.fault) + ":/de/", "--fault",
+                           std::string(c.fault) + ":house", "--fault", std::string(c.fault) + ":slot0"});
         ASSERT_TRUE(srv.ok());
         TempStorage st;
+        const std::string before = "an earlier good file";
+        st->write(c.dest, before);
         db::CurlHttp http(*st);
-        int bad = http.get_file(srv.voice() + "de/3.wav", "de/3.wav");
+        std::string dest = c.dest;
+        std::string url = dest.ends_with(".png") ? srv.root() + "ads1/house.png"
+                          : dest.ends_with(".dat") ? srv.root() + "plan/slot0/ads_dat.php"
+                                                   : srv.voice() + dest;
+        int bad = http.get_file(url, dest);
         int good = http.get_file(srv.voice() + "it/3.wav", "it/3.wav");  // not matched
         auto seen = run_until_done(http, {bad, good});
         ASSERT_EQ(seen[bad].done.size(), 1u);
         const auto& d = seen[bad].done[0];
-        if (c.status == 0) {
-            EXPECT_EQ(d.status, 0);
-            EXPECT_EQ(d.http_code, c.http_code);
-            EXPECT_EQ(d.result, "de/3.wav");
-        } else {
-            EXPECT_LT(d.status, 0);
-            EXPECT_EQ(d.result, "");
-            EXPECT_EQ(d.url, srv.voice() + "de/3.wav");
-        }
-        EXPECT_EQ(st->exists("de/3.wav"), c.file_left);
-        if (c.file_left) {
-            EXPECT_EQ(file_bytes(st->path("de/3.wav")).rfind(c.starts, 0), 0u);
-        }
+        EXPECT_LT(d.status, 0);
+        EXPECT_EQ(d.result, "");
+        EXPECT_EQ(d.http_code, c.http_code);
+        EXPECT_EQ(d.url, url);
+        EXPECT_EQ(file_bytes(st->path(dest)), before);
         ASSERT_EQ(seen[good].done.size(), 1u);
         EXPECT_EQ(seen[good].done[0].status, 0);
-        std::vector<std::string> want = {"it/3.wav"};
-        if (c.file_left) want.insert(want.begin(), "de/3.wav");
+        std::vector<std::string> want = {dest, "it/3.wav"};
+        std::sort(want.begin(), want.end());
         EXPECT_EQ(st.files(), want);  // nothing else, no temporaries
     }
+}
+
+// The same server answers a text request with what it has; a text only has to fit.
+TEST(HttpClient, TextAnswersKeepTheirCodeAndFitTheCap) {
+    ServerProcess srv({"--fault", "404:four", "--fault", "huge:big", "--fault", "huge-nolen:long",
+                       "--fault", "html200:page"});
+    ASSERT_TRUE(srv.ok());
+    TempStorage st;
+    db::CurlHttp http(*st);
+    auto four = fetch(http, srv.root() + "four");
+    EXPECT_EQ(four.status, 0);
+    EXPECT_EQ(four.http_code, 404);
+    auto page = fetch(http, srv.root() + "page");
+    EXPECT_EQ(page.status, 0);
+    EXPECT_EQ(page.result.rfind("<!DOCTYPE html>", 0), 0u);
+    for (const char* p : {"big", "long"}) {  // a GiB, with and without its length
+        SCOPED_TRACE(p);
+        auto ev = fetch(http, srv.root() + p);
+        EXPECT_LT(ev.status, 0);
+        EXPECT_EQ(ev.result, "");
+    }
+    EXPECT_TRUE(st.files().empty());
+}
+
+// At most 16 transfers run at once; the others wait their turn and all end well.
+TEST(HttpClient, SixteenInFlightTheRestWait) {
+    TempStorage logs;
+    const std::string log = logs.dir() + "/requests.log";
+    ServerProcess srv({"--fault", "delay:/ru/", "--stall-secs", "1", "--log", log});
+    ASSERT_TRUE(srv.ok());
+    TempStorage st;
+    db::CurlHttp http(*st);
+    std::vector<int> handles;
+    for (int i = 0; i < 40; ++i) {
+        std::string name = "ru/" + std::to_string(i % 10) + ".wav";
+        handles.push_back(http.get_file(srv.voice() + name, "copy" + std::to_string(i) + "/" + name));
+    }
+    EXPECT_EQ(http.in_flight(), 40);
+    std::vector<db::HttpEvent> evs;
+    int most = 0;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < until) {
+        http.poll(evs);
+        most = std::max(most, http.running());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(evs.empty());  // each held back a second
+    EXPECT_EQ(most, 16);
+    auto lines = [&] {
+        std::ifstream in(log);
+        int n = 0;
+        for (std::string l; std::getline(in, l);) ++n;
+        return n;
+    };
+    EXPECT_EQ(lines(), 16);
+    auto seen = run_until_done(http, handles, 30);
+    for (int h : handles) {
+        ASSERT_EQ(seen[h].done.size(), 1u);
+        EXPECT_EQ(seen[h].done[0].status, 0);
+    }
+    EXPECT_EQ(lines(), 40);
+    EXPECT_EQ(st.files().size(), 40u);
+}
+
+// A cancelled request stops at once, running or waiting: its temporary goes and nothing
+// more is told of it.
+TEST(HttpClient, CancelledRequestsEndSilently) {
+    ServerProcess srv({"--fault", "stall", "--stall-secs", "30"});
+    ASSERT_TRUE(srv.ok());
+    TempStorage st;
+    db::CurlOptions o;
+    o.max_in_flight = 1;
+    db::CurlHttp http(*st, o);
+    int running = http.get_file(srv.voice() + "ru/1.wav", "ru/1.wav");
+    int waiting = http.get_file(srv.voice() + "ru/2.wav", "ru/2.wav");
+    int refused = http.get_file(srv.voice() + "ru/3.wav", "../3.wav");  // fails at the poll
+    std::vector<db::HttpEvent> evs;
+    for (int i = 0; i < 20; ++i) {
+        http.poll(evs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (i == 0) {
+            ASSERT_EQ(evs.size(), 1u);
+            EXPECT_EQ(evs[0].handle, refused);
+            evs.clear();
+        }
+    }
+    EXPECT_EQ(http.running(), 1);
+    EXPECT_EQ(st.files().size(), 1u);  // the running one's temporary; the other has none yet
+    http.cancel(running);
+    http.cancel(waiting);
+    http.cancel(running);  // again, and an unknown handle: nothing happens
+    http.cancel(12345);
+    EXPECT_EQ(http.in_flight(), 0);
+    EXPECT_TRUE(st.files().empty());
+    for (int i = 0; i < 20; ++i) {
+        http.poll(evs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(evs.empty());
+    // And the client goes on serving new requests.
+    ServerProcess ok;
+    auto ev = fetch(http, ok.voice() + "set_loc.php?loc=en");
+    EXPECT_EQ(ev.result, "ok");
+}
+
+// A download killed mid-way (the app's process ended) leaves a temporary that a later
+// start removes; those of this process and every other file stay.
+TEST(HttpClient, AStartRemovesTemporariesOfEarlierRuns) {
+    TempStorage st;
+    st->write("de/3.wav", "good");
+    st->write("lang.ini", "[main]\nlang=\"de\"\n");
+    const std::string mine = st->temp_name("de/4.wav");
+    for (const std::string& name : {std::string("de/3.wav.part999999999_4"),
+                                    std::string("ad.png.part12_0"), mine})
+        std::ofstream(st->path(name)) << "half a file";
+    std::ofstream(st->path("notes.part_of_it")) << "not a temporary";
+    db::CurlHttp http(*st);
+    std::vector<std::string> want = {"de/3.wav", mine, "lang.ini", "notes.part_of_it"};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(st.files(), want);
 }
 
 TEST(HttpClient, ShortBodyStillReportsTheAnnouncedLength) {
@@ -131,32 +252,37 @@ TEST(HttpClient, ShortBodyStillReportsTheAnnouncedLength) {
     EXPECT_LT(seen[h].done[0].status, 0);
 }
 
-TEST(HttpClient, StallEndsInFailure) {
-    ServerProcess srv({"--fault", "stall", "--stall-secs", "30"});
-    ASSERT_TRUE(srv.ok());
-    TempStorage st;
-    db::CurlHttp http(*st, short_timeouts());
-    int t = http.get_text(srv.voice() + "get_list.php?ln=en&mode=1");
-    int f = http.get_file(srv.voice() + "ru/1.wav", "ru/1.wav");
-    auto seen = run_until_done(http, {t, f}, 20);
-    ASSERT_EQ(seen[t].done.size(), 1u);
-    ASSERT_EQ(seen[f].done.size(), 1u);
-    EXPECT_LT(seen[t].done[0].status, 0);
-    EXPECT_LT(seen[f].done[0].status, 0);
-    EXPECT_TRUE(st.files().empty());
+// A server that sends nothing fails on the low-speed floor; one that sends a byte every
+// 0.9 s stays above it for ever, and the overall deadline ends it. Texts and files alike.
+TEST(HttpClient, StalledOrDrippingServersEndInFailure) {
+    db::CurlOptions deadlines;
+    deadlines.text_deadline_ms = 1500;
+    deadlines.file_deadline_ms = 2500;
+    const std::pair<std::vector<std::string>, db::CurlOptions> cases[] = {
+        {{"--fault", "stall", "--stall-secs", "30"}, short_timeouts()},
+        {{"--fault", "drip"}, deadlines},
+    };
+    for (auto& [args, options] : cases) {
+        SCOPED_TRACE(args[1]);
+        ServerProcess srv(args);
+        ASSERT_TRUE(srv.ok());
+        TempStorage st;
+        db::CurlHttp http(*st, options);
+        int t = http.get_text(srv.voice() + "get_list.php?ln=en&mode=1");
+        int f = http.get_file(srv.voice() + "ru/1.wav", "ru/1.wav");
+        auto seen = run_until_done(http, {t, f}, 20);
+        ASSERT_EQ(seen[t].done.size(), 1u);
+        ASSERT_EQ(seen[f].done.size(), 1u);
+        EXPECT_LT(seen[t].done[0].status, 0);
+        EXPECT_LT(seen[f].done[0].status, 0);
+        EXPECT_TRUE(st.files().empty());
+        EXPECT_EQ(http.in_flight(), 0);
+    }
 }
 
 TEST(HttpClient, ConnectionRefusedFails) {
-    // A port that was free a moment ago: nothing listens there.
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    int port = ntohs(a.sin_port);
-    close(s);
+    int port = dbt::free_loopback_port();
+    ASSERT_GT(port, 0);
 
     TempStorage st;
     db::CurlHttp http(*st, short_timeouts());
@@ -189,7 +315,7 @@ TEST(HttpClient, ManyDownloadsInFlight) {
             handles.push_back(h);
         }
     EXPECT_EQ(http.in_flight(), static_cast<int>(handles.size()));
-    auto seen = run_until_done(http, handles);
+    auto seen = run_until_done(http, handles, 120);
     for (int h : handles) {
         SCOPED_TRACE(names[h]);
         ASSERT_EQ(seen[h].done.size(), 1u);

@@ -5,7 +5,12 @@
 
 #include "net/server_fixture.h"
 #include "platform/http_curl.h"
+#include "platform/image_header.h"
 #include "platform/url.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 using namespace dbtest;
 using nlohmann::json;
@@ -53,80 +58,195 @@ size_t wav_data_offset(const std::string& b, uint32_t* data_len) {
 
 }  // namespace
 
-TEST(Servers, ListNamesEveryPackAndTheFilesOfTheAskedOne) {
-    ServerProcess srv;
-    ASSERT_TRUE(srv.ok());
-    Client c;
-    const std::pair<std::string, std::string> cases[] = {
-        {"ru", ".wav"}, {"kr", ".ogg"}, {"en", ".wav"}, {"zz", ".wav"}, {"", ".wav"}};
-    for (auto& [ln, ext] : cases) {
-        SCOPED_TRACE(ln);
-        auto ev = c.get(srv.voice() + "get_list.php?ln=" + db::url_encode(ln) + "&mode=2");
-        ASSERT_EQ(ev.status, 0);
-        EXPECT_EQ(ev.http_code, 200);
-        ASSERT_EQ(ev.result.substr(0, 1), "[");
-        json list = json::parse(ev.result);
-        std::vector<std::string> codes;
-        json files;
-        for (auto& e : list) {
-            ASSERT_TRUE(e.is_array());
-            if (e.at(0) == "f") {
-                EXPECT_TRUE(files.is_null()) << "one file entry";
-                files = e;
-                continue;
+// Every pack shares one set of names, in the format the server was started with.
+TEST(Servers, ListNamesEveryPackAndOneSharedFileSet) {
+    for (const char* format : {"wav", "ogg"}) {
+        SCOPED_TRACE(format);
+        ServerProcess srv({"--pack-format", format});
+        ASSERT_TRUE(srv.ok());
+        Client c;
+        for (std::string ln : {"ru", "kr", "en", "zz", ""}) {
+            SCOPED_TRACE(ln);
+            auto ev = c.get(srv.voice() + "get_list.php?ln=" + db::url_encode(ln) + "&mode=2");
+            ASSERT_EQ(ev.status, 0);
+            EXPECT_EQ(ev.http_code, 200);
+            ASSERT_EQ(ev.result.substr(0, 1), "[");
+            json list = json::parse(ev.result);
+            std::vector<std::string> codes;
+            json files;
+            for (auto& e : list) {
+                ASSERT_TRUE(e.is_array());
+                if (e.at(0) == "f") {
+                    EXPECT_TRUE(files.is_null()) << "one file entry";
+                    files = e;
+                    continue;
+                }
+                ASSERT_EQ(e.size(), 3u);
+                EXPECT_TRUE(e[0].is_number());
+                EXPECT_TRUE(e[1].is_string());
+                codes.push_back(e[2].get<std::string>());
             }
-            ASSERT_EQ(e.size(), 3u);
-            EXPECT_TRUE(e[0].is_number());
-            EXPECT_TRUE(e[1].is_string());
-            codes.push_back(e[2].get<std::string>());
+            EXPECT_EQ(codes.front(), "en");
+            for (const char* want : {"es", "ru", "fr", "de", "pt", "it", "pl", "du", "tk", "vi", "kr", "ch"})
+                EXPECT_NE(std::find(codes.begin(), codes.end(), want), codes.end()) << want;
+            ASSERT_EQ(files.size(), 11u);
+            for (int d = 0; d <= 9; ++d) EXPECT_EQ(files[d + 1], std::to_string(d) + "." + format);
         }
-        EXPECT_EQ(codes.front(), "en");
-        for (const char* want : {"es", "ru", "fr", "de", "pt", "it", "pl", "du", "tk", "vi", "kr"})
-            EXPECT_NE(std::find(codes.begin(), codes.end(), want), codes.end()) << want;
-        ASSERT_EQ(files.size(), 11u);
-        for (int d = 0; d <= 9; ++d) EXPECT_EQ(files[d + 1], std::to_string(d) + ext);
     }
 }
 
-TEST(Servers, EveryListedPackIsServedInItsFormat) {
-    ServerProcess srv;
-    ASSERT_TRUE(srv.ok());
-    Client c;
-    json list = json::parse(c.get(srv.voice() + "get_list.php?ln=en&mode=1").result);
-    int with_list_chunk = 0, wav_packs = 0, ogg_packs = 0;
-    for (auto& e : list) {
-        std::string code = e[2].is_string() ? e[2].get<std::string>() : "";
-        if (e[0] == "f" || code == "en") continue;
-        SCOPED_TRACE(code);
-        json mine = json::parse(c.get(srv.voice() + "get_list.php?ln=" + code + "&mode=2").result);
-        json files = mine.back();
+// Through the real client, whose rules take only whole playable files: every listed pack
+// is there in both formats.
+TEST(Servers, EveryListedPackIsServedWholeInBothFormats) {
+    for (const char* format : {"wav", "ogg"}) {
+        SCOPED_TRACE(format);
+        ServerProcess srv({"--pack-format", format});
+        ASSERT_TRUE(srv.ok());
+        Client c;
+        json list = json::parse(c.get(srv.voice() + "get_list.php?ln=en&mode=1").result);
+        json files = list.back();
         ASSERT_EQ(files[0], "f");
-        bool ogg = files[1].get<std::string>().ends_with(".ogg");
-        (ogg ? ogg_packs : wav_packs)++;
-        for (size_t i = 1; i < files.size(); ++i) {
-            std::string name = code + "/" + files[i].get<std::string>();
-            auto ev = c.download(srv.voice() + name, name);
-            ASSERT_EQ(ev.status, 0) << name;
-            ASSERT_EQ(ev.http_code, 200) << name;
-            std::string b = file_bytes(c.st->path(name));
-            if (ogg) {
-                EXPECT_EQ(b.substr(0, 4), "OggS") << name;
-                continue;
-            }
-            uint32_t len = 0;
-            size_t at = wav_data_offset(b, &len);
-            ASSERT_GT(at, 0u) << name;
-            EXPECT_EQ(le32(b, 24), 22050u);
-            EXPECT_GT(len, 22050u * 2 / 5) << name << ": a spoken word, not silence";
-            if (at > 44) {
-                with_list_chunk++;
-                EXPECT_EQ(b.substr(36, 4), "LIST") << name;
+        int packs = 0, with_list_chunk = 0;
+        for (auto& e : list) {
+            std::string code = e[2].is_string() ? e[2].get<std::string>() : "";
+            if (e[0] == "f" || code == "en") continue;
+            SCOPED_TRACE(code);
+            ++packs;
+            for (size_t i = 1; i < files.size(); ++i) {
+                std::string name = code + "/" + files[i].get<std::string>();
+                auto ev = c.download(srv.voice() + name, name);
+                ASSERT_EQ(ev.status, 0) << name;
+                ASSERT_EQ(ev.http_code, 200) << name;
+                std::string b = file_bytes(c.st->path(name));
+                if (std::string(format) == "ogg") {
+                    EXPECT_EQ(b.substr(0, 4), "OggS") << name;
+                    continue;
+                }
+                uint32_t len = 0;
+                size_t at = wav_data_offset(b, &len);
+                ASSERT_GT(at, 0u) << name;
+                EXPECT_EQ(le32(b, 24), 22050u);
+                EXPECT_GT(len, 22050u * 2 / 5) << name << ": a spoken word, not silence";
+                if (at > 44) {
+                    with_list_chunk++;
+                    EXPECT_EQ(b.substr(36, 4), "LIST") << name;
+                }
             }
         }
+        EXPECT_EQ(packs, 12);
+        // One pack's WAV files carry a LIST chunk before the data.
+        EXPECT_EQ(with_list_chunk, std::string(format) == "wav" ? 10 : 0);
     }
-    EXPECT_GE(wav_packs, 8);
-    EXPECT_GE(ogg_packs, 1);
-    EXPECT_EQ(with_list_chunk, 10);  // one pack's files carry a LIST chunk before the data
+}
+
+namespace {
+// One request over a plain socket, to see a fault's answer as the server sends it:
+// the head, and the body bytes that came within `wait`.
+struct Raw {
+    std::string head;
+    std::string body;
+    bool closed = false;  // the server closed the connection
+};
+Raw raw_get(int port, const std::string& path, std::chrono::milliseconds wait,
+            size_t most = 64 << 10) {
+    Raw r;
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return r;
+    std::string req = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    (void)!write(s, req.data(), req.size());
+    std::string all;
+    auto until = std::chrono::steady_clock::now() + wait;
+    while (all.size() < most) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{s, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char buf[16384];
+        ssize_t n = read(s, buf, sizeof buf);
+        if (n <= 0) {
+            r.closed = true;
+            break;
+        }
+        all.append(buf, static_cast<size_t>(n));
+    }
+    close(s);
+    auto end = all.find("\r\n\r\n");
+    r.head = all.substr(0, end);
+    if (end != std::string::npos) r.body = all.substr(end + 4);
+    return r;
+}
+bool has(const std::string& head, const std::string& line) {
+    return head.find(line) != std::string::npos;
+}
+}  // namespace
+
+TEST(Servers, HostileFaultModesAnswerAsTheySay) {
+    using std::chrono::milliseconds;
+    ServerProcess srv({"--fault", "nolen:/es/", "--fault", "drip:/de/", "--fault", "huge:/fr/",
+                       "--fault", "huge-nolen:/pt/", "--fault", "empty:/it/", "--fault",
+                       "500:/pl/", "--fault", "redirect:/du/", "--fault", "bomb:house",
+                       "--fault", "404:/tk/:2", "--huge-mb", "3", "--drip-ms", "300"});
+    ASSERT_TRUE(srv.ok());
+    const std::string v = "/num_ogg_loc/";
+    const std::string es = file_bytes(server_data + "/voice/es/2.wav");
+
+    auto nolen = raw_get(srv.port(), v + "es/2.wav", milliseconds(3000));
+    EXPECT_TRUE(has(nolen.head, "200 OK"));
+    EXPECT_FALSE(has(nolen.head, "Content-Length")) << nolen.head;
+    EXPECT_FALSE(has(nolen.head, "chunked")) << nolen.head;
+    EXPECT_TRUE(nolen.closed);
+    EXPECT_EQ(nolen.body, es.substr(0, std::min<size_t>(10240, es.size() / 2)));
+
+    auto drip = raw_get(srv.port(), v + "de/2.wav", milliseconds(1000));
+    EXPECT_TRUE(has(drip.head, "Content-Length: " +
+                                   std::to_string(file_bytes(server_data + "/voice/de/2.wav").size())));
+    EXPECT_GE(drip.body.size(), 2u);  // a byte at once, then one every 0.3 s
+    EXPECT_LE(drip.body.size(), 5u);
+    EXPECT_FALSE(drip.closed);
+
+    auto huge = raw_get(srv.port(), v + "fr/2.wav", milliseconds(5000), 4 << 20);
+    EXPECT_TRUE(has(huge.head, "Content-Length: 3145728"));
+    EXPECT_EQ(huge.body, std::string(3 << 20, 'a'));
+    auto long_one = raw_get(srv.port(), v + "pt/2.wav", milliseconds(5000), 4 << 20);
+    EXPECT_FALSE(has(long_one.head, "Content-Length"));
+    EXPECT_EQ(long_one.body.size(), size_t{3} << 20);
+    EXPECT_TRUE(long_one.closed);
+
+    auto empty = raw_get(srv.port(), v + "it/2.wav", milliseconds(2000));
+    EXPECT_TRUE(has(empty.head, "200 OK"));
+    EXPECT_TRUE(has(empty.head, "Content-Length: 0"));
+    EXPECT_TRUE(has(raw_get(srv.port(), v + "pl/2.wav", milliseconds(2000)).head, "500"));
+    auto moved = raw_get(srv.port(), v + "du/2.wav", milliseconds(2000));
+    EXPECT_TRUE(has(moved.head, "302"));
+    EXPECT_TRUE(has(moved.head, "Location: " + srv.voice() + "du/2.wav"));
+
+    auto bomb = raw_get(srv.port(), "/ads1/house.png", milliseconds(3000), 2 << 20);
+    EXPECT_TRUE(has(bomb.head, "200 OK"));
+    EXPECT_LT(bomb.body.size(), size_t{1} << 20);
+    auto size = db::image_size(bomb.body);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(size->w, 16000);
+    EXPECT_EQ(size->h, 16000);
+
+    // A fault with a count applies to the first requests only.
+    for (const char* want : {"404", "404", "200"})
+        EXPECT_TRUE(has(raw_get(srv.port(), v + "tk/2.wav", milliseconds(2000)).head, want)) << want;
+}
+
+TEST(Servers, DelayAnswersLateButWhole) {
+    ServerProcess srv({"--fault", "delay:/ru/", "--stall-secs", "1"});
+    ASSERT_TRUE(srv.ok());
+    auto early = raw_get(srv.port(), "/num_ogg_loc/ru/1.wav", std::chrono::milliseconds(500));
+    EXPECT_TRUE(early.head.empty());
+    Client c;
+    auto ev = c.download(srv.voice() + "ru/1.wav", "ru/1.wav");
+    EXPECT_EQ(ev.status, 0);
+    EXPECT_EQ(file_bytes(c.st->path("ru/1.wav")), file_bytes(server_data + "/voice/ru/1.wav"));
 }
 
 TEST(Servers, AdsrvAnswersByMode) {

@@ -136,8 +136,12 @@ TEST(ParentsCorner, SwitchForTheIdleCalls) {
     auto off = run(corner + press + "20 back\n");
     EXPECT_EQ(switch_of(off, 12)["fields"]["on"], 0);
     EXPECT_EQ(switch_of(off, 12)["frame"], 0);
-    std::ifstream ini(d.file("mod.ini"));
-    const std::string stored{std::istreambuf_iterator<char>(ini), {}};
+    std::string stored;
+    {
+        // Closed before the next run: on Windows an open file cannot be replaced.
+        std::ifstream ini(d.file("mod.ini"));
+        stored.assign(std::istreambuf_iterator<char>(ini), {});
+    }
     EXPECT_NE(stored.find("idle=\"0\""), std::string::npos) << stored;
     EXPECT_EQ(later_screens(off), (std::vector<std::string>{"room_pk", "room_main"}));
 

@@ -20,10 +20,16 @@
 #include "platform/sdl/sdl_push.h"
 #include "platform/sdl/sdl_recorder.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/temp_dir.h"
 #include "platform/wav.h"
 #include "parents/obj_ex.h"
 #include "support/fixture.h"
+#include "support/os.h"
 #include "support/picture.h"
+
+#if defined(_WIN32)
+#include "platform/win/win_device.h"
+#endif
 
 namespace fs = std::filesystem;
 using namespace db;
@@ -35,10 +41,7 @@ const std::string kFont = DIALBEE_BINARY_DIR "/assets/fonts/DejaVuSans-Bold.ttf"
 
 struct TempDir {
     fs::path p;
-    TempDir() {
-        std::string t = (fs::temp_directory_path() / "dialbee-sdl-XXXXXX").string();
-        p = mkdtemp(t.data());
-    }
+    TempDir() : p(make_temp_dir("dialbee-sdl-")) {}
     ~TempDir() { fs::remove_all(p); }
     std::string str(const std::string& sub = "") const { return (p / sub).string(); }
 };
@@ -400,9 +403,9 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
         raw.append(reinterpret_cast<const char*>(&s), 2);
     }
     write_file(dir.str("mic.raw"), raw);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILEIN", dir.str("mic.raw").c_str(), 1);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    dbt::set_env("SDL_AUDIODRIVER", "disk");
+    dbt::set_env("SDL_DISKAUDIOFILEIN", dir.str("mic.raw"));
+    dbt::set_env("SDL_DISKAUDIOFILE", dbt::null_device());
     {
         Storage st(dir.str("storage"));
         Assets none(dir.str("no-sounds"));
@@ -437,9 +440,9 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
         rec.stop_play();
         EXPECT_EQ(rec.is_playing(), 0);
     }
-    unsetenv("SDL_DISKAUDIOFILEIN");
-    unsetenv("SDL_DISKAUDIOFILE");
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    dbt::unset_env("SDL_DISKAUDIOFILEIN");
+    dbt::unset_env("SDL_DISKAUDIOFILE");
+    dbt::set_env("SDL_AUDIODRIVER", "dummy");
 }
 
 TEST(RasterCache, KeepsPixelsWhileTheSvgIsTheSameAndOnlyForTheCurrentScale) {
@@ -485,7 +488,8 @@ TEST(RasterCache, KeepsPixelsWhileTheSvgIsTheSameAndOnlyForTheCurrentScale) {
         again.set_scale("1152x2048");
         again.store("spr_a", 0, hash, 8, 4, s);
         std::vector<std::string> left;
-        for (auto& e : fs::directory_iterator(dir.str("cache"))) left.push_back(e.path().filename());
+        for (auto& e : fs::directory_iterator(dir.str("cache")))
+            left.push_back(e.path().filename().string());
         EXPECT_EQ(left, std::vector<std::string>{"1152x2048"});
         again.set_scale("576x1024");
         EXPECT_EQ(again.load("spr_a", 0, hash, 4, 2), nullptr);
@@ -517,13 +521,13 @@ public:
             const char* old = std::getenv(name);
             saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value) dbt::set_env(name, value);
+        else dbt::unset_env(name);
     }
     ~EnvScope() {
         for (auto& [n, v] : saved_) {
-            if (v) setenv(n.c_str(), v->c_str(), 1);
-            else unsetenv(n.c_str());
+            if (v) dbt::set_env(n, *v);
+            else dbt::unset_env(n);
         }
     }
 
@@ -535,6 +539,21 @@ private:
 // The desktop's locale and time zone come from the environment first; a value that is not a
 // locale or a zone name is passed over.
 TEST(SdlDevice, LocaleAndTimeZoneFromTheSystem) {
+#if defined(_WIN32)
+    // The user's locale in the desktops' form ("en_US"), the zone by its Windows name.
+    const std::string loc = SdlDevice().get_loc();
+    EXPECT_EQ(loc, SdlDevice::locale_from(loc));
+    EXPECT_EQ(loc.find('-'), std::string::npos) << loc;
+    EXPECT_EQ(loc, db::win_user_locale());
+    const std::string tz = SdlDevice().get_tz();
+    EXPECT_EQ(tz, db::win_time_zone());
+    EXPECT_TRUE(db::win_plausible_zone(tz)) << tz;
+    for (const char* ok : {"W. Europe Standard Time", "UTC+12", "Pacific Standard Time (Mexico)"})
+        EXPECT_TRUE(db::win_plausible_zone(ok)) << ok;
+    for (const std::string& bad : {std::string(), std::string("a/b"), std::string("x;rm -rf"),
+                                  std::string("a\\b"), std::string(129, 'a')})
+        EXPECT_FALSE(db::win_plausible_zone(bad)) << bad;
+#else
     struct Loc {
         const char *all, *messages, *lang, *want;
     } locs[] = {{"ru_RU.UTF-8", nullptr, "de_DE.UTF-8", "ru_RU"},
@@ -563,6 +582,7 @@ TEST(SdlDevice, LocaleAndTimeZoneFromTheSystem) {
             EXPECT_EQ(got.find(".."), std::string::npos) << got;
         }
     }
+#endif
     SdlDevice d;
     EXPECT_EQ(d.get_name(), "");
     EXPECT_EQ(d.get_id(), "");

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "platform/temp_dir.h"
+#include "support/os.h"
 
 namespace dbt {
 
@@ -115,18 +116,15 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args) 
     {
         std::ofstream(script_path) << script;
     }
-    std::string cmd = std::string(DIALBEE_SIM_BIN) + " --script '" + script_path + "' --trace '" +
-                      trace_path + "'";
+    std::vector<std::string> argv = {DIALBEE_SIM_BIN, "--script", script_path, "--trace", trace_path};
     bool pinned = false;
     for (auto& a : args) {
-        cmd += " '" + a + "'";
+        argv.push_back(a);
         pinned |= a == "--kids-store" || a == "--no-kids-store";
     }
-    if (!pinned && kids_pass()) cmd += " --kids-store";
-    cmd += " 2>'" + err_path + "'";
+    if (!pinned && kids_pass()) argv.push_back("--kids-store");
     SimRun r;
-    int st = std::system(cmd.c_str());
-    r.code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    r.code = run_program(argv, "", "", err_path);
     std::ifstream in(trace_path);
     for (std::string line; std::getline(in, line);) {
         auto j = json::parse(line, nullptr, false);
@@ -139,11 +137,7 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args) 
     return r;
 }
 
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "dialbee-test-XXXXXX").string();
-    char* p = mkdtemp(tmpl.data());
-    path_ = p ? p : "/tmp/dialbee-test";
-}
+TempDir::TempDir() : path_(db::make_temp_dir("dialbee-test-")) {}
 
 TempDir::~TempDir() {
     std::error_code ec;

@@ -68,6 +68,12 @@ public:
     std::unique_ptr<db::SimWorld> w;
 };
 
+// A whole 1 x 1 PNG: a picture every loader takes.
+inline const std::string kTinyPng = std::string(
+    "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+    "\0\0\0\x0aIDATx\x9c\x63\0\x01\0\0\x05\0\x01\x0d\x0a\x2d\xb4\0\0\0\0IEND\xae\x42\x60\x82",
+    67);
+
 // Runs build/dialbee-sim with a script; gives the trace lines and the exit code.
 struct SimRun {
     int code = 0;

@@ -57,10 +57,11 @@ async function message(s) {
   return m ? m.fields.lines : null;
 }
 
-// A pack file cut short or stalled: that request fails, the pack is not taken, and the
-// failure message shows.
+// A pack file cut short, stalled, or not a sound at all: that request fails, the pack is
+// not taken, and the failure message shows.
 for (const c of [
   { what: "cut short", args: ["--fault", "cut:/de/3.wav"] },
+  { what: "answered with a web page", args: ["--fault", "html200:/de/3.wav"] },
   { what: "stalled", args: ["--fault", "stall:/de/3.wav", "--stall-secs", "60"] },
 ]) {
   test(`a download ${c.what} fails, and its message shows`, () => withSession({ serverArgs: c.args }, async (s) => {

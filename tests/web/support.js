@@ -10,7 +10,7 @@ const { serve } = require("../../tools/web/serve.js");
 
 const ROOT = path.resolve(__dirname, "../..");
 const DIST = process.env.DIALBEE_WEB_DIST || path.join(ROOT, "build/web/dist");
-const HOST = process.env.DIALBEE_HOST_BUILD || path.join(ROOT, "build");
+const NATIVE = process.env.DIALBEE_NATIVE_BUILD || path.join(ROOT, "build");
 const W = 576, H = 1024;  // the layout: at this viewport one unit is one CSS pixel
 
 function chromium() {
@@ -41,7 +41,7 @@ async function launch(userDataDir) {
 // build/dialbee-servers on a free port, answering the page's origin.
 function startServers(origin, extra = []) {
   return new Promise((resolve, reject) => {
-    const p = spawn(path.join(HOST, "dialbee-servers"),
+    const p = spawn(path.join(NATIVE, "dialbee-servers"),
       ["--port", "0", "--allow-origin", origin, ...extra], { stdio: ["ignore", "pipe", "inherit"] });
     let out = "";
     p.on("error", reject);
@@ -221,7 +221,7 @@ function element(state, kind, fields = {}) {
 // The desktop's picture of the main screen at a frame (the runner's screenshot, 576 x 1024).
 function deskShot(session, frame) {
   const file = path.join(fs.mkdtempSync(path.join(session.dir, "shot-")), "desk.png");
-  execFileSync(path.join(HOST, "dialbee-sim"),
+  execFileSync(path.join(NATIVE, "dialbee-sim"),
     ["--display", "576x1024@96", "--network", "on", "--frames", String(frame + 1),
       "--screenshot", `${frame}:${file}`],
     { input: "", env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
@@ -277,4 +277,4 @@ function sample(page, png, points) {
 }
 
 module.exports = {
-  compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, HOST, ROOT, W, H };
+  compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, NATIVE, ROOT, W, H };

@@ -1,5 +1,6 @@
-# Makes one voice pack: the digits 0..9 spoken by espeak-ng in one language.
-# -DVOICE=espeak voice -DFORMAT=wav|ogg -DOUT=folder -DTMP=folder -DTOOL=server_assets
+# Makes one voice pack: the digits 0..9 spoken by espeak-ng in one language, as WAV and
+# as OGG files (the server answers one of the two sets, see --pack-format).
+# -DVOICE=espeak voice -DOUT=folder -DTMP=folder -DTOOL=server_assets
 # [-DLIST=text for a LIST chunk in each WAV]
 file(MAKE_DIRECTORY ${OUT} ${TMP})
 foreach(d RANGE 9)
@@ -10,20 +11,19 @@ foreach(d RANGE 9)
   endif()
   # Trim the silence around the word, leave a short pause, even out the loudness.
   set(fx silence 1 0.02 0.3% reverse silence 1 0.02 0.3% reverse norm -1 pad 0.03 0.08)
-  if(FORMAT STREQUAL "ogg")
-    execute_process(COMMAND sox ${TMP}/${d}_raw.wav -r 22050 -c 1 ${OUT}/${d}.ogg ${fx}
-      RESULT_VARIABLE rc)
-  else()
+  execute_process(COMMAND sox ${TMP}/${d}_raw.wav -r 22050 -c 1 ${OUT}/${d}.ogg ${fx}
+    RESULT_VARIABLE rc)
+  if(NOT rc)
     execute_process(COMMAND sox ${TMP}/${d}_raw.wav -r 22050 -c 1 -b 16 -e signed-integer -L
       -t raw ${TMP}/${d}.raw ${fx} RESULT_VARIABLE rc)
-    if(NOT rc)
-      if(DEFINED LIST)
-        execute_process(COMMAND ${TOOL} wav ${TMP}/${d}.raw ${OUT}/${d}.wav 22050 "${LIST}"
-          RESULT_VARIABLE rc)
-      else()
-        execute_process(COMMAND ${TOOL} wav ${TMP}/${d}.raw ${OUT}/${d}.wav 22050
-          RESULT_VARIABLE rc)
-      endif()
+  endif()
+  if(NOT rc)
+    if(DEFINED LIST)
+      execute_process(COMMAND ${TOOL} wav ${TMP}/${d}.raw ${OUT}/${d}.wav 22050 "${LIST}"
+        RESULT_VARIABLE rc)
+    else()
+      execute_process(COMMAND ${TOOL} wav ${TMP}/${d}.raw ${OUT}/${d}.wav 22050
+        RESULT_VARIABLE rc)
     endif()
   endif()
   if(rc)

@@ -2,8 +2,11 @@
 //   server_assets wav IN.raw OUT.wav RATE [LIST_TEXT]   16-bit mono PCM (s16le) to WAV;
 //       with LIST_TEXT a LIST/INFO chunk is put before the data chunk
 //   server_assets png IN.svg OUT.png W H                 rasterizes an SVG
+//   server_assets bomb OUT.png W H                       a black RGB picture of W × H,
+//       small on disk however large it decodes (for the picture-bomb fault)
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -74,6 +77,50 @@ int png(const char* in_path, const char* out_path, int w, int h) {
     return rc;
 }
 
+void put32be(std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+    put32be(out, static_cast<uint32_t>(data.size()));
+    std::string td = std::string(type, 4) + data;
+    out += td;
+    put32be(out, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(td.data()),
+                                             static_cast<uInt>(td.size()))));
+}
+
+int bomb(const char* out_path, uint32_t w, uint32_t h) {
+    std::string ihdr;
+    put32be(ihdr, w);
+    put32be(ihdr, h);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);  // 8-bit RGB, no interlace
+    // Every row: filter byte 0 and black pixels, deflated as they go.
+    std::string row(1 + size_t{w} * 3, '\0'), idat;
+    z_stream z{};
+    if (deflateInit(&z, 9) != Z_OK) return 1;
+    std::string buf(1 << 16, '\0');
+    for (uint32_t y = 0; y <= h; ++y) {
+        const bool last = y == h;
+        z.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
+        z.avail_in = last ? 0 : static_cast<uInt>(row.size());
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(buf.data());
+            z.avail_out = static_cast<uInt>(buf.size());
+            rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+            idat.append(buf.data(), buf.size() - z.avail_out);
+        } while (z.avail_out == 0 || (last && rc != Z_STREAM_END));
+    }
+    deflateEnd(&z);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    chunk(png, "IHDR", ihdr);
+    chunk(png, "IDAT", idat);
+    chunk(png, "IEND", "");
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    out << png;
+    return out ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,7 +128,11 @@ int main(int argc, char** argv) {
         return wav(argv[2], argv[3], std::atoi(argv[4]), argc >= 6 ? argv[5] : nullptr);
     if (argc == 6 && std::strcmp(argv[1], "png") == 0)
         return png(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc == 5 && std::strcmp(argv[1], "bomb") == 0)
+        return bomb(argv[2], static_cast<uint32_t>(std::atol(argv[3])),
+                    static_cast<uint32_t>(std::atol(argv[4])));
     std::cerr << "usage: server_assets wav IN.raw OUT.wav RATE [LIST_TEXT]\n"
-                 "       server_assets png IN.svg OUT.png W H\n";
+                 "       server_assets png IN.svg OUT.png W H\n"
+                 "       server_assets bomb OUT.png W H\n";
     return 2;
 }

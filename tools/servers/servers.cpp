@@ -12,6 +12,8 @@
 #include <iostream>
 #include <cctype>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <mutex>
 #include <sstream>
@@ -21,7 +23,9 @@
 
 #include <nlohmann/json.hpp>
 
+#if !defined(_WIN32)
 #include <sys/socket.h>
+#endif
 
 #ifndef DIALBEE_SERVER_DATA
 #define DIALBEE_SERVER_DATA "server_data"
@@ -38,7 +42,8 @@ const char* const usage_text = R"(usage: dialbee-servers [options]
 Serves, on 127.0.0.1 only:
   voice packs     http://127.0.0.1:PORT/num_ogg_loc/
                     get_list.php?ln=CODE&mode=M   JSON list: [id, name, code] per language,
-                                                  then ["f", file names of CODE's pack]
+                                                  then ["f", the file names every pack
+                                                  shares: 0.wav ... 9.wav (--pack-format)]
                     set_loc.php?loc=CODE          "ok"
                     CODE/NAME                     a pack file
   ads and push    http://127.0.0.1:PORT/
@@ -56,15 +61,31 @@ Options:
                      written to standard output is "listening on 127.0.0.1:N".
   --data DIR         served files: DIR/voice/<code>/<name> and DIR/ads/<name>
                      (default: the build's generated folder)
-  --fault NAME[:MATCH]
+  --fault NAME[:MATCH[:TIMES]]
                      repeatable; applies to request paths containing MATCH (all paths
-                     without MATCH); the first matching fault wins. NAME is one of
-                       404      status 404 with a small HTML body
-                       short    Content-Length announces more than is sent, then close
-                       cut      headers and half the body, then the connection drops
-                       html200  status 200 with an HTML error page
-                       stall    accept and send nothing (see --stall-secs)
-  --stall-secs S     how long a stalled request holds back (default 120)
+                     without MATCH), to the first TIMES such requests only when given;
+                     the first matching fault wins. NAME is one of
+                       404        status 404 with a small HTML body
+                       500        status 500 with an HTML error page
+                       redirect   status 302 to the same path, with a small HTML body
+                       short      Content-Length announces more than is sent, then close
+                       cut        headers and half the body, then the connection drops
+                       nolen      no Content-Length; the first 10 KiB (at most half) of
+                                  the body, then the connection closes as if done
+                       empty      status 200 with an empty body
+                       html200    status 200 with an HTML error page
+                       stall      accept and send nothing (see --stall-secs), then 503
+                       delay      hold back --stall-secs, then answer as usual
+                       drip       the whole length announced, then one byte every
+                                  --drip-ms
+                       huge       status 200, --huge-mb MiB of "a" with their length
+                       huge-nolen the same without a length
+                       bomb       status 200 with a small PNG of 16000 x 16000 pixels
+  --stall-secs S     how long a stalled or delayed request holds back (default 120)
+  --drip-ms MS       the pause between two bytes of a drip (default 900)
+  --huge-mb N        the size of a huge body in MiB (default 1024)
+  --pack-format wav|ogg
+                     the one file set every pack answers (default wav)
   --adsrv noads|folder|plan
                      what gcm/adsrv.php answers (default folder)
   --plan-code CODE   the plan code answered in plan mode (default p1)
@@ -84,13 +105,22 @@ Options:
 
 struct Fault {
     std::string name, match;
+    long long times = -1;  // matching requests it applies to, -1 for all
+    std::shared_ptr<std::atomic<long long>> seen = std::make_shared<std::atomic<long long>>(0);
 };
+
+const char* const fault_names[] = {"404",   "500",   "redirect", "short", "cut",
+                                   "nolen", "empty", "html200",  "stall", "delay",
+                                   "drip",  "huge",  "huge-nolen", "bomb"};
 
 struct Config {
     int port = 8370;
     std::string data = DIALBEE_SERVER_DATA;
     std::vector<Fault> faults;
     int stall_secs = 120;
+    int drip_ms = 900;
+    long long huge_mb = 1024;
+    std::string pack_format = "wav";
     std::string adsrv = "folder";
     std::string plan_code = "p1";
     std::string ads_ver = "3";
@@ -150,50 +180,140 @@ public:
     void handle(const httplib::Request& req, httplib::Response& res) {
         log_request(req);
         const Fault* f = fault_for(req.path);
-        if (f && f->name == "stall") {
-            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(cfg_.stall_secs);
-            while (!stopping && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            res.status = 503;
-            return;
+        const std::string name = f ? f->name : "";
+        if (name == "stall" || name == "delay") {
+            hold(std::chrono::seconds(cfg_.stall_secs));
+            if (name == "stall") {
+                res.status = 503;
+                return;
+            }
         }
-        if (f && f->name == "404") {
-            res.status = 404;
-            res.set_content("<html><body><h1>404 Not Found</h1></body></html>\n", "text/html");
-            return;
+        if (name == "404") return page(res, 404, "<html><body><h1>404 Not Found</h1></body></html>\n");
+        if (name == "500")
+            return page(res, 500, "<html><body><h1>500 Internal Server Error</h1></body></html>\n");
+        if (name == "redirect") {
+            res.set_header("Location", root() + req.path.substr(1));
+            return page(res, 302, "<html><body><a href=\"" + req.path + "\">Moved</a></body></html>\n");
         }
-        if (f && f->name == "html200") {
+        if (name == "html200")
+            return page(res, 200,
+                        "<!DOCTYPE html>\n<html><head><title>Error</title></head>"
+                        "<body><h1>Service temporarily unavailable</h1>"
+                        "<p>Please try again later.</p></body></html>\n");
+        if (name == "empty") {
             res.status = 200;
-            res.set_content(
-                "<!DOCTYPE html>\n<html><head><title>Error</title></head>"
-                "<body><h1>Service temporarily unavailable</h1>"
-                "<p>Please try again later.</p></body></html>\n",
-                "text/html");
+            res.set_content("", "application/octet-stream");
             return;
         }
+        if (name == "huge" || name == "huge-nolen") return huge(res, name == "huge");
+        if (name == "bomb") return file(res, fs::path("ads") / "bomb.png");
         route(req, res);
-        if (f && (f->name == "short" || f->name == "cut")) break_body(*f, res);
+        if (name == "short" || name == "cut") break_body(*f, res);
+        if (name == "nolen") no_length(res);
+        if (name == "drip") drip(res);
     }
 
 private:
+    // Every pack folder with files of the chosen format is offered; the list names one
+    // shared set of files, those of the first such pack.
     void scan_packs() {
         std::error_code ec;
         fs::path voice = fs::path(cfg_.data) / "voice";
-        for (auto& d : fs::directory_iterator(voice, ec)) {
-            if (!d.is_directory() || !plain_name(d.path().filename().string())) continue;
+        const std::string ext = "." + cfg_.pack_format;
+        std::vector<fs::path> dirs;
+        for (auto& d : fs::directory_iterator(voice, ec))
+            if (d.is_directory() && plain_name(d.path().filename().string())) dirs.push_back(d.path());
+        std::sort(dirs.begin(), dirs.end());
+        for (auto& d : dirs) {
             std::vector<std::string> files;
-            for (auto& f : fs::directory_iterator(d.path(), ec))
-                if (f.is_regular_file() && plain_name(f.path().filename().string()))
+            for (auto& f : fs::directory_iterator(d, ec))
+                if (f.is_regular_file() && plain_name(f.path().filename().string()) &&
+                    f.path().extension() == ext)
                     files.push_back(f.path().filename().string());
             std::sort(files.begin(), files.end());
-            if (!files.empty()) packs_[d.path().filename().string()] = files;
+            if (files.empty()) continue;
+            packs_.insert(d.filename().string());
+            if (shared_files_.empty()) shared_files_ = files;
         }
+        if (shared_files_.empty())
+            for (int d = 0; d <= 9; ++d) shared_files_.push_back(std::to_string(d) + ext);
     }
 
     const Fault* fault_for(const std::string& path) const {
         for (auto& f : cfg_.faults)
-            if (f.match.empty() || path.find(f.match) != std::string::npos) return &f;
+            if (f.match.empty() || path.find(f.match) != std::string::npos) {
+                if (f.times >= 0 && f.seen->fetch_add(1) >= f.times) continue;
+                return &f;
+            }
         return nullptr;
+    }
+
+    template <class Duration>
+    static void hold(Duration d) {
+        auto until = std::chrono::steady_clock::now() + d;
+        while (!stopping && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    static void page(httplib::Response& res, int status, const std::string& html) {
+        res.status = status;
+        res.set_content(html, "text/html");
+    }
+
+    // A body of "a" as large as asked, with or without its length; never held in memory.
+    void huge(httplib::Response& res, bool with_length) {
+        const size_t total = static_cast<size_t>(cfg_.huge_mb) << 20;
+        auto chunk = std::make_shared<std::string>(size_t{64} << 10, 'a');
+        res.status = 200;
+        auto write = [chunk, total](size_t offset, httplib::DataSink& sink) {
+            if (stopping || offset >= total) return false;
+            return sink.write(chunk->data(), std::min(chunk->size(), total - offset));
+        };
+        if (with_length) {
+            res.set_content_provider(total, "text/plain",
+                                     [write](size_t offset, size_t, httplib::DataSink& sink) {
+                                         return write(offset, sink);
+                                     });
+        } else {
+            res.set_content_provider("text/plain", [write, total](size_t offset, httplib::DataSink& sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                return write(offset, sink);
+            });
+        }
+    }
+
+    // No length, and the body ends early as if it were whole.
+    void no_length(httplib::Response& res) {
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        const size_t sent = std::min<size_t>(10 << 10, body->size() / 2);
+        std::string type = res.get_header_value("Content-Type");
+        res.body.clear();
+        res.headers.erase("Content-Type");
+        res.set_content_provider(type.empty() ? "application/octet-stream" : type,
+                                 [body, sent](size_t offset, httplib::DataSink& sink) {
+                                     if (offset < sent) return sink.write(body->data() + offset, sent - offset);
+                                     sink.done();
+                                     return true;
+                                 });
+    }
+
+    // The whole length announced, then a byte at a time: fast enough for a low-speed
+    // limit of 1 byte a second, too slow to end in any reasonable time.
+    void drip(httplib::Response& res) {
+        auto body = std::make_shared<std::string>(std::move(res.body));
+        std::string type = res.get_header_value("Content-Type");
+        const auto pause = std::chrono::milliseconds(cfg_.drip_ms);
+        res.body.clear();
+        res.headers.erase("Content-Type");
+        res.set_content_provider(body->size(), type.empty() ? "application/octet-stream" : type,
+                                 [body, pause](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset > 0) hold(pause);
+                                     if (stopping || offset >= body->size()) return false;
+                                     return sink.write(body->data() + offset, 1);
+                                 });
     }
 
     void log_request(const httplib::Request& req) {
@@ -282,8 +402,7 @@ private:
 
     void voice(const std::string& rest, const httplib::Request& req, httplib::Response& res) {
         if (rest == "get_list.php")
-            return text(res, cfg_.lang_list.empty() ? lang_list(req.get_param_value("ln"))
-                                                    : cfg_.lang_list);
+            return text(res, cfg_.lang_list.empty() ? lang_list() : cfg_.lang_list);
         if (rest == "set_loc.php") return text(res, "ok");
         auto slash = rest.find('/');
         if (slash == std::string::npos) return not_found(res);
@@ -292,7 +411,7 @@ private:
         file(res, fs::path("voice") / code / name);
     }
 
-    std::string lang_list(const std::string& ln) const {
+    std::string lang_list() const {
         json list = json::array();
         std::vector<std::string> listed;
         for (size_t i = 0; i < std::size(known_langs); ++i) {
@@ -303,16 +422,11 @@ private:
             }
         }
         int id = static_cast<int>(std::size(known_langs));
-        for (auto& [code, files] : packs_)
+        for (auto& code : packs_)
             if (std::find(listed.begin(), listed.end(), code) == listed.end())
                 list.push_back({++id, code, code});
         json f = json::array({"f"});
-        auto it = packs_.find(ln);
-        if (it != packs_.end()) {
-            for (auto& name : it->second) f.push_back(name);
-        } else {
-            for (int d = 0; d <= 9; ++d) f.push_back(std::to_string(d) + ".wav");
-        }
+        for (auto& name : shared_files_) f.push_back(name);
         list.push_back(f);
         return list.dump();
     }
@@ -342,7 +456,8 @@ private:
 
     Config cfg_;
     int port_ = 0;
-    std::map<std::string, std::vector<std::string>> packs_;
+    std::set<std::string> packs_;
+    std::vector<std::string> shared_files_;
 };
 
 [[noreturn]] void bad(const std::string& msg) {
@@ -384,13 +499,29 @@ Config parse(int argc, char** argv) {
         } else if (a == "--fault") {
             std::string v = need(i);
             auto colon = v.find(':');
-            Fault f{v.substr(0, colon), colon == std::string::npos ? "" : v.substr(colon + 1)};
-            if (f.name != "404" && f.name != "short" && f.name != "cut" && f.name != "html200" &&
-                f.name != "stall")
+            Fault f;
+            f.name = v.substr(0, colon);
+            if (colon != std::string::npos) {
+                f.match = v.substr(colon + 1);
+                auto second = f.match.find(':');
+                if (second != std::string::npos) {
+                    f.times = number(f.match.substr(second + 1), "fault count");
+                    f.match.resize(second);
+                }
+            }
+            if (std::find(std::begin(fault_names), std::end(fault_names), f.name) ==
+                std::end(fault_names))
                 bad("unknown fault " + f.name);
             c.faults.push_back(f);
         } else if (a == "--stall-secs") {
             c.stall_secs = number(need(i), "seconds");
+        } else if (a == "--drip-ms") {
+            c.drip_ms = number(need(i), "milliseconds");
+        } else if (a == "--huge-mb") {
+            c.huge_mb = number(need(i), "size");
+        } else if (a == "--pack-format") {
+            c.pack_format = need(i);
+            if (c.pack_format != "wav" && c.pack_format != "ogg") bad("--pack-format takes wav or ogg");
         } else if (a == "--adsrv") {
             c.adsrv = need(i);
             if (c.adsrv != "noads" && c.adsrv != "folder" && c.adsrv != "plan")
@@ -426,7 +557,9 @@ int main(int argc, char** argv) {
         log_out.open(cfg.log_path, std::ios::trunc);
         if (!log_out) bad("cannot write " + cfg.log_path);
     }
+#if defined(SIGPIPE)
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
 
@@ -439,11 +572,17 @@ int main(int argc, char** argv) {
     svr.set_tcp_nodelay(true);
     // The library listens with a backlog of 5, too few for a pack's downloads arriving
     // at once; keep the listening socket to widen it after the bind.
-    int listen_fd = -1;
-    svr.set_socket_options([&](int fd) {
+    socket_t listen_fd = INVALID_SOCKET;
+    svr.set_socket_options([&](socket_t fd) {
         int one = 1;
+#if defined(_WIN32)
+        // Windows' SO_REUSEADDR would let another program take the port; this keeps it ours.
+        setsockopt(fd, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&one),
+                   sizeof one);
+#else
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (listen_fd < 0) listen_fd = fd;
+#endif
+        if (listen_fd == INVALID_SOCKET) listen_fd = fd;
     });
     auto h = [&](const httplib::Request& req, httplib::Response& res) { servers.handle(req, res); };
     svr.Get(".*", h);
@@ -467,8 +606,10 @@ int main(int argc, char** argv) {
     }
     int listening = 0;
     socklen_t len = sizeof listening;
-    if (listen_fd >= 0 &&
-        getsockopt(listen_fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) == 0 && listening)
+    if (listen_fd != INVALID_SOCKET &&
+        getsockopt(listen_fd, SOL_SOCKET, SO_ACCEPTCONN, reinterpret_cast<char*>(&listening),
+                   &len) == 0 &&
+        listening)
         ::listen(listen_fd, 512);
     servers.set_port(port);
     std::cout << "listening on 127.0.0.1:" << port << std::endl;

@@ -1,11 +1,14 @@
 #include "platform/sdl/raster_cache.h"
 
+#include "platform/storage.h"
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace db {
@@ -60,7 +63,12 @@ std::string RasterCache::file(const std::string& sprite, int frame, int w, int h
 SDL_Surface* RasterCache::load(const std::string& sprite, int frame, uint64_t svg_hash, int w,
                                int h) {
     if (!enabled()) return nullptr;
-    std::ifstream in(file(sprite, frame, w, h), std::ios::binary);
+    // Only a regular file, opened without blocking: anything else in the folder (a FIFO
+    // would wait for a writer for ever) counts as not cached.
+    auto bytes = read_regular_file(file(sprite, frame, w, h),
+                                   sizeof(Header) + size_t{8192} * 8192 * 4);
+    if (!bytes) return nullptr;
+    std::istringstream in(std::move(*bytes));
     Header hd{};
     if (!in.read(reinterpret_cast<char*>(&hd), sizeof hd)) return nullptr;
     if (std::memcmp(hd.magic, kMagic, 4) != 0 || hd.w <= 0 || hd.h <= 0 || hd.w > 8192 ||

@@ -8,6 +8,10 @@
 
 #include <SDL.h>
 
+#if defined(_WIN32)
+#include "platform/win/win_device.h"
+#endif
+
 namespace db {
 
 std::string SdlDevice::locale_from(const std::string& env) {
@@ -19,9 +23,13 @@ std::string SdlDevice::locale_from(const std::string& env) {
 }
 
 std::string SdlDevice::get_loc() {
+#if defined(_WIN32)
+    if (auto l = locale_from(win_user_locale()); !l.empty()) return l;
+#else
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
         if (const char* v = std::getenv(var); v && *v)
             if (auto l = locale_from(v); !l.empty()) return l;
+#endif
     if (SDL_Locale* loc = SDL_GetPreferredLocales()) {
         std::string l;
         if (loc[0].language) {
@@ -44,6 +52,10 @@ bool SdlDevice::plausible_zone(const std::string& z) {
 }
 
 std::string SdlDevice::get_tz() {
+#if defined(_WIN32)
+    auto zone = win_time_zone();
+    return zone.empty() ? "UTC" : zone;
+#else
     if (const char* tz = std::getenv("TZ"); tz && *tz) {
         std::string z = tz[0] == ':' ? tz + 1 : tz;
         if (plausible_zone(z)) return z;
@@ -59,6 +71,7 @@ std::string SdlDevice::get_tz() {
         if (plausible_zone(z)) return z;
     }
     return "UTC";
+#endif
 }
 
 }  // namespace db

@@ -7,6 +7,7 @@
 
 #include <SDL_image.h>
 
+#include "platform/image_header.h"
 #include "platform/sdl/sdl_banner.h"
 #include "platform/sdl/sdl_system.h"
 
@@ -420,7 +421,11 @@ float SdlGraphics::text_height(const std::string& utf8) {
 
 int SdlGraphics::load_image(const std::string& abs_path) {
     if (!renderer_) return 0;
-    SDL_Texture* t = IMG_LoadTexture(renderer_, abs_path.c_str());
+    // Its header is read first: a picture bomb is never decoded.
+    auto bytes = read_picture(abs_path);
+    if (!bytes) return 0;
+    SDL_Texture* t = IMG_LoadTexture_RW(
+        renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
     if (!t) return 0;
     Tex img;
     img.t = t;

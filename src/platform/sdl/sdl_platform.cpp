@@ -10,6 +10,10 @@
 #include "platform/sdl/sdl_services.h"
 #include "platform/wire.h"
 
+#if defined(_WIN32)
+#include "platform/win/win_shell.h"
+#endif
+
 namespace db {
 
 namespace {
@@ -31,6 +35,11 @@ void window_size(int& w, int& h) {
 
 std::string storage_folder(const SdlPlatformOptions& o, std::string& error) {
     if (!o.storage.empty()) return o.storage;
+#if defined(_WIN32)
+    // The user's local application data: voice packs, recordings and the picture cache
+    // belong to this machine, not to a roaming profile.
+    if (auto dir = win_app_data_dir(); !dir.empty()) return dir;
+#endif
     char* pref = SDL_GetPrefPath("nestlark", "dialbee");
     if (!pref) {
         error = std::string("no storage folder: ") + SDL_GetError();

@@ -29,22 +29,27 @@ void SdlPush::poll(std::vector<PushReport>& out) {
         out.push_back(r);
     }
     long long now = now_us_ ? now_us_() : 0;
-    if (now < next_check_) return;
-    next_check_ = now + kPollUs;
-    auto text = storage_->read_all(kInboxFile);
-    if (!text) return;
-    storage_->remove(kInboxFile);
-    std::istringstream lines(*text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    if (now >= next_check_) {
+        next_check_ = now + kPollUs;
+        if (auto text = storage_->read_all(kInboxFile, kInboxMax)) {
+            storage_->remove(kInboxFile);
+            std::istringstream lines(*text);
+            std::string line;
+            while (std::getline(lines, line)) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.find_first_not_of(" \t") == std::string::npos) continue;
+                queued_.push_back(line);
+            }
+            if (sys_) sys_->log("push: inbox read");
+        }
+    }
+    for (size_t n = 0; n < kPerPoll && !queued_.empty(); ++n) {
         PushReport r;
         r.kind = "remote";
-        r.data = line;
-        out.push_back(r);
+        r.data = std::move(queued_.front());
+        queued_.pop_front();
+        out.push_back(std::move(r));
     }
-    if (sys_) sys_->log("push: inbox read");
 }
 
 }  // namespace db

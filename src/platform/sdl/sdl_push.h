@@ -3,6 +3,7 @@
 // into the storage folder, into a remote message (the file is then removed).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,10 @@ public:
     static constexpr const char* kTokenFile = "push_token.dat";
     static constexpr const char* kInboxFile = "push_inbox.json";
     static constexpr long long kPollUs = 1'000'000;
+    // An inbox is read up to this size (the rest is dropped with the file), and its
+    // messages are handed on a few a frame, so no inbox can stall the app.
+    static constexpr size_t kInboxMax = 64 * 1024;
+    static constexpr size_t kPerPoll = 4;
 
     // now_us: the clock the inbox is polled by (about once a second).
     SdlPush(Storage* storage, std::function<long long()> now_us, System* sys = nullptr);
@@ -29,6 +34,7 @@ private:
     System* sys_;
     bool registered_ = false;
     long long next_check_ = 0;
+    std::deque<std::string> queued_;  // messages read, not yet handed on
 };
 
 }  // namespace db

@@ -3,6 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
+#if defined(_WIN32)
+#include <SDL_syswm.h>
+
+#include "platform/win/win_shell.h"
+#endif
+
 namespace db {
 
 namespace {
@@ -114,10 +120,26 @@ void SdlSystem::open_url(const std::string& url) {
         return;
     }
     log("url: " + url);
+#if defined(_WIN32)
+    if (!win_open_url(url)) log("url: cannot open: no program took it");
+#else
     if (SDL_OpenURL(url.c_str()) != 0) log(std::string("url: cannot open: ") + SDL_GetError());
+#endif
 }
 
-void SdlSystem::message_dialog(const std::string& text) { log("dialog: " + text); }
+void SdlSystem::message_dialog(const std::string& text) {
+    log("dialog: " + text);
+#if defined(_WIN32)
+    // Windows also shows it in a native window of its own over the app's (where SDL has one).
+    std::string shown = text;
+    for (auto& c : shown)
+        if (c == '#') c = '\n';
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
+        win_show_message(shown, info.info.win.window);
+#endif
+}
 
 void SdlSystem::trace(json line) {
     if (debug_) log("trace: " + line.dump());

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "platform/sim/sim.h"
+#include "platform/transfer_rules.h"
 
 namespace db {
 
@@ -130,11 +131,9 @@ SoundHandle SimAudio::last(const std::string& key) const {
 }
 
 double ogg_seconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string b = ss.str();
+    auto read = read_regular_file(path, static_cast<size_t>(kFileCap));
+    if (!read) return 0;
+    const std::string& b = *read;
     // The identification header names the rate; the last page's granule position the length.
     size_t id = b.find("\x01vorbis");
     if (id == std::string::npos || id + 16 > b.size()) return 0;

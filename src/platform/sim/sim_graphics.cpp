@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/image_header.h"
 #include "platform/sim/sim.h"
 
 namespace db {
@@ -67,14 +68,9 @@ float SimGraphics::text_height(const std::string& utf8) {
 }
 
 int SimGraphics::load_image(const std::string& abs_path) {
-    std::FILE* f = std::fopen(abs_path.c_str(), "rb");
-    if (!f) return 0;
-    unsigned char sig[8] = {};
-    size_t n = std::fread(sig, 1, 8, f);
-    std::fclose(f);
-    // Without a renderer a picture counts as loaded when it is a PNG.
-    static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (n != 8 || std::memcmp(sig, png, 8) != 0) return 0;
+    // Without a renderer a picture counts as loaded when its header passes, as the real
+    // loader checks before decoding.
+    if (!read_picture(abs_path)) return 0;
     int id = next_image_++;
     images_[id] = abs_path;
     if (real_) real_ids_[id] = real_->load_image(abs_path);

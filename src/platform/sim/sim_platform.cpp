@@ -3,22 +3,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/failing_http.h"
 #include "platform/http_factory.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/temp_dir.h"
 #include "platform/wire.h"
 
 namespace db {
 
 namespace {
-
-std::string make_temp_dir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "dialbee-sim-XXXXXX").string();
-    char* p = mkdtemp(tmpl.data());
-    return p ? std::string(p) : std::string("/tmp/dialbee-sim");
-}
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -31,8 +25,9 @@ std::string slurp(const std::string& path) {
 
 SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storage), opt_(cfg.opt) {
     if (storage_dir_.empty()) {
-        storage_dir_ = make_temp_dir();
-        temp_storage_ = true;
+        storage_dir_ = make_temp_dir("dialbee-sim-");
+        temp_storage_ = !storage_dir_.empty();
+        if (!temp_storage_) storage_dir_ = (std::filesystem::temp_directory_path() / "dialbee-sim").string();
     }
     assets_ = std::make_unique<Assets>(cfg.assets);
     storage_ = std::make_unique<Storage>(storage_dir_);

@@ -17,9 +17,15 @@ LocalTime SimSystem::local_time() {
     t.tm_min = o_.clock.minute;
     t.tm_sec = o_.clock.second + frame_ / R;
     t.tm_isdst = 0;
-    std::time_t s = timegm(&t);
+    // The clock is a plain calendar time: UTC both ways, so no zone of the machine enters.
     std::tm n{};
+#if defined(_WIN32)
+    std::time_t s = _mkgmtime(&t);
+    gmtime_s(&n, &s);
+#else
+    std::time_t s = timegm(&t);
     gmtime_r(&s, &n);
+#endif
     return LocalTime{n.tm_year + 1900, n.tm_mon + 1, n.tm_mday, n.tm_hour, n.tm_min, n.tm_sec};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/web/web_http.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,18 +13,18 @@
 namespace db {
 
 struct FetchHttp::Transfer {
-    int handle = 0;
+    Transfer(Storage& st, int h, std::string u, const std::string* dest)
+        : handle(h), url(std::move(u)), answer(st, dest) {}
+    int handle;
     std::string url;
-    bool is_file = false;
-    std::string dest;
-    emscripten_fetch_t* fetch = nullptr;  // while the browser still works on it
-    long long announced = -1;
-    bool headers_seen = false;
+    Answer answer;
+    emscripten_fetch_t* fetch = nullptr;  // while the browser works on it
+    long long length = -1;  // the announced length, as the notifications tell it
+    bool headed = false;
+    bool progress_sent = false;
     double last_activity = 0;
-    bool done = false;    // the browser has finished with it (answer or failure)
-    bool answer = false;  // ... with an HTTP answer: code and body below
-    int code = -1;
-    std::string body;
+    bool done = false;  // the browser has finished with it, or it was refused
+    bool took = false;  // ... and the whole answer was taken (finish() still decides)
     std::vector<HttpEvent>* pending = nullptr;
 };
 
@@ -58,8 +59,7 @@ bool has_prefix_nocase(const std::string& s, size_t at, const char* p) {
 }
 
 // Content-Length of the headers as the browser shows them; -1 when there is none, or when
-// the body was compressed (the browser hands over the inflated body, the length is not its
-// size).
+// the page may see that the body was compressed.
 long long announced_length(emscripten_fetch_t* f) {
     size_t n = emscripten_fetch_get_response_headers_length(f);
     if (n == 0) return -1;
@@ -90,40 +90,65 @@ FetchHttp::Transfer* of(emscripten_fetch_t* f) {
     return static_cast<FetchHttp::Transfer*>(f->userData);
 }
 
+// The browser stops it and forgets it; it counts as a failed request.
+void stop(FetchHttp::Transfer& t) {
+    t.done = true;
+    t.took = false;
+    emscripten_fetch_t* f = t.fetch;
+    if (!f) return;
+    t.fetch = nullptr;
+    f->userData = nullptr;
+    web_fetch_abort(f->id);
+    emscripten_fetch_close(f);
+}
+
+// The final headers: the rules take or refuse the answer now; a file download then gets
+// its one progress report when a length was announced. The browser itself fails a body
+// that falls short of its length, and it hands over compressed bodies inflated, which the
+// page of another origin cannot tell; so the rules see no announced length, only the cap
+// holds it.
+bool headed(FetchHttp::Transfer& t, emscripten_fetch_t* f) {
+    if (t.headed) return true;
+    t.headed = true;
+    t.length = announced_length(f);
+    if (t.length > cap_for(t.answer.expect()) || !t.answer.head(f->status, -1)) return false;
+    if (t.answer.is_file() && t.length >= 0 && !t.progress_sent) {
+        t.progress_sent = true;
+        HttpEvent ev;
+        ev.handle = t.handle;
+        ev.status = 1;
+        ev.result = t.answer.dest();
+        ev.url = t.url;
+        ev.http_code = f->status;
+        ev.length = t.length;
+        t.pending->push_back(std::move(ev));
+    }
+    return true;
+}
+
 void on_state(emscripten_fetch_t* f) {
     auto* t = of(f);
     if (!t || t->done) return;
     t->last_activity = emscripten_get_now();
-    if (t->headers_seen || f->readyState < 2) return;
-    t->headers_seen = true;
-    t->announced = announced_length(f);
-    // One progress report as soon as the headers end with a length, for any HTTP code.
-    if (t->is_file && f->status >= 200 && t->announced >= 0) {
-        HttpEvent ev;
-        ev.handle = t->handle;
-        ev.status = 1;
-        ev.result = t->dest;
-        ev.url = t->url;
-        ev.http_code = f->status;
-        ev.length = t->announced;
-        t->pending->push_back(std::move(ev));
-    }
+    if (f->readyState >= 2 && f->status > 0 && !headed(*t, f)) stop(*t);
 }
 
+// Bytes received so far (the browser keeps them until the end): past the cap, the answer
+// is refused at once.
 void on_progress(emscripten_fetch_t* f) {
     auto* t = of(f);
-    if (t && !t->done) t->last_activity = emscripten_get_now();
+    if (!t || t->done) return;
+    t->last_activity = emscripten_get_now();
+    const long long got = static_cast<long long>(f->dataOffset + f->numBytes);
+    if (got > cap_for(t->answer.expect())) stop(*t);
 }
 
-void settle(emscripten_fetch_t* f, bool answer) {
+void settle(emscripten_fetch_t* f, bool answered) {
     auto* t = of(f);
     if (!t || t->done) return;
     t->done = true;
-    t->answer = answer;
-    if (answer) {
-        t->code = f->status;
-        if (f->data && f->numBytes > 0) t->body.assign(f->data, static_cast<size_t>(f->numBytes));
-    }
+    t->took = answered && headed(*t, f) &&
+              t->answer.body(f->data ? f->data : "", static_cast<size_t>(f->numBytes));
     t->fetch = nullptr;
     f->userData = nullptr;
     emscripten_fetch_close(f);
@@ -132,20 +157,10 @@ void settle(emscripten_fetch_t* f, bool answer) {
 void on_success(emscripten_fetch_t* f) { settle(f, true); }
 
 // The browser reports every answer outside 200-299 as an error too; an answer is an answer
-// (the app checks codes itself). Status 0 is no answer at all: refused, cut, timed out,
+// (the rules judge its code). Status 0 is no answer at all: refused, cut, timed out,
 // blocked by the browser.
 void on_error(emscripten_fetch_t* f) {
     settle(f, f->readyState == 4 && f->status > 0 && f->status != 0xffff);
-}
-
-void cancel(FetchHttp::Transfer& t) {
-    emscripten_fetch_t* f = t.fetch;
-    if (!f) return;
-    t.done = true;
-    t.fetch = nullptr;
-    f->userData = nullptr;
-    web_fetch_abort(f->id);
-    emscripten_fetch_close(f);
 }
 
 }  // namespace
@@ -172,10 +187,15 @@ bool loopback_host(const std::string& url) {
 }
 
 FetchHttp::FetchHttp(Storage& storage, FetchOptions options)
-    : storage_(storage), options_(options) {}
+    : storage_(storage), options_(options), queue_(options.max_in_flight) {
+    clear_stale_downloads(storage_);
+}
 
 FetchHttp::~FetchHttp() {
-    for (auto& [h, t] : transfers_) cancel(*t);
+    for (auto& [h, t] : transfers_) {
+        stop(*t);
+        t->answer.drop();
+    }
 }
 
 int FetchHttp::get_text(const std::string& url) { return start(url, nullptr); }
@@ -184,91 +204,106 @@ int FetchHttp::get_file(const std::string& url, const std::string& dest) {
     return start(url, &dest);
 }
 
+void FetchHttp::fail_later(int handle, const std::string& url) {
+    HttpEvent ev;
+    ev.handle = handle;
+    ev.status = -1;
+    ev.url = url;
+    pending_.push_back(std::move(ev));
+}
+
 int FetchHttp::start(const std::string& url, const std::string* dest) {
     int handle = next_handle_++;
-    auto fail_later = [&] {
-        HttpEvent ev;
-        ev.handle = handle;
-        ev.status = -1;
-        ev.url = url;
-        pending_.push_back(std::move(ev));
-        return handle;
-    };
-    if (dest && !Storage::safe_name(*dest)) return fail_later();
-    if (options_.loopback_only && !loopback_host(url)) return fail_later();
-    if (!options_.loopback_only) {
+    bool allowed = options_.loopback_only ? loopback_host(url) : [&] {
         char* h = web_url_host(url.c_str());
         bool parses = h && *h;
         std::free(h);
-        if (!parses) return fail_later();
+        return parses;
+    }();
+    if (!allowed || (dest && !Storage::safe_name(*dest))) {
+        fail_later(handle, url);
+        return handle;
     }
-
-    auto t = std::make_unique<Transfer>();
-    t->handle = handle;
-    t->url = url;
+    auto t = std::make_unique<Transfer>(storage_, handle, url, dest);
     t->pending = &pending_;
-    t->last_activity = emscripten_get_now();
-    if (dest) {
-        t->is_file = true;
-        t->dest = *dest;
-    }
+    // It starts at the next poll, once its turn has come.
+    queue_.add(handle);
+    transfers_.emplace(handle, std::move(t));
+    return handle;
+}
 
+void FetchHttp::begin(Transfer& t) {
+    if (!t.answer.open()) {
+        fail_later(t.handle, t.url);
+        end(t.handle);
+        return;
+    }
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.userData = t.get();
+    attr.timeoutMSecs = static_cast<unsigned>(deadline_ms_for(t.answer.expect()));
+    attr.userData = &t;
     attr.onsuccess = on_success;
     attr.onerror = on_error;
     attr.onprogress = on_progress;
     attr.onreadystatechange = on_state;
-    Transfer* raw = t.get();
-    transfers_.emplace(handle, std::move(t));
-    // A request the browser refuses at once is reported from inside this call; it then
-    // waits in the table like any other.
-    emscripten_fetch_t* f = emscripten_fetch(&attr, url.c_str());
-    if (!raw->done) raw->fetch = f;
-    if (!f && !raw->done) raw->done = true;
-    return handle;
+    t.last_activity = emscripten_get_now();
+    // A request the browser refuses at once is settled inside this call.
+    emscripten_fetch_t* f = emscripten_fetch(&attr, t.url.c_str());
+    if (!t.done) t.fetch = f;
+    if (!f) t.done = true;
+}
+
+void FetchHttp::end(int handle) {
+    auto it = transfers_.find(handle);
+    if (it == transfers_.end()) return;
+    stop(*it->second);
+    it->second->answer.drop();
+    queue_.ended(handle);
+    transfers_.erase(it);
+}
+
+void FetchHttp::cancel(int handle) {
+    end(handle);
+    // Nothing more is told of it, not even what was already due.
+    std::erase_if(pending_, [&](const HttpEvent& e) { return e.handle == handle; });
 }
 
 void FetchHttp::finish(Transfer& t, std::vector<HttpEvent>& out) {
     HttpEvent ev;
     ev.handle = t.handle;
     ev.url = t.url;
-    bool ok = t.answer;
-    if (ok && t.is_file) {
-        // Whole or not at all under the final name: written beside it, then renamed.
-        std::string temp = storage_.temp_name(t.dest);
-        ok = storage_.make_parent(t.dest) && storage_.write(temp, t.body) &&
-             storage_.rename(temp, t.dest);
-        if (!ok) storage_.remove(temp);
-    }
-    if (ok) {
+    if (t.took && t.answer.finish()) {
         ev.status = 0;
-        ev.result = t.is_file ? t.dest : std::move(t.body);
-        ev.http_code = t.code > 0 ? t.code : -1;
-        ev.length = t.announced;
+        ev.result = t.answer.is_file() ? t.answer.dest() : t.answer.take_text();
+        ev.http_code = t.answer.http_code() > 0 ? t.answer.http_code() : -1;
+        ev.length = t.length;
     } else {
+        t.answer.drop();
         ev.status = -1;
+        ev.http_code = t.answer.http_code();  // of the answer refused or cut, -1 when none came
     }
     out.push_back(std::move(ev));
 }
 
 void FetchHttp::poll(std::vector<HttpEvent>& out) {
+    for (int h : queue_.admit()) {
+        auto it = transfers_.find(h);
+        if (it != transfers_.end()) begin(*it->second);
+    }
     const double now = emscripten_get_now();
     for (auto& [h, t] : transfers_)
-        if (!t->done && now - t->last_activity > options_.idle_ms) cancel(*t);
+        if (t->fetch && now - t->last_activity > options_.idle_ms) stop(*t);
     // Progress reports (and requests refused at the start) come before completions.
     for (auto& ev : pending_) out.push_back(std::move(ev));
     pending_.clear();
-    for (auto it = transfers_.begin(); it != transfers_.end();) {
-        if (!it->second->done) {
-            ++it;
-            continue;
-        }
-        finish(*it->second, out);
-        it = transfers_.erase(it);
+    std::vector<int> ended;
+    for (auto& [h, t] : transfers_)
+        if (t->done) ended.push_back(h);
+    for (int h : ended) {
+        finish(*transfers_.at(h), out);
+        end(h);
     }
 }
 

@@ -1,0 +1,119 @@
+// The runner's peak memory through every hostile answer the servers can give: huge bodies
+// with and without a length, picture bombs, a list full of nulls, huge settings files.
+// Each run must end and stay under 200 MiB (the sanitizer build's own share included).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "net/server_process.h"
+#include "support/fixture.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Runs the runner; gives its exit code and peak resident size in KiB.
+std::pair<int, long> run_runner(const Strings& args) {
+    std::vector<std::string> argv = {DIALBEE_SIM_BIN};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_t pid = fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        // The sanitizer keeps freed memory aside for a while; that is not the app's.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=16", 1);
+        std::vector<char*> c;
+        for (auto& a : argv) c.push_back(a.data());
+        c.push_back(nullptr);
+        execv(c[0], c.data());
+        _exit(127);
+    }
+    int st = 0;
+    rusage ru{};
+    wait4(pid, &st, 0, &ru);
+    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ru.ru_maxrss};
+}
+
+void sparse(const std::string& path, const std::string& head, long long size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    (void)!::write(fd, head.data(), head.size());
+    (void)!::ftruncate(fd, size);
+    ::close(fd);
+}
+
+}  // namespace
+
+TEST(PeakMemory, EveryHostileAnswerStaysUnder200MiB) {
+    dbt::TempDir files;
+    // A list answer just under the text cap, most of it nulls.
+    std::string nulls = R"([[1,"E","en"],[5,"D","de"],["f","0.wav","1.wav","2.wav","3.wav","4.wav"],[)";
+    while (nulls.size() < 1000000) nulls += "null,";
+    nulls += "null]]";
+    { std::ofstream(files.file("nulls.json")) << nulls; }
+    const std::string ads_txt = R"({"ver":"3","lnk":"market://details?id=x&referrer=y"})";
+    const std::string bomb = DIALBEE_BINARY_DIR "/server_data/ads/bomb.png";
+    struct Run {
+        const char* what;
+        Strings server;
+        std::string script;
+        std::function<void(const dbt::TempDir&)> prepare;
+    };
+    const Run runs[] = {
+        {"a GiB on one line for the start-up request, 100 MB settings files",
+         {"--fault", "huge-nolen:adsrv"}, "600 dump\n",
+         [](const dbt::TempDir& d) {
+             sparse(d.file("lang.ini"), "[main]\nlang=\"en\"\n", 100ll << 20);
+             sparse(d.file("mod.ini"), "[main]\nmode=\"1\"\n", 100ll << 20);
+         }},
+        {"a GiB with its length for the start-up request", {"--fault", "huge:adsrv"}, "600 dump\n", {}},
+        {"a GiB for the ads list", {"--fault", "huge-nolen:ads_dat"}, "600 dump\n", {}},
+        {"a GiB for the plan", {"--adsrv", "plan", "--fault", "huge-nolen:get_plan"}, "600 dump\n", {}},
+        {"a GiB for a plan piece, bombs for the slots' pictures",
+         {"--adsrv", "plan", "--fault", "huge-nolen:slot0/ads_dat", "--fault", "bomb:pic.png"},
+         "600 dump\n", {}},
+        {"a bomb for the house ad, and one stored as it, shown",
+         {"--fault", "bomb:house.png", "--fault", "delay:ads_dat", "--stall-secs", "3"},
+         "5 push remote {}\n20 dump\n",
+         [&](const dbt::TempDir& d) {
+             std::ofstream(d.file("ads.txt")) << ads_txt;
+             std::filesystem::copy_file(bomb, d.file("ad.png"));
+         }},
+        {"a GiB for the picker's list", {"--fault", "huge-nolen:get_list"}, "1 goto room_lang\n3000 dump\n", {}},
+        {"a list full of nulls, then a GiB, a long GiB, a bomb and a cut file as pack files",
+         {"--lang-list", files.file("nulls.json"), "--fault", "huge:/de/0.wav", "--fault",
+          "huge-nolen:/de/1.wav", "--fault", "bomb:/de/2.wav", "--fault", "nolen:/de/3.wav"},
+         "1 goto room_lang\n20000 tap 164 164\n30000 dump\n", {}},
+    };
+    for (auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        dbtest::ServerProcess srv(r.server);
+        ASSERT_TRUE(srv.ok());
+        dbt::TempDir st;
+        if (r.prepare) r.prepare(st);
+        { std::ofstream(st.file("script.txt")) << r.script; }
+        Strings args = {"--storage", st.path(), "--script", st.file("script.txt"), "--trace",
+                        st.file("trace.jsonl"), "--network", "on", "--voice-server", srv.voice(),
+                        "--ads-server", srv.root()};
+        if (std::string(r.what).find("shown") != std::string::npos) {
+            args.push_back("--screenshot");
+            args.push_back("10:" + st.file("shot.png"));
+        }
+        auto [code, kib] = run_runner(args);
+        EXPECT_EQ(code, 0);
+        EXPECT_LT(kib, 200 * 1024) << kib / 1024 << " MiB";
+        std::ifstream trace(st.file("trace.jsonl"));
+        bool dumped = false;
+        for (std::string l; std::getline(trace, l);) dumped |= l.find("\"ev\":\"state\"") != std::string::npos;
+        EXPECT_TRUE(dumped);
+        std::cout << "[ peak     ] " << kib / 1024 << " MiB: " << r.what << "\n";
+    }
+}

@@ -1,0 +1,276 @@
+#!/usr/bin/env bash
+# The Windows build under Wine (./dev test windows, after ./dev windows):
+#   1. the whole test binary, in shards side by side, with the offscreen and dummy drivers;
+#   2. the scripts of tests/traces/ run by dialbee-sim and dialbee-sim.exe: the same trace,
+#      standard error and exit code once line endings are normalised;
+#   3. the --tour screenshots of both within a small difference per colour channel;
+#   4. the window app on Xvfb, clicked with xdotool (3, 4, 5: the character's face shows),
+#      its picture held against the Linux window app's, then closed with the back key.
+# Prints "windows: N passed, N failed" last; exits non-zero when anything failed.
+#   5. the zip unpacked in a folder of its own: no path of this machine inside, the same trace
+#      as the build's, and the window app of step 4 is the unpacked one.
+# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app" (default: all).
+set -uo pipefail
+PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app} "
+part() { [[ $PARTS == *" $1 "* ]]; }
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+B=$ROOT/build/windows    # the Windows build
+# The build for this machine that the Windows build took its sounds from (build/ or
+# build/asan); its programs are the Linux side of every comparison.
+N=$(sed -n 's/^DIALBEE_NATIVE_BUILD:PATH=//p' "$B/CMakeCache.txt" 2>/dev/null)
+N=${N:-$ROOT/build}
+export ASAN_OPTIONS=detect_leaks=0  # leaks are ./dev test's; here only what the programs do
+CACHE=${DIALBEE_CACHE:-$HOME/.cache/dialbee}
+OUT=$ROOT/out/windows-test
+TOLERANCE=6              # largest difference of one colour channel, of 255
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+passed=0
+failed=0
+pass() { passed=$((passed + 1)); }
+fail() {
+  failed=$((failed + 1))
+  echo "windows: FAILED $*" >&2
+}
+
+# --- Wine: a prefix of our own, made once and quietly --------------------------------------
+# Windows made without a display go to Wine's null driver, so the tests that open one run
+# anywhere; the window app on Xvfb gets the X11 driver.
+WINE_KEY=$( { WINEDEBUG=-all wine --version; sed -n '/^wine_init()/,/^}/p' "$0"; } | sha256sum | cut -c1-12)
+export WINEPREFIX=$CACHE/wine-$WINE_KEY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_init() {
+  wineboot -i >/dev/null 2>&1 &&
+    wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1 &&
+    wineserver -w
+}
+mkdir -p "$CACHE"
+(
+  flock 9
+  if [ ! -f "$WINEPREFIX/.complete" ]; then
+    rm -rf "$WINEPREFIX"
+    env -u DISPLAY -u WAYLAND_DISPLAY bash -c "$(declare -f wine_init); wine_init" &&
+      touch "$WINEPREFIX/.complete"
+  fi
+) 9>"$WINEPREFIX.lock"
+[ -f "$WINEPREFIX/.complete" ] || { echo "windows: cannot make the Wine prefix" >&2; exit 1; }
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# Wine's desktop lives as long as its session: the first parts run in one with no display
+# (a session left from a run on an X display that is gone could open no windows), the
+# window app in one of its own on Xvfb.
+unset DISPLAY WAYLAND_DISPLAY
+wineserver -k 2>/dev/null
+
+# --- 1. the test binary ------------------------------------------------------------------------
+if part units; then
+cores=$(nproc)
+shards=$((cores < 4 ? 4 : (cores > 8 ? 8 : cores)))
+start=$(date +%s)
+for ((i = 0; i < shards; i++)); do
+  (cd "$B" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+    wine tests/dialbee_tests.exe --gtest_brief=1 >"$OUT/unit-$i.log" 2>&1
+  echo $? >"$OUT/unit-$i.rc") &
+done
+wait
+units_ok=0
+units_bad=0
+for ((i = 0; i < shards; i++)); do
+  p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$OUT/unit-$i.log" | tail -1)
+  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) test.*/\1/p' "$OUT/unit-$i.log" | tail -1)
+  units_ok=$((units_ok + ${p:-0}))
+  units_bad=$((units_bad + ${f:-0}))
+  if [ "$(cat "$OUT/unit-$i.rc")" != 0 ]; then
+    grep '^\[  FAILED  \]' "$OUT/unit-$i.log" >&2
+    [ -n "$f" ] || units_bad=$((units_bad + 1))  # it stopped before its summary
+  fi
+done
+passed=$((passed + units_ok))
+failed=$((failed + units_bad))
+echo "windows: test binary under Wine, $units_ok passed, $units_bad failed" \
+  "($shards shards, $(($(date +%s) - start)) s; logs in out/windows-test/)"
+fi
+
+# --- 2. the same trace from both runners ---------------------------------------------------------
+part traces &&
+for script in "$ROOT"/tests/traces/*.txt; do
+  name=$(basename "$script" .txt)
+  read -r -a args <<<"$(sed -n 's/^# args: //p' "$script")"
+  "$N/dialbee-sim" --script "$script" --trace "$OUT/$name.linux" "${args[@]}" 2>"$OUT/$name.linux.err"
+  echo "exit $?" >>"$OUT/$name.linux.err"
+  (cd "$B" && wine ./dialbee-sim.exe --script "$script" --trace "$OUT/$name.windows" "${args[@]}") \
+    2>"$OUT/$name.windows.err"
+  echo "exit $?" >>"$OUT/$name.windows.err"
+  for f in "$OUT/$name".{linux,windows}{,.err}; do
+    [ -f "$f" ] || : >"$f"
+    sed -i 's/\r$//' "$f"
+  done
+  if cmp -s "$OUT/$name.linux" "$OUT/$name.windows" &&
+    cmp -s "$OUT/$name.linux.err" "$OUT/$name.windows.err"; then
+    pass
+  else
+    fail "trace of tests/traces/$name.txt differs:"
+    diff "$OUT/$name.linux" "$OUT/$name.windows" | head -5 >&2
+    diff "$OUT/$name.linux.err" "$OUT/$name.windows.err" | head -5 >&2
+  fi
+done
+part traces && echo "windows: traces compared"
+
+# --- 3. the tour's screenshots ---------------------------------------------------------------------
+# Largest difference of one channel between two pictures of the same size, of 255.
+channel_diff() {
+  local r
+  r=$(compare -metric PAE "$1" "$2" null: 2>&1) || [ $? -eq 1 ] || { echo 999; return; }
+  r=$(echo "$r" | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+  [ -n "$r" ] || { echo 999; return; }
+  awk -v r="$r" 'BEGIN { printf "%d", r * 255 + 0.5 }'
+}
+if part tour; then
+mkdir -p "$OUT/tour-linux" "$OUT/tour-windows"
+"$N/dialbee-sim" --tour "$OUT/tour-linux" >/dev/null
+(cd "$B" && wine ./dialbee-sim.exe --tour "$OUT/tour-windows" >/dev/null 2>&1)
+shots=0
+for a in "$OUT"/tour-linux/*.png; do
+  shots=$((shots + 1))
+  b=$OUT/tour-windows/$(basename "$a")
+  d=$(channel_diff "$a" "$b")
+  if [ "$d" -le $TOLERANCE ]; then pass; else fail "tour picture $(basename "$a") differs by $d of 255"; fi
+done
+[ $shots -gt 0 ] || fail "the tour made no pictures"
+echo "windows: $shots tour pictures compared"
+fi
+
+# --- 4. the zip, unpacked elsewhere ----------------------------------------------------------------
+APP_DIR=$B
+if part zip; then
+  zip=$ROOT/dist/dialbee-windows-x64.zip
+  unpacked=$(mktemp -d "${TMPDIR:-/tmp}/dialbee-zip-XXXXXX")
+  if [ -f "$zip" ] && unzip -q "$zip" -d "$unpacked"; then
+    APP_DIR=$unpacked/dialbee-windows-x64
+    if grep -qaF "$ROOT" "$APP_DIR"/*.exe; then
+      fail "the zip's programs name this machine's $ROOT"
+    else
+      pass
+    fi
+    script=$ROOT/tests/traces/call.txt
+    read -r -a args <<<"$(sed -n 's/^# args: //p' "$script")"
+    cp "$script" "$unpacked/script.txt"
+    [ -f "$OUT/call.linux" ] || "$N/dialbee-sim" --script "$script" --trace "$OUT/call.linux" "${args[@]}"
+    (cd "$unpacked" && wine dialbee-windows-x64/dialbee-sim.exe --script script.txt \
+      --trace trace.jsonl "${args[@]}" >/dev/null 2>&1)
+    sed -i 's/\r$//' "$unpacked/trace.jsonl" 2>/dev/null
+    if [ -s "$unpacked/trace.jsonl" ] && cmp -s "$unpacked/trace.jsonl" "$OUT/call.linux"; then
+      pass
+    else
+      fail "the unpacked dialbee-sim.exe's trace of tests/traces/call.txt is not the build's"
+    fi
+  else
+    fail "no dist/dialbee-windows-x64.zip to unpack (./dev windows makes it)"
+  fi
+fi
+
+# --- 5. the window app on Xvfb -------------------------------------------------------------------
+if ! part app; then
+  :
+elif ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
+  fail "no Xvfb or xdotool here"
+else
+  exec 8>"$OUT/xvfb.display"
+  Xvfb -displayfd 8 -screen 0 1080x1350x24 -nolisten tcp >"$OUT/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$OUT/xvfb.display" ] && break; sleep 0.1; done
+  wineserver -w
+  export DISPLAY=:$(head -1 "$OUT/xvfb.display")
+  unset SDL_VIDEODRIVER  # a real window this time; sound still goes nowhere
+
+  # Starts a window app, types 3, 4, 5 and keeps a picture of its window before and after;
+  # then the back key twice ends it. $1: a name for the files; $2: a picture of the keypad
+  # of a started app to wait for ("" waits 5 s); the rest: the command.
+  click_run() {
+    local tag=$1 ready=$2
+    shift 2
+    "$@" >"$OUT/$tag.log" 2>&1 &
+    local pid=$! win="" w h
+    win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Dialbee$' 2>>"$OUT/$tag.log" | head -1)
+    if [ -z "$win" ]; then
+      kill "$pid" 2>/dev/null
+      return 1
+    fi
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    w=$WIDTH
+    h=$HEIGHT
+    # Layout units to window pixels: the 576 x 1024 layout fitted with bars.
+    at() { awk -v x="$1" -v y="$2" -v w="$w" -v h="$h" 'BEGIN {
+      k = w / 576; if (h / 1024 < k) k = h / 1024
+      printf "%d %d", (w - 576 * k) / 2 + x * k, (h - 1024 * k) / 2 + y * k }'; }
+    crop() {  # picture, layout box x0 y0 x1 y1, out
+      local a b
+      read -r a b < <(at "$2" "$3")
+      read -r c d < <(at "$4" "$5")
+      convert "$1" -crop "$((c - a))x$((d - b))+$a+$b" +repage "$6"
+    }
+    # The keypad, where the side panel lies while it shows at the start.
+    if [ -z "$ready" ]; then
+      sleep 5
+      import -window "$win" "$OUT/$tag-before.png"
+    else
+      for _ in $(seq 60); do
+        sleep 1
+        import -window "$win" "$OUT/$tag-before.png" || continue
+        crop "$OUT/$tag-before.png" 0 380 576 820 "$OUT/$tag-keypad.png"
+        [ "$(channel_diff "$ready" "$OUT/$tag-keypad.png")" -le $TOLERANCE ] && break
+      done
+    fi
+    crop "$OUT/$tag-before.png" 0 380 576 820 "$OUT/$tag-keypad.png"
+    for key in "480 435" "96 545" "288 545"; do
+      xdotool mousemove --window "$win" $(at $key) click 1
+      sleep 0.5
+    done
+    sleep 1.5
+    import -window "$win" "$OUT/$tag-after.png"
+    # The dialer's display, where the digits and the face show.
+    crop "$OUT/$tag-before.png" 40 150 536 350 "$OUT/$tag-display-before.png"
+    crop "$OUT/$tag-after.png" 40 150 536 350 "$OUT/$tag-display-after.png"
+    for _ in 1 2; do
+      xdotool key --window "$win" Escape 2>>"$OUT/$tag.log"
+      sleep 1
+    done
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+      kill "$pid"
+      wait "$pid" 2>/dev/null
+      echo "did not end at the back key" >>"$OUT/$tag.log"
+      return 2
+    fi
+    wait "$pid" 2>/dev/null
+    return 0
+  }
+
+  # Linux first: it starts at once, and its keypad tells when the Windows app is ready.
+  store=$OUT/window-storage
+  mkdir -p "$store/windows" "$store/linux"
+  if click_run app-linux "" "$N/dialbee" --storage "$store/linux" --network off; then
+    if (cd "$APP_DIR" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
+      --storage "$store/windows" --network off); then
+      pass
+      # The face and the digits came up, and look as they do on Linux.
+      moved=$(channel_diff "$OUT/app-windows-display-before.png" "$OUT/app-windows-display-after.png")
+      same=$(channel_diff "$OUT/app-linux-display-after.png" "$OUT/app-windows-display-after.png")
+      if [ "$moved" -gt 64 ] && [ "$same" -le $TOLERANCE ]; then
+        pass
+      else
+        fail "the window app's display after 3, 4, 5: changed by $moved, off Linux's by $same (of 255)"
+      fi
+    else
+      fail "the Windows window app did not open, answer or end (see out/windows-test/app-windows.log)"
+    fi
+  else
+    fail "the Linux window app did not run under Xvfb (see out/windows-test/app-linux.log)"
+  fi
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+fi
+[ -n "${unpacked:-}" ] && rm -rf "$unpacked"
+
+echo "windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
