@@ -25,11 +25,11 @@ SoundHandle snd(Game& g, const std::string& name) { return g.p.audio->play(name,
 
 void show_messag(Game& g, const std::string& text) {
     // The log keeps the text as written, so logs stay comparable; the grown-up reads it in
-    // the device's language, drawn over the screen on every system.
+    // the device's language, in the system's own message window where it has one (Windows)
+    // and drawn over the screen everywhere else.
     sd(g, text);
     const std::string shown = for_grownups(g, text);
-    g.p.sys->message_dialog(shown);
-    obj_message::show(g, shown);
+    if (!g.p.sys->message_dialog(shown)) obj_message::show(g, shown);
 }
 
 void analytics_event(Game& g, const std::string& name) {

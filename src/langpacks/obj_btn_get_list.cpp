@@ -31,8 +31,10 @@ bool pack_part_ok(const std::string& s, size_t max_length) {
     if (s.empty() || s[0] == '.' || s.size() > max_length) return false;
     if (s.find("..") != std::string::npos) return false;
     for (unsigned char c : s)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
-    return true;
+        if (c == '/' || c < 0x20 || c == 0x7f) return false;
+    // Also what storage refuses on some system (a drive or stream colon, a backslash, a
+    // device name), so a pack has the same files everywhere.
+    return Storage::safe_name(s);
 }
 
 bool accept_pack_part(Game& g, PackPart what, const std::string& s) {

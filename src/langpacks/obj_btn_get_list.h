@@ -56,8 +56,8 @@ inline constexpr size_t kMaxLanguages = 64;
 inline constexpr size_t kMaxPackFiles = 64;
 
 // Codes and names from the server become paths: refused when they could leave their
-// folder or hide (a "/", a backslash, "..", a control character, a leading "." or empty),
-// or are longer than max_length.
+// folder or hide (a "/", a backslash, a colon, "..", a control character, a device name
+// such as "NUL", a leading "." or empty), or are longer than max_length.
 bool pack_part_ok(const std::string& s, size_t max_length);
 enum class PackPart { code, file };
 // Gives whether s may be used as a language code or a pack file name; a refused one gets

@@ -10,7 +10,6 @@
 #if defined(_WIN32)
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#define poll WSAPoll
 #else
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -77,10 +76,19 @@ const CurlApi& curl() {
         CurlApi a{};
 #if defined(DIALBEE_CURL_LINKED)
         // Linked in (the Windows build links everything statically): nothing to load.
-        a = CurlApi{true,           curl_global_init,    curl_easy_init,
-                    curl_easy_setopt, curl_easy_getinfo, curl_easy_cleanup,
-                    curl_multi_init, curl_multi_add_handle, curl_multi_remove_handle,
-                    curl_multi_perform, curl_multi_info_read, curl_multi_cleanup};
+        a = CurlApi{true,
+                    curl_global_init,
+                    curl_easy_init,
+                    curl_easy_setopt,
+                    curl_easy_getinfo,
+                    curl_easy_cleanup,
+                    curl_multi_init,
+                    curl_multi_setopt,
+                    curl_multi_add_handle,
+                    curl_multi_remove_handle,
+                    curl_multi_socket_action,
+                    curl_multi_info_read,
+                    curl_multi_cleanup};
         a.global_init(CURL_GLOBAL_DEFAULT);
         return a;
 #endif
@@ -104,6 +112,15 @@ const CurlApi& curl() {
 }
 
 CURLM* multi(void* p) { return static_cast<CURLM*>(p); }
+
+// One look at every socket of the transfers, without waiting.
+int poll_now(pollfd* fds, size_t n) {
+#if defined(_WIN32)
+    return WSAPoll(fds, static_cast<ULONG>(n), 0);
+#else
+    return ::poll(fds, static_cast<nfds_t>(n), 0);
+#endif
+}
 
 size_t on_body(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
@@ -349,7 +366,7 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
                 if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) ev |= POLLOUT;
                 fds.push_back(pollfd{static_cast<decltype(pollfd::fd)>(fd), ev, 0});
             }
-            if (::poll(fds.data(), static_cast<decltype(fds.size())>(fds.size()), 0) > 0) {
+            if (poll_now(fds.data(), fds.size()) > 0) {
                 for (auto& p : fds) {
                     if (!p.revents) continue;
                     int mask = 0;

@@ -231,7 +231,9 @@ public:
     virtual void crash_text_on() = 0;
     virtual void analytics(const std::string& name) = 0;
     virtual void open_url(const std::string& url) = 0;
-    virtual void message_dialog(const std::string& text) = 0;  // never blocks
+    // Shows a message in a window of the system's own and gives true, or gives false where
+    // the system has none (the app then draws it itself). Never blocks.
+    virtual bool message_dialog(const std::string& text) = 0;
     virtual void quit() = 0;
     virtual bool quit_requested() = 0;
     // One JSON line of the scripted runner's trace; the window app ignores it.

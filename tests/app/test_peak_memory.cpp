@@ -3,18 +3,16 @@
 // Each run must end and stay under 200 MiB (the sanitizer build's own share included).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "net/server_process.h"
 #include "support/fixture.h"
+#include "support/os.h"
 
 namespace {
 
@@ -24,30 +22,17 @@ using Strings = std::vector<std::string>;
 std::pair<int, long> run_runner(const Strings& args) {
     std::vector<std::string> argv = {DIALBEE_SIM_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        // The sanitizer keeps freed memory aside for a while; that is not the app's.
-        setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=16", 1);
-        std::vector<char*> c;
-        for (auto& a : argv) c.push_back(a.data());
-        c.push_back(nullptr);
-        execv(c[0], c.data());
-        _exit(127);
-    }
-    int st = 0;
-    rusage ru{};
-    wait4(pid, &st, 0, &ru);
-    return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, ru.ru_maxrss};
-}
-
-void sparse(const std::string& path, const std::string& head, long long size) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    (void)!::write(fd, head.data(), head.size());
-    (void)!::ftruncate(fd, size);
-    ::close(fd);
+    // The sanitizer keeps freed memory aside for a while; that is not the app's.
+    const char* was = std::getenv("ASAN_OPTIONS");
+    const std::string before = was ? was : "";
+    dbt::set_env("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=16");
+    long kib = 0;
+    int code = dbt::run_program(argv, "", "", "", &kib);
+    if (was)
+        dbt::set_env("ASAN_OPTIONS", before);
+    else
+        dbt::unset_env("ASAN_OPTIONS");
+    return {code, kib};
 }
 
 }  // namespace
@@ -60,7 +45,7 @@ TEST(PeakMemory, EveryHostileAnswerStaysUnder200MiB) {
     nulls += "null]]";
     { std::ofstream(files.file("nulls.json")) << nulls; }
     const std::string ads_txt = R"({"ver":"3","lnk":"market://details?id=x&referrer=y"})";
-    const std::string bomb = DIALBEE_BINARY_DIR "/server_data/ads/bomb.png";
+    const std::string bomb = dbtest::server_data + "/ads/bomb.png";
     struct Run {
         const char* what;
         Strings server;
@@ -71,8 +56,8 @@ TEST(PeakMemory, EveryHostileAnswerStaysUnder200MiB) {
         {"a GiB on one line for the start-up request, 100 MB settings files",
          {"--fault", "huge-nolen:adsrv"}, "600 dump\n",
          [](const dbt::TempDir& d) {
-             sparse(d.file("lang.ini"), "[main]\nlang=\"en\"\n", 100ll << 20);
-             sparse(d.file("mod.ini"), "[main]\nmode=\"1\"\n", 100ll << 20);
+             dbt::sparse_file(d.file("lang.ini"), "[main]\nlang=\"en\"\n", 100ll << 20);
+             dbt::sparse_file(d.file("mod.ini"), "[main]\nmode=\"1\"\n", 100ll << 20);
          }},
         {"a GiB with its length for the start-up request", {"--fault", "huge:adsrv"}, "600 dump\n", {}},
         {"a GiB for the ads list", {"--fault", "huge-nolen:ads_dat"}, "600 dump\n", {}},

@@ -294,7 +294,8 @@ TEST(Picker, NamesThatCouldLeaveTheStorageFolderAreRefusedAndReported) {
     dbt::TempDir d;
     const std::string answer =
         R"([[1,"E","en"],[2,"a","../up"],[3,"b","de\\x"],[4,"c",".hidden"],[5,"d","de"],)"
-        R"([6,"e","ru\u0007"],["f","0.wav","../../evil.wav","sub/1.wav","..","ok\u0001.wav","1.wav"]])";
+        R"([6,"e","ru\u0007"],[7,"g","C:de"],)"
+        R"(["f","0.wav","../../evil.wav","sub/1.wav","..","ok\u0001.wav","c:1.wav","NUL.wav","1.wav"]])";
     PacksWorld w(dbt::serving({"--lang-list", dbt::text_file(d, "list.json", answer)}));
     ASSERT_TRUE(w.srv.ok());
     w.boot();
@@ -304,6 +305,8 @@ TEST(Picker, NamesThatCouldLeaveTheStorageFolderAreRefusedAndReported) {
     for (const char* line :
          {R"(refused language code "../up")", R"(refused language code "de\\x")",
           R"(refused language code ".hidden")", R"(refused language code "ru\u0007")",
+          R"(refused language code "C:de")", R"(refused pack file name "c:1.wav")",
+          R"(refused pack file name "NUL.wav")",
           R"(refused pack file name "../../evil.wav")", R"(refused pack file name "sub/1.wav")",
           R"(refused pack file name "..")", R"(refused pack file name "ok\u0001.wav")"})
         EXPECT_TRUE(w.a.has_debug(line)) << line;

@@ -7,10 +7,7 @@
 #include "platform/http_curl.h"
 #include "platform/image_header.h"
 #include "platform/url.h"
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "support/os.h"
 
 using namespace dbtest;
 using nlohmann::json;
@@ -150,31 +147,10 @@ struct Raw {
 Raw raw_get(int port, const std::string& path, std::chrono::milliseconds wait,
             size_t most = 64 << 10) {
     Raw r;
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return r;
     std::string req = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
-    (void)!write(s, req.data(), req.size());
-    std::string all;
-    auto until = std::chrono::steady_clock::now() + wait;
-    while (all.size() < most) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        pollfd p{s, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-        char buf[16384];
-        ssize_t n = read(s, buf, sizeof buf);
-        if (n <= 0) {
-            r.closed = true;
-            break;
-        }
-        all.append(buf, static_cast<size_t>(n));
-    }
-    close(s);
+    dbt::TcpAnswer got = dbt::tcp_exchange(port, req, static_cast<int>(wait.count()), most);
+    r.closed = got.closed;
+    const std::string& all = got.bytes;
     auto end = all.find("\r\n\r\n");
     r.head = all.substr(0, end);
     if (end != std::string::npos) r.body = all.substr(end + 4);

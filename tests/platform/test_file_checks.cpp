@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/util.h"
@@ -21,6 +20,7 @@
 #include "platform/transfer_rules.h"
 #include "platform/wav.h"
 #include "support/fixture.h"
+#include "support/os.h"
 
 namespace fs = std::filesystem;
 using namespace db;
@@ -31,7 +31,7 @@ std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
-const std::string kData = DIALBEE_BINARY_DIR "/server_data";
+const std::string kData = DIALBEE_SERVER_DATA;
 std::string le32(uint32_t v) {
     std::string s;
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -82,7 +82,7 @@ TEST(FileChecks, TheWavChunkWalkAlwaysEnds) {
     ASSERT_EQ(bytes.size(), 28u);
     EXPECT_EXIT(
         {
-            alarm(10);
+            dbt::exit_after(10);
             bool none = !wav_duration(bytes) && !wav_playable(bytes);
             std::exit(none ? 0 : 1);
         },
@@ -182,14 +182,14 @@ TEST(FileChecks, TheLoaderRefusesAPictureBombBeforeDecoding) {
     dbt::TempDir dir;
     std::ofstream(dir.file("empty.png"));
     std::ofstream(dir.file("page.png")) << "<html>Not Found</html>";
-    mkfifo(dir.file("fifo.png").c_str(), 0600);
+    ASSERT_TRUE(dbt::make_non_regular(dir.file("fifo.png")));
     EXPECT_GT(g->load_image(kData + "/ads/house.png"), 0);
     for (const char* bad : {"empty.png", "page.png", "fifo.png", "missing.png"})
         EXPECT_EQ(g->load_image(dir.file(bad)), 0) << bad;
     EXPECT_EXIT(
         {
             // Decoded whole, the bomb would take gigabytes and seconds.
-            alarm(20);
+            dbt::exit_after(20);
             std::exit(g->load_image(kData + "/ads/bomb.png") == 0 ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -216,14 +216,7 @@ TEST(FileChecks, SettingsFilesReadUpTo64KiB) {
     EXPECT_EQ(m.read_text("main", "k7", ""), "seven");
     EXPECT_EQ(m.read_text("other", "k1", "none"), "none");
     // A huge lang.ini (sparse, 100 MB) reads at once: its first line counts, the rest not.
-    {
-        int fd = ::open(st.path("lang.ini").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        const std::string head = "[main]\nlang=\"fr\"\n";
-        ASSERT_EQ(::write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-        ASSERT_EQ(::ftruncate(fd, 100ll << 20), 0);
-        ::close(fd);
-    }
+    dbt::sparse_file(st.path("lang.ini"), "[main]\nlang=\"fr\"\n", 100ll << 20);
     a.g().goto_room(Room::room_main);
     a.frames(2);
     EXPECT_EQ(a.app().current_mod, "fr");
@@ -240,13 +233,7 @@ TEST(FileChecks, APushInboxCannotStallTheApp) {
     out.clear();
     std::string lines;
     for (int i = 0; i < 10; ++i) lines += "{\"sid\": " + std::to_string(i) + "}\n";
-    {
-        int fd = ::open(st.path(SdlPush::kInboxFile).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
-        ASSERT_EQ(::ftruncate(fd, 100ll << 20), 0);  // then 100 MB of nothing
-        ::close(fd);
-    }
+    dbt::sparse_file(st.path(SdlPush::kInboxFile), lines, 100ll << 20);  // then 100 MB of nothing
     clock += SdlPush::kPollUs;
     std::vector<size_t> per_poll;
     std::vector<std::string> got;
@@ -263,7 +250,8 @@ TEST(FileChecks, APushInboxCannotStallTheApp) {
     EXPECT_FALSE(st.exists(SdlPush::kInboxFile));
 }
 
-// A FIFO where a cached raster should be: the cache neither blocks nor uses it.
+// A FIFO (a folder where there are none) where a cached raster should be: the cache
+// neither blocks nor uses it.
 TEST(FileChecks, AFifoInTheRasterCacheIsNoCacheEntry) {
     dbt::TempDir dir;
     const uint64_t svg = RasterCache::hash("<svg xmlns='http://www.w3.org/2000/svg' width='4' height='2'/>");
@@ -277,13 +265,15 @@ TEST(FileChecks, AFifoInTheRasterCacheIsNoCacheEntry) {
         if (e.is_regular_file()) entry = e.path().string();
     ASSERT_FALSE(entry.empty());
     fs::remove(entry);
-    ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+    ASSERT_TRUE(dbt::make_non_regular(entry));
     auto load = std::async(std::launch::async, [&] { return cache.load("spr_a", 0, svg, 4, 2); });
     bool ended = load.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+#if !defined(_WIN32)
     if (!ended) {  // let the blocked open go, so the test itself ends
         int w = ::open(entry.c_str(), O_WRONLY | O_NONBLOCK);
         if (w >= 0) ::close(w);
     }
+#endif
     EXPECT_TRUE(ended);
     EXPECT_EQ(load.get(), nullptr);
 }

@@ -62,7 +62,7 @@ TEST(WinMessage, TheAppsDialogUsesTheNativeWindow) {
     {
         db::SdlSystem sys;
         sys.set_window(win);
-        sys.message_dialog("Во время загрузки произошла ошибка.#404");
+        EXPECT_TRUE(sys.message_dialog("Во время загрузки произошла ошибка.#404"));
         pump();
         ASSERT_NE(db::win_message_window(), nullptr);
         EXPECT_EQ(db::win_message_text(), "Во время загрузки произошла ошибка.\n404");

@@ -2,11 +2,14 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #if defined(_WIN32)
 #include <winsock2.h>
 #include <windows.h>
+#include <psapi.h>
 #include <ws2tcpip.h>
 
 #include "platform/win/win_text.h"
@@ -16,7 +19,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -96,7 +101,7 @@ HANDLE spawn(const std::vector<std::string>& argv, HANDLE in, HANDLE out, HANDLE
 }  // namespace
 
 int run_program(const std::vector<std::string>& argv, const std::string& in_path,
-                const std::string& out_path, const std::string& err_path) {
+                const std::string& out_path, const std::string& err_path, long* peak_kib) {
     HANDLE in = open_inherited(in_path, false);
     HANDLE out = open_inherited(out_path, true);
     HANDLE err = open_inherited(err_path, true);
@@ -106,6 +111,9 @@ int run_program(const std::vector<std::string>& argv, const std::string& in_path
             WaitForSingleObject(p, INFINITE);
             DWORD c = 0;
             if (GetExitCodeProcess(p, &c)) code = static_cast<int>(c);
+            PROCESS_MEMORY_COUNTERS mem{};
+            if (peak_kib && K32GetProcessMemoryInfo(p, &mem, sizeof mem))
+                *peak_kib = static_cast<long>(mem.PeakWorkingSetSize / 1024);
             CloseHandle(p);
         }
     }
@@ -214,7 +222,7 @@ void redirect(int fd, const std::string& path, int flags) {
 }  // namespace
 
 int run_program(const std::vector<std::string>& argv, const std::string& in_path,
-                const std::string& out_path, const std::string& err_path) {
+                const std::string& out_path, const std::string& err_path, long* peak_kib) {
     std::vector<std::string> args = argv;
     pid_t pid = fork();
     if (pid < 0) return -1;
@@ -227,7 +235,9 @@ int run_program(const std::vector<std::string>& argv, const std::string& in_path
         _exit(127);
     }
     int st = 0;
-    if (waitpid(pid, &st, 0) != pid) return -1;
+    rusage ru{};
+    if (wait4(pid, &st, 0, &ru) != pid) return -1;
+    if (peak_kib) *peak_kib = ru.ru_maxrss;
     return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
 }
 
@@ -301,5 +311,78 @@ int free_loopback_port() {
 }
 
 #endif
+
+void exit_after(int seconds) {
+#if defined(_WIN32)
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        TerminateProcess(GetCurrentProcess(), 3);
+    }).detach();
+#else
+    alarm(static_cast<unsigned>(seconds));
+#endif
+}
+
+void sparse_file(const std::string& path, const std::string& head, long long size) {
+    { std::ofstream(path, std::ios::binary | std::ios::trunc) << head; }
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+}
+
+bool make_non_regular(const std::string& path) {
+#if defined(_WIN32)
+    return std::filesystem::create_directory(path);
+#else
+    return mkfifo(path.c_str(), 0600) == 0;
+#endif
+}
+
+TcpAnswer tcp_exchange(int port, const std::string& request, int wait_ms, size_t most) {
+#if defined(_WIN32)
+    using Sock = SOCKET;
+    const Sock none = INVALID_SOCKET;
+    auto close_sock = [](Sock s) { closesocket(s); };
+    auto poll_one = [](pollfd* p, int ms) { return WSAPoll(p, 1, ms); };
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) return {};
+    struct Cleanup { ~Cleanup() { WSACleanup(); } } cleanup;
+#else
+    using Sock = int;
+    const Sock none = -1;
+    auto close_sock = [](Sock s) { close(s); };
+    auto poll_one = [](pollfd* p, int ms) { return ::poll(p, 1, ms); };
+#endif
+    TcpAnswer r;
+    Sock s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s == none) return r;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close_sock(s);
+        return r;
+    }
+    r.connected = true;
+    (void)!send(s, request.data(), static_cast<int>(request.size()), 0);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    while (r.bytes.size() < most) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{};
+        p.fd = s;
+        p.events = POLLIN;
+        if (poll_one(&p, static_cast<int>(left.count())) <= 0) break;
+        char buf[16384];
+        auto n = recv(s, buf, sizeof buf, 0);
+        if (n <= 0) {
+            r.closed = true;
+            break;
+        }
+        r.bytes.append(buf, static_cast<size_t>(n));
+    }
+    close_sock(s);
+    return r;
+}
 
 }  // namespace dbt

@@ -127,18 +127,19 @@ void SdlSystem::open_url(const std::string& url) {
 #endif
 }
 
-void SdlSystem::message_dialog(const std::string& text) {
+bool SdlSystem::message_dialog(const std::string& text) {
     log("dialog: " + text);
 #if defined(_WIN32)
-    // Windows also shows it in a native window of its own over the app's (where SDL has one).
+    // Windows shows it in a native window of its own over the app's (where SDL has one).
     std::string shown = text;
     for (auto& c : shown)
         if (c == '#') c = '\n';
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window_ && SDL_GetWindowWMInfo(window_, &info) && info.subsystem == SDL_SYSWM_WINDOWS)
-        win_show_message(shown, info.info.win.window);
+        return win_show_message(shown, info.info.win.window);
 #endif
+    return false;
 }
 
 void SdlSystem::trace(json line) {

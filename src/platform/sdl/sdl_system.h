@@ -28,7 +28,7 @@ public:
     void crash_text_on() override;
     void analytics(const std::string& name) override;
     void open_url(const std::string& url) override;
-    void message_dialog(const std::string& text) override;
+    bool message_dialog(const std::string& text) override;
     void quit() override { quit_ = true; }
     bool quit_requested() override { return quit_; }
     void trace(json line) override;

@@ -47,8 +47,9 @@ void SimSystem::analytics(const std::string& name) {
     trace_line::analytics(*this, name);
 }
 void SimSystem::open_url(const std::string& url) { trace_line::url(*this, url); }
-void SimSystem::message_dialog(const std::string& text) {
+bool SimSystem::message_dialog(const std::string& text) {
     trace_line::text(*this, "dialog", text);
+    return false;
 }
 void SimSystem::quit() {
     if (!quit_) trace_line::quit(*this);

@@ -60,7 +60,11 @@ void WebSystem::open_url(const std::string& url) {
     web_open_tab(url.c_str());
 }
 
-void WebSystem::message_dialog(const std::string& text) { trace_line::text(*this, "dialog", text); }
+// A browser has no window of the system's own for it: the app draws the message.
+bool WebSystem::message_dialog(const std::string& text) {
+    trace_line::text(*this, "dialog", text);
+    return false;
+}
 
 void WebSystem::quit() {
     if (!quit_requested()) trace_line::quit(*this);

@@ -22,7 +22,7 @@ public:
     void analytics(const std::string& name) override;
     void open_url(const std::string& url) override;
     // The app draws its messages itself; this only traces them, as the runner does.
-    void message_dialog(const std::string& text) override;
+    bool message_dialog(const std::string& text) override;
     void quit() override;
     // Every line goes to the page's hook `dialbeeTrace(line)` when the page has one.
     void trace(json line) override;
