@@ -54,6 +54,18 @@ function(dialbee_web_app)
     # The asset folder as preloaded data: the app reads it through the platform by name.
     --preload-file ${DIALBEE_ASSET_DIR}@/assets)
 
+  # The HTTP client alone, driven by the browser tests; not part of dist/.
+  set(PROBE ${CMAKE_SOURCE_DIR}/tests/web/probe)
+  add_executable(dialbee-fetch-probe ${PROBE}/fetch_probe.cpp ${WEB}/web_http.cpp)
+  target_link_libraries(dialbee-fetch-probe PRIVATE db_platform)
+  set_target_properties(dialbee-fetch-probe PROPERTIES OUTPUT_NAME fetch_probe SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/probe)
+  target_link_options(dialbee-fetch-probe PRIVATE
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFETCH=1 --no-entry
+    -sEXPORTED_RUNTIME_METHODS=ccall
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json)
+  configure_file(${PROBE}/index.html ${CMAKE_BINARY_DIR}/probe/index.html COPYONLY)
+
   # The page's other files, the icons (from the bee's face) and the offline cache's list.
   add_custom_command(TARGET dialbee-web POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/tools/web/finish_dist.sh ${DIST} ${WEB}/page

@@ -44,13 +44,17 @@ function startServers(origin, extra = []) {
     const p = spawn(path.join(NATIVE, "dialbee-servers"),
       ["--port", "0", "--allow-origin", origin, ...extra], { stdio: ["ignore", "pipe", "inherit"] });
     let out = "";
-    p.on("error", reject);
+    // Cleared once started: a pending timer would hold the test file open.
+    const late = setTimeout(() => reject(new Error("dialbee-servers did not start")), 20000);
+    p.on("error", (e) => { clearTimeout(late); reject(e); });
     p.stdout.on("data", (d) => {
       out += d;
       const m = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
-      if (m) resolve({ proc: p, port: Number(m[1]), url: `http://127.0.0.1:${m[1]}/` });
+      if (m) {
+        clearTimeout(late);
+        resolve({ proc: p, port: Number(m[1]), url: `http://127.0.0.1:${m[1]}/` });
+      }
     });
-    setTimeout(() => reject(new Error("dialbee-servers did not start")), 20000);
   });
 }
 

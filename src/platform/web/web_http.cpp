@@ -111,7 +111,8 @@ bool headed(FetchHttp::Transfer& t, emscripten_fetch_t* f) {
     if (t.headed) return true;
     t.headed = true;
     t.length = announced_length(f);
-    if (t.length > cap_for(t.answer.expect()) || !t.answer.head(f->status, -1)) return false;
+    // The rules see the code first, so a refusal for the length still tells it.
+    if (!t.answer.head(f->status, -1) || t.length > cap_for(t.answer.expect())) return false;
     if (t.answer.is_file() && t.length >= 0 && !t.progress_sent) {
         t.progress_sent = true;
         HttpEvent ev;

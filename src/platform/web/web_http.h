@@ -37,6 +37,9 @@ public:
     int get_file(const std::string& url, const std::string& dest) override;
     void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    // Requests not yet ended: running and waiting.
+    int in_flight() const { return static_cast<int>(transfers_.size()); }
+    int running() const { return queue_.running(); }
 
     struct Transfer;
 
