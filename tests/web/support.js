@@ -161,16 +161,31 @@ class Session {
   // answer is tapped.
   async throughGate(button) {
     await this.tap(10, 600);  // the drawer's edge
-    await this.frames(30);
-    let st = await this.state();
+    // Until the drawer has stopped, fully out (a slow machine takes more frames for it).
+    let last = null;
+    const st = await this.waitState((st) => {
+      const p = element(st, "obj_panel"), b = element(st, button);
+      const still = p && last !== null && p.x === last && p.x > 0 && b && b.x > 0;
+      last = p ? p.x : null;
+      return still;
+    }, "the drawer out");
     const b = element(st, button);
     await this.tap(b.x, b.y);
-    await this.frames(5);
-    st = await this.state();
-    const q = element(st, "obj_checker");
-    if (!q) throw new Error("the parents' question was not asked");
+    const q = element(await this.waitState((st) => element(st, "obj_checker"),
+      "the parents' question"), "obj_checker");
     const [l, t] = q.fields.but[q.fields.d.indexOf(q.fields.c)];
     await this.tap(l + q.fields.bw / 2, t + q.fields.bw / 2);
+  }
+
+  // Until a state line passes pred (checked every few frames); gives it.
+  async waitState(pred, what, timeout = 15000) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const st = await this.state();
+      if (pred(st)) return st;
+      if (Date.now() > until) throw new Error(`never: ${what} (screen ${st.screen}, frame ${st.f})`);
+      await this.frames(5);
+    }
   }
 
   // A finger taps at a layout position (one touch down, then up a frame later).
