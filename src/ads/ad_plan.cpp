@@ -203,7 +203,7 @@ void obj_ads_push::check_plan() {
                 sd(g(), "its ok going on");
                 load_picture("pfile" + std::to_string(i) + ".png");
                 url = again->contains("lnk") ? json_text((*again)["lnk"]) : "";
-                set_timer(0, 2);
+                set_timer(t_show_ad, 2);
             }
         }
     }

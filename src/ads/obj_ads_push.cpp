@@ -37,7 +37,7 @@ std::string obj_ads_push::aid(bool local) const {
 
 void obj_ads_push::on_create() {
     persistent = true;
-    depth = 100000;  // the house ad covers everything
+    depth = layer::house_ad;
     // The kids-store variant asks for no ads of any kind and shows none.
     const bool kids = g().settings.kids_store;
     app().ad = kids ? 0 : 1;
@@ -82,7 +82,7 @@ void obj_ads_push::on_resize(const View&) {
 void obj_ads_push::on_screen_enter() {
     if (banner_free(g())) {
         banner(0);
-        set_timer(1, 0.5 * R);
+        set_timer(t_banner, 0.5 * R);
     } else {
         banner(1);
     }
@@ -99,10 +99,10 @@ void obj_ads_push::on_screen_leave() {
 }
 
 void obj_ads_push::on_timer(int n) {
-    if (n == 1) {
+    if (n == t_banner) {
         sd(g(), "called kid_ad(1)");
         banner(1);
-    } else if (n == 2) {
+    } else if (n == t_run_rule) {
         // The run rule: on which starts the house ad comes up.
         std::string gr = read_file(g(), "gruns.dat");
         if (gr == "3" && file_exists(g(), "runs.dat")) write_file(g(), "runs.dat", "0");
@@ -110,9 +110,9 @@ void obj_ads_push::on_timer(int n) {
         write_file(g(), "runs.dat", s);
         if (read_count(g(), "gruns.dat") > 3 && (s == "2" || s == "5")) {
             sd(g(), "+++++++++ showing 1/4 gr = " + gr + " s=" + s);
-            action(1);
+            action(a_offer_ad);
         }
-    } else if (n == 0) {
+    } else if (n == t_show_ad) {
         // Show the picture in spr with the link in url.
         if (spr && app().ad && !g().settings.kids_store) {
             g().suspend_all_but(this);
@@ -132,7 +132,7 @@ void obj_ads_push::on_http(const HttpEvent& e) {
     if (e.handle == get_list) {
         if (e.status == 0 && begins(e.result, "{")) {
             write_file(g(), "ads.txt", e.result);
-            action(0);
+            action(a_ads_list);
         }
         get_list = -1;
     }
@@ -145,7 +145,7 @@ void obj_ads_push::on_http(const HttpEvent& e) {
                 sd(g(), "but adsver was not found");
             }
             sd(g(), "++++++++++++++++++++loaded ads_get");
-            set_timer(2, 3 * R);
+            set_timer(t_run_rule, 3 * R);
         } else if (e.status < 0) {
             ads_get = -1;
         }
@@ -180,7 +180,7 @@ void obj_ads_push::startup_answer(const HttpEvent& e) {
 }
 
 void obj_ads_push::action(int n) {
-    if (n == 0) {
+    if (n == a_ads_list) {
         // Take in the ads list stored in ads.txt.
         if (!file_exists(g(), "ads.txt")) {
             sd(g(), "ads.txt not found");
@@ -216,9 +216,9 @@ void obj_ads_push::action(int n) {
         }
         if (ads_get == -1) {
             sd(g(), "+++++++++++++++didnt load ads. ads_get=-1");
-            set_timer(2, 3 * R);
+            set_timer(t_run_rule, 3 * R);
         }
-    } else if (n == 1) {
+    } else if (n == a_offer_ad) {
         // Offer the stored house ad.
         if (st > 15 * R || g().settings.kids_store) return;
         if (app().ad == 0 && g().p.sys->kind() != PlatformKind::windows) return;
@@ -229,7 +229,7 @@ void obj_ads_push::action(int n) {
             sd(g(), "++++++++  Starting alarm to show ads +++++++++");
             load_picture("ad.png");
             url = doc->contains("lnk") ? json_text((*doc)["lnk"]) : "";
-            set_timer(0, 2);
+            set_timer(t_show_ad, 2);
         }
     }
 }
@@ -332,7 +332,7 @@ void obj_ads_push::on_push(const PushReport& r) {
         } else {
             sd(g(), "PUSH RECEIVED without sid");
         }
-        action(1);
+        action(a_offer_ad);
     }
 }
 

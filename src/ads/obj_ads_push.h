@@ -12,6 +12,8 @@ namespace db {
 class obj_ads_push : public Element {
 public:
     DB_KIND(obj_ads_push)
+    enum { t_show_ad = 0, t_banner = 1, t_run_rule = 2 };  // timers
+    enum { a_ads_list = 0, a_offer_ad = 1 };  // actions: take in ads.txt, offer the house ad
     std::string main_srv, srv_push, srv;
     int adget = -1, get_list = -1, ads_get = -1, get_plan = -1;
     json map;   // the ads list last decoded

@@ -94,6 +94,10 @@ int run(const Options& opt) {
         }
         return more && !(opt.quit_after > 0 && frames >= opt.quit_after);
     });
+    if (!p->failure.empty()) {
+        std::fprintf(stderr, "dialbee: %s\n", p->failure.c_str());
+        return 1;
+    }
     return 0;
 }
 

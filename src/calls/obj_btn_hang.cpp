@@ -25,12 +25,12 @@ void obj_btn_hang::on_create() {
     set_sprite("spr_hang");
     frame_speed = 0;
     alpha = -1;
-    depth = 10;
+    depth = layer::call_controls;
     if (g().room() == Room::room_call) {
         g().p.audio->play("snd_calling", 1, true);
-        set_timer(0, 5 * R);
+        set_timer(t_ring_back, 5 * R);
     } else {
-        set_timer(0, kAnswerDelay);
+        set_timer(t_ring_back, kAnswerDelay);
     }
 }
 
@@ -46,25 +46,25 @@ void obj_btn_hang::on_timer(int n) {
     Game& gm = g();
     Audio& au = *gm.p.audio;
     switch (n) {
-        case 0:
+        case t_ring_back:
             au.stop_name("snd_calling");
             snd(gm, "snd_receiver");
-            set_timer(1, kPickUp);
+            set_timer(t_pick_up, kPickUp);
             break;
-        case 1:
+        case t_pick_up:
             say(*this);
-            set_timer(10, au.length(voice_name(app().call_id)) * R + kVoiceGap);
+            set_timer(t_voice_again, au.length(voice_name(app().call_id)) * R + kVoiceGap);
             break;
-        case 10:
+        case t_voice_again:
             say(*this);
-            set_timer(2, au.length(voice_name(app().call_id)) * R + kToneGap);
+            set_timer(t_end_tone, au.length(voice_name(app().call_id)) * R + kToneGap);
             break;
-        case 2:
+        case t_end_tone:
             snd(gm, "snd_call_end");
-            set_timer(3, au.length("snd_call_end") * R + kEndGap);
+            set_timer(t_call_over, au.length("snd_call_end") * R + kEndGap);
             break;
-        case 3:
-        case 9:
+        case t_call_over:
+        case t_hung_up:
             gm.goto_room(Room::room_main);
             break;
         default:
@@ -79,7 +79,7 @@ void obj_btn_hang::on_press() {
 }
 
 void obj_btn_hang::on_release() {
-    if (down && press_by == down_by) action(0);
+    if (down && press_by == down_by) action(a_hang_up);
 }
 
 // A press that slid off the button and ended elsewhere is no longer waiting.
@@ -90,16 +90,16 @@ void obj_btn_hang::on_release_any() {
     }
 }
 
-void obj_btn_hang::on_back() { action(0); }
+void obj_btn_hang::on_back() { action(a_hang_up); }
 
 void obj_btn_hang::action(int n) {
-    if (n != 0) return;
+    if (n != a_hang_up) return;
     Game& gm = g();
     down = 0;
     down_by = -1;
     gm.p.audio->stop_all();
     audio_play_soun(gm, "snd_receiver", 1, false);
-    set_timer(9, R * gm.p.audio->length("snd_receiver"));
+    set_timer(t_hung_up, R * gm.p.audio->length("snd_receiver"));
 }
 
 void obj_btn_hang::on_screen_leave() { g().p.audio->stop_all(); }

@@ -9,6 +9,11 @@ namespace db {
 class obj_btn_hang : public obj_multitouchable {
 public:
     DB_KIND(obj_btn_hang)
+    // Timers: the call in its order (ring-back, pick-up click, voice, voice again, end tone),
+    // and the way back after a hang-up.
+    enum { t_ring_back = 0, t_pick_up = 1, t_voice_again = 10, t_end_tone = 2, t_call_over = 3,
+           t_hung_up = 9 };
+    enum { a_hang_up = 0 };  // action
     int down = 0;
     int down_by = -1;
     void on_create() override;

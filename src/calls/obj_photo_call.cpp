@@ -16,7 +16,7 @@ void obj_photo_call::on_create() {
 }
 
 void obj_photo_call::on_press() {
-    if (auto* pick = g().first<obj_pick>()) pick->action(1);
+    if (auto* pick = g().first<obj_pick>()) pick->action(obj_pick::a_answer);
 }
 
 }  // namespace db

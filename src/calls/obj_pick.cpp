@@ -24,11 +24,11 @@ void obj_pick::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_pick");
     frame_speed = 0;
-    depth = 10;
+    depth = layer::call_controls;
     dx = 0;
     shift = g().room_w() / 3.5;
     audio_play_soun(g(), "snd_incoming", 1, true);
-    set_timer(0, 15 * R);
+    set_timer(t_no_answer, 15 * R);
 }
 
 void obj_pick::on_destroy() { g().p.audio->stop_name("snd_incoming"); }
@@ -48,7 +48,7 @@ void obj_pick::on_update() {
         // A finger that leaves the band, or lifts unseen, ends the slide as a release would.
         if (down) {
             down = 0;
-            action(0);
+            action(a_slide_end);
             if (!alive) return;
         }
         down = 0;
@@ -68,43 +68,43 @@ void obj_pick::on_press() {
 void obj_pick::on_press_any() {
     const float px = g().mdx(gpress_by), py = g().mdy(gpress_by);
     const float ax = static_cast<float>(x - shift), rx = static_cast<float>(x + shift);
-    if (std::hypot(px - ax, py - y) < kIconReach) action(1);
+    if (std::hypot(px - ax, py - y) < kIconReach) action(a_answer);
     if (!alive) return;
-    if (std::hypot(px - rx, py - y) < kIconReach) action(2);
+    if (std::hypot(px - rx, py - y) < kIconReach) action(a_decline);
 }
 
 void obj_pick::on_release_any() {
     if (down) {
         down = 0;
-        action(0);
+        action(a_slide_end);
     }
 }
 
 void obj_pick::on_timer(int n) {
     Game& gm = g();
     switch (n) {
-        case 0:  // nobody answered
+        case t_no_answer:
             gm.p.audio->stop_all();
             audio_play_soun(gm, "snd_receiver", 1, false);
             if (gm.p.rec->exists(kRecording))
-                set_timer(1, kPickUpWait);
+                set_timer(t_message, kPickUpWait);
             else
                 gm.goto_room(Room::room_main);
             break;
-        case 1: {  // the child's own recording as the caller's message
+        case t_message: {  // the child's own recording as the caller's message
             gm.p.rec->start_play(kRecording);
             std::optional<double> d = gm.p.rec->duration(kRecording);
             if (d) {
                 CrashLog(gm, "Mark7");
-                set_timer(2, *d * R + 5);
+                set_timer(t_beep, *d * R + 5);
             } else {
-                set_timer(2, 2);
+                set_timer(t_beep, 2);
             }
             break;
         }
-        case 2:
+        case t_beep:
             snd(gm, "snd_beep");
-            action(1);
+            action(a_answer);
             break;
         default:
             break;
@@ -114,16 +114,16 @@ void obj_pick::on_timer(int n) {
 void obj_pick::action(int n) {
     Game& gm = g();
     const double W = gm.room_w();
-    if (n == 0) {
+    if (n == a_slide_end) {
         if (dx < -W / 4)
-            action(1);
+            action(a_answer);
         else if (dx > W / 4)
-            action(2);
-    } else if (n == 1) {
+            action(a_decline);
+    } else if (n == a_answer) {
         gm.destroy(this);
         gm.create<obj_btn_hang>(x, y);
         stop_recording(gm);
-    } else if (n == 2) {
+    } else if (n == a_decline) {
         stop_recording(gm);
         gm.p.audio->stop_all();
         snd(gm, "snd_receiver");

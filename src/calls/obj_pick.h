@@ -10,6 +10,8 @@ namespace db {
 class obj_pick : public obj_multitouchable {
 public:
     DB_KIND(obj_pick)
+    enum { t_no_answer = 0, t_message = 1, t_beep = 2 };  // timers
+    enum { a_slide_end = 0, a_answer = 1, a_decline = 2 };  // actions
     double dx = 0;     // knob offset from x
     double shift = 0;  // icons' distance from x
     int down = 0;

@@ -55,23 +55,23 @@ void obj_sms::on_update() {
             const std::string v = voice_name(app().call_id);
             sd(g(), "sound = " + v);
             audio_play_soun(g(), v, 1, false);
-            set_timer(1, kReadWait);
+            set_timer(t_read, kReadWait);
         }
     }
 }
 
 void obj_sms::on_press() {
     if (stage == 1)
-        set_timer(0, kOpenWait);
+        set_timer(t_open, kOpenWait);
     else if (stage == 5)
         g().goto_room(Room::room_main);
 }
 
 void obj_sms::on_timer(int n) {
-    if (n == 0) {
+    if (n == t_open) {
         stage = 3;
         pos = 0;
-    } else if (n == 1) {
+    } else if (n == t_read) {
         stage = 5;
     }
 }

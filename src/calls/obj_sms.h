@@ -10,6 +10,7 @@ namespace db {
 class obj_sms : public obj_multitouchable {
 public:
     DB_KIND(obj_sms)
+    enum { t_open = 0, t_read = 1 };  // timers
     int stage = 0;     // 0 arriving, 1 closed, 3 opening, 5 read
     double pos = -1;   // the letter's progress, -1 before opening
     double sc = 0.2;   // scale, the same both ways

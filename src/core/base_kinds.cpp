@@ -8,7 +8,7 @@ namespace db {
 
 // ---- touch dispatcher -------------------------------------------------------------------
 
-void obj_multy::on_create() { depth = -1000000; }
+void obj_multy::on_create() { depth = layer::dispatcher; }
 
 void obj_multy::on_begin_frame() {
     Game& gm = g();
@@ -106,7 +106,7 @@ void obj_btn_dummy::on_press() {
 void obj_btn_dummy::on_release() {
     if (down) {
         down = 0;
-        action(0);
+        action(a_tap);
     }
 }
 
@@ -131,11 +131,11 @@ void obj_btn_dummy::on_end_update() {
         down = 0;
         tim = 0;
         xscale = yscale = 1;
-        action(1);
+        action(a_hold);
     }
 }
 
-void obj_btn_dummy2::on_press() { action(0); }
+void obj_btn_dummy2::on_press() { action(a_press); }
 
 // ---- back button ---------------------------------------------------------------------------
 
@@ -145,7 +145,7 @@ void obj_back::on_create() {
     frame_speed = 0;
     x = drawn_w() / 2 + ko(g(), 10);
     y = g().room_h() - drawn_h() / 2 - ko(g(), 10);
-    depth = 1000;
+    depth = layer::back_button;
 }
 
 void obj_back::on_press() { g().goto_room(Room::room_main); }
@@ -170,18 +170,18 @@ void obj_bg::on_create() {
     frame_speed = 0;
     x = g().room_w() / 2;
     y = g().room_h() / 2;
-    depth = -100000;
+    depth = layer::background;
     frame = g().room_def().bg_frame;
-    action(0);
+    action(a_fit_view);
 }
 
 void obj_bg::on_screen_enter() {
     frame = g().room_def().bg_frame;
-    action(0);
+    action(a_fit_view);
 }
 
 void obj_bg::action(int n) {
-    if (n != 0) return;
+    if (n != a_fit_view) return;
     DisplayInfo d = g().p.sys->display();
     bool windows = g().p.sys->kind() == PlatformKind::windows;
     g().view = fit_view(g().room_w(), g().room_h(), windows ? d.window_w : d.w,
@@ -199,7 +199,7 @@ void obj_cover::on_create() {
     frame_speed = 0;
     x = 0;
     y = 0;
-    depth = 900;
+    depth = layer::covers;
 }
 
 void obj_cover2::on_create() {
@@ -207,7 +207,7 @@ void obj_cover2::on_create() {
     frame_speed = 0;
     x = 0;
     y = g().room_h();
-    depth = 900;
+    depth = layer::covers;
 }
 
 void obj_cover::draw() { draw_across_view(*this, frame_index()); }

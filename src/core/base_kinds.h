@@ -46,6 +46,7 @@ public:
 class obj_btn_dummy : public obj_multitouchable {
 public:
     DB_KIND(obj_btn_dummy)
+    enum { a_tap = 0, a_hold = 1 };  // actions
     int down = 0;
     int tim = 0;
     double timeout = 1;
@@ -68,6 +69,7 @@ private:
 class obj_btn_dummy2 : public obj_btn_dummy {
 public:
     DB_KIND(obj_btn_dummy2)
+    enum { a_press = 0 };  // action
     void on_press() override;
 };
 
@@ -84,6 +86,7 @@ public:
 class obj_bg : public Element {
 public:
     DB_KIND(obj_bg)
+    enum { a_fit_view = 0 };  // action
     void on_create() override;
     void on_screen_enter() override;
     void action(int n) override;

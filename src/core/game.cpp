@@ -157,7 +157,7 @@ void Game::stage_primary() {
 
 void Game::refit() {
     const View before = view;
-    if (auto* bg = find_any<obj_bg>()) bg->action(0);
+    if (auto* bg = find_any<obj_bg>()) bg->action(obj_bg::a_fit_view);
     for (Element* e : snapshot())
         if (e->alive) e->on_resize(before);
 }

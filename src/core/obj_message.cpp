@@ -16,11 +16,11 @@ constexpr Color kInk{59, 42, 31}, kPaper{255, 244, 220};
 
 void obj_message::on_create() {
     persistent = true;
-    depth = 200000;  // over everything, the house ad included
+    depth = layer::message;
 }
 
 void obj_message::on_timer(int n) {
-    if (n == 0) g().destroy(this);
+    if (n == t_shown) g().destroy(this);
 }
 
 void obj_message::show(Game& g, const std::string& text) {
@@ -33,7 +33,7 @@ void obj_message::show(Game& g, const std::string& text) {
         else
             m->lines.back() += c;
     }
-    m->set_timer(0, kShown);
+    m->set_timer(t_shown, kShown);
 }
 
 void obj_message::draw() {

@@ -13,9 +13,10 @@ namespace db {
 class obj_message : public Element {
 public:
     DB_KIND(obj_message)
+    enum { t_shown = 0 };  // timer: its time is up
     std::vector<std::string> lines;  // the text as shown, split at "#"
     void on_create() override;
-    void on_timer(int n) override;  // 0: its time is up
+    void on_timer(int n) override;
     void draw() override;
     DB_FIELDS(lines)
 

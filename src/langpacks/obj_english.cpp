@@ -29,7 +29,7 @@ void create_buttons(obj_btn_get_list& list, int loaded_only) {
 void obj_english::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_flags");
-    depth = 200;
+    depth = layer::lang_rows;
     kx = x / g().room_w();
     ky = y / g().room_h();
     ref_scale = 1;
@@ -40,11 +40,11 @@ void obj_english::on_create() {
 }
 
 void obj_english::action(int n) {
-    if (n == 0) set_timer(0, 2);
+    if (n == a_press) set_timer(t_choose, 2);
 }
 
 void obj_english::on_timer(int n) {
-    if (n != 0) return;
+    if (n != t_choose) return;
     Game& gm = g();
     auto* list = gm.first<obj_btn_get_list>();
     const std::vector<std::string> none;

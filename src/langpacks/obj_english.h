@@ -12,6 +12,7 @@ class obj_btn_get_list;
 class obj_english : public obj_btn_dummy2 {
 public:
     DB_KIND(obj_english)
+    enum { t_choose = 0 };  // timer: the choice is carried out
     std::string code;
     int ready = 0;
     float kx = 0, ky = 0, ref_scale = 1;

@@ -11,7 +11,7 @@ void obj_lang::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_lang_toggle");  // its box takes the presses; it draws no picture
     frame_speed = 0;
-    depth = 100;
+    depth = layer::lang_toggle;
 }
 
 void obj_lang::on_update() {

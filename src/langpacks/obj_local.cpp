@@ -11,7 +11,7 @@ void obj_local::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_local");
     frame_speed = 0;
-    depth = 200;
+    depth = layer::lang_rows;
     name = "";
 }
 

@@ -1,6 +1,7 @@
 #include "parents/obj_ch_lang.h"
 
 #include "core/game.h"
+#include "parents/obj_checker.h"
 #include "langpacks/get_lng_numb.h"
 
 namespace db {
@@ -18,7 +19,7 @@ void obj_ch_lang::on_screen_enter() {
 }
 
 void obj_ch_lang::action(int n) {
-    if (n == 0) g().goto_room(Room::room_lang);
+    if (n == obj_checker::a_passed) g().goto_room(Room::room_lang);
 }
 
 }  // namespace db

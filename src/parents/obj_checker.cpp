@@ -54,7 +54,7 @@ void obj_checker::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_checker");
     frame_speed = 0;
-    depth = 7000;  // over the rating dialog, whose links it guards in the kids-store variant
+    depth = layer::gate;
     // Random tapping passes one sum in four; the kids-store variant asks two in a row.
     left = g().settings.kids_store ? 2 : 1;
     new_question();
@@ -77,7 +77,7 @@ void obj_checker::on_press() {
         if (d[i] == c) {
             sd(g(), "parents check passed");
             analytics_event(g(), "Passed parents check");
-            if (Element* r = g().by_serial(ist)) r->action(0);
+            if (Element* r = g().by_serial(ist)) r->action(a_passed);
         }
         g().destroy(this);
         return;

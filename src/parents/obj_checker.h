@@ -11,6 +11,7 @@ namespace db {
 class obj_checker : public obj_multitouchable {
 public:
     DB_KIND(obj_checker)
+    enum { a_passed = 0 };  // the requester's action that a right answer fires
     int a = 0, b = 0;  // the addends, 0..20
     int c = 0;         // a + b
     std::vector<int> d;  // c and three wrong answers, shuffled; square i shows d[i]

@@ -10,7 +10,7 @@ namespace db {
 void obj_ex::on_create() {
     set_sprite("spr_exit");
     frame_speed = 0;
-    depth = 4000;
+    depth = layer::exit_prompt;
     x = g().room_w() / 2;
     y = g().room_h() / 2;
     exitable = 0;
@@ -19,19 +19,19 @@ void obj_ex::on_create() {
 void obj_ex::on_back() {
     if (!exitable) {
         exitable = 1;
-        set_timer(0, 3 * R);
+        set_timer(t_prompt, 3 * R);
         return;
     }
     if (check_rate(g()) == 0) g().p.sys->quit();
 }
 
 void obj_ex::on_timer(int n) {
-    if (n == 0) exitable = 0;
+    if (n == t_prompt) exitable = 0;
 }
 
 void obj_ex::draw() {
     if (!exitable) return;
-    const float s = 3.0f - static_cast<float>(timer_left(0)) / R;
+    const float s = 3.0f - static_cast<float>(timer_left(t_prompt)) / R;
     g().ds.alpha = std::min(s, 0.3f);
     draw_rect(g(), false);
     draw_me_big(*this);

@@ -14,7 +14,7 @@ void obj_panel::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_panel");
     frame_speed = 0;
-    depth = 500;
+    depth = layer::parents_drawer;
     x = g().view.left;
     y = (1.2f * g().room_h() - drawn_h()) / 2;
     down = 0;
@@ -33,7 +33,7 @@ void obj_panel::on_app_start() {
     // Shown open for a moment at start, so the child and the grown-up see it is there.
     x = g().view.left + 163;
     free = 0;
-    set_timer(0, 2 * R);
+    set_timer(t_free, 2 * R);
 }
 
 void obj_panel::on_press() {
@@ -63,7 +63,7 @@ void obj_panel::on_release() {
         if (std::fabs(g().mdx(0) - s_y) < 20) {
             goout = 1;
             free = 0;
-            set_timer(0, 45);
+            set_timer(t_free, 45);
         }
         s_y = -1000;
     }
@@ -81,12 +81,12 @@ void obj_panel::end_drag() {
     if (x > 0.75f * drawn_w() + L) {
         x = L + 163;
         free = 0;
-        set_timer(0, 30);
+        set_timer(t_free, 30);
     }
 }
 
 void obj_panel::on_timer(int n) {
-    if (n == 0) free = 1;
+    if (n == t_free) free = 1;
 }
 
 // It keeps its place by the view's left edge: shut stays shut, out stays as far out.

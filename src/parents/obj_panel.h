@@ -8,6 +8,7 @@ namespace db {
 class obj_panel : public obj_multitouchable {
 public:
     DB_KIND(obj_panel)
+    enum { t_free = 0 };  // timer: the drawer may move again
     int down = 0;      // a finger drags the drawer
     int down_by = 0;   // the finger of the last drag; kept after it ends
     int free = 1;      // 1: eases shut when out; 0: held

@@ -10,7 +10,7 @@ void obj_pk::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_pk");
     frame_speed = 0;
-    depth = 510;
+    depth = layer::parents_button;
 }
 
 void obj_pk::on_update() {
@@ -26,7 +26,7 @@ void obj_pk::on_press() {
 }
 
 void obj_pk::action(int n) {
-    if (n != 0) return;
+    if (n != obj_checker::a_passed) return;
     analytics_event(g(), "Entered_PC");
     g().goto_room(Room::room_pk);
 }

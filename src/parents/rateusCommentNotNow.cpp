@@ -9,7 +9,7 @@ void rateusCommentNotNow::on_create() {
     set_sprite("spr_btn_notnow");
     frame_speed = 0;
     frame = static_cast<float>(rateus_frame(g(), false));
-    depth = 6001;
+    depth = layer::rating_controls;
 }
 
 void rateusCommentNotNow::on_press() {

@@ -12,7 +12,7 @@ void rateusCommentWindow::on_create() {
     Game& gm = g();
     set_sprite("spr_comment_window");
     frame_speed = 0;
-    depth = 6000;
+    depth = layer::rating;
     x = gm.room_w() / 2;
     y = gm.room_h() / 2;
     frame = static_cast<float>(rateus_frame(gm, true));

@@ -8,7 +8,7 @@ namespace db {
 void rateusCross::on_create() {
     set_sprite("spr_cross");
     frame_speed = 0;
-    depth = 6001;
+    depth = layer::rating_controls;
 }
 
 // Leaves the counter as it is, so the dialog comes again on the third exit after.

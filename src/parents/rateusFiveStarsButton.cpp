@@ -3,6 +3,7 @@
 #include "ads/device_identity.h"
 #include "core/util.h"
 #include "parents/check_rate.h"
+#include "parents/obj_checker.h"
 
 namespace db {
 
@@ -10,15 +11,16 @@ void rateusFiveStarsButton::on_create() {
     set_sprite("spr_btn_5star");
     frame_speed = 0;
     frame = static_cast<float>(rateus_frame(g(), false));
-    depth = 6001;
+    depth = layer::rating_controls;
 }
 
 void rateusFiveStarsButton::on_press() {
-    if (rateus_pressable(g()) && rateus_link_now(g(), *this)) action(0);
+    if (rateus_pressable(g()) && rateus_link_now(g(), *this)) action(a_open);
 }
 
 void rateusFiveStarsButton::action(int n) {
-    if (n != 0) return;
+    static_assert(int{a_open} == int{obj_checker::a_passed});
+    if (n != a_open) return;
     analytics_event(g(), "Pressed_5star_rating");
     disable_rate(g());
     snd(g(), "snd_click");

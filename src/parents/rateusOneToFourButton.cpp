@@ -11,7 +11,7 @@ void rateusOneToFourButton::on_create() {
     set_sprite("spr_btn_1to4");
     frame_speed = 0;
     frame = static_cast<float>(rateus_frame(g(), false));
-    depth = 6001;
+    depth = layer::rating_controls;
 }
 
 void rateusOneToFourButton::on_press() {

@@ -28,13 +28,13 @@ void obj_bat::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_battery");
     frame_speed = 0;
-    set_timer(0, g().irandom(kMaxWait));
+    set_timer(t_flicker, g().irandom(kMaxWait));
     step = 0;
 }
 
 void obj_bat::on_timer(int n) {
-    if (n != 0 || step > 0) return;
-    set_timer(0, g().irandom(kMaxWait));
+    if (n != t_flicker || step > 0) return;
+    set_timer(t_flicker, g().irandom(kMaxWait));
     frame = g().irandom(2);
 }
 
@@ -47,7 +47,7 @@ void obj_bat::on_update() {
     if (step <= 0) return;
     --step;
     if (step == 0) {
-        set_timer(0, g().irandom(kMaxWait));
+        set_timer(t_flicker, g().irandom(kMaxWait));
         return;
     }
     for (const Beat& b : kBeats) {

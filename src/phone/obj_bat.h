@@ -8,6 +8,7 @@ namespace db {
 class obj_bat : public obj_multitouchable {
 public:
     DB_KIND(obj_bat)
+    enum { t_flicker = 0 };  // timer
     int step = 0;  // animation counter, 0 when idle
     void on_create() override;
     void on_timer(int n) override;

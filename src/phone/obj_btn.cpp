@@ -27,7 +27,7 @@ void obj_btn::on_update() {
 }
 
 void obj_btn::action(int n) {
-    if (n != 0) return;
+    if (n != a_press) return;
     obj_dialer* dialer = g().first<obj_dialer>();
     const std::string d = std::to_string(numb);
     if (!song_is_playing(g())) {

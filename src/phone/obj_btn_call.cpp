@@ -22,7 +22,7 @@ void obj_btn_call::on_update() {
 }
 
 void obj_btn_call::action(int n) {
-    if (n != 0) return;
+    if (n != a_press) return;
     auto* d = g().first<obj_dialer>();
     if (d && d->img > -1) {
         app().call_id = d->img;

@@ -15,7 +15,7 @@ void obj_btn_mode::on_create() {
 }
 
 void obj_btn_mode::action(int n) {
-    if (n != 0) return;
+    if (n != a_press) return;
     app().snd_mode = next_snd_mode(app().snd_mode);
     store_snd_mode(g(), app().snd_mode);
     st = 0;

@@ -17,18 +17,18 @@ void obj_btn_play::on_create() {
 }
 
 void obj_btn_play::action(int n) {
-    if (n != 0) return;
+    if (n != a_press) return;
     if (song_is_playing(g())) {
         audio_stop_song(g());
         return;
     }
     SoundHandle h = audio_play_song(g());
     g().p.audio->set_gain(h, kSongGain);
-    set_timer(0, kHintDelay);
+    set_timer(t_hint, kHintDelay);
 }
 
 void obj_btn_play::on_timer(int n) {
-    if (n != 0) return;
+    if (n != t_hint) return;
     AppState& a = app();
     if (a.phones.empty()) return;
     g().randomize();

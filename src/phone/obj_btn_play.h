@@ -9,6 +9,7 @@ namespace db {
 class obj_btn_play : public obj_btn_dummy2 {
 public:
     DB_KIND(obj_btn_play)
+    enum { t_hint = 0 };  // timer
     void on_create() override;
     void on_update() override;
     void on_timer(int n) override;

@@ -44,16 +44,16 @@ void obj_dialer::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_display");
     frame_speed = 0;
-    set_timer(1, kIdleFirst);
+    set_timer(t_idle, kIdleFirst);
     seen_ = g().frame_no();
     idle_calls = idle_calls_on(g()) ? 1 : 0;
 }
 
-void obj_dialer::on_press_any() { set_timer(1, kIdleAgain); }
+void obj_dialer::on_press_any() { set_timer(t_idle, kIdleAgain); }
 
 // While the gate, the rating dialog or a house ad holds the screen nobody calls in: the idle
 // count waits and runs in full again from when the screen is the child's once more.
-void obj_dialer::hold_idle_call() { set_timer(1, kIdleAgain); }
+void obj_dialer::hold_idle_call() { set_timer(t_idle, kIdleAgain); }
 
 void obj_dialer::on_update() {
     if (g().screen_held() || seen_ + 1 < g().frame_no()) hold_idle_call();
@@ -68,7 +68,7 @@ void obj_dialer::on_update() {
             img = -1;
             al = -1;  // cleared once: the fade is over
             if (song_is_playing(g()))
-                if (auto* play = g().first<obj_btn_play>()) play->set_timer(0, kHintAfterClear);
+                if (auto* play = g().first<obj_btn_play>()) play->set_timer(obj_btn_play::t_hint, kHintAfterClear);
         }
     }
     if (str != pre_str) {
@@ -76,16 +76,16 @@ void obj_dialer::on_update() {
         pre_str = str;
         al = -1;
         img = phone_lookup(app().phones, str);
-        set_timer(0, img >= 0 ? kMatchPause : kNoMatchPause);
+        set_timer(t_pause, img >= 0 ? kMatchPause : kNoMatchPause);
     }
 }
 
 void obj_dialer::on_timer(int n) {
-    if (n == 0) {
+    if (n == t_pause) {
         // During a song a short text stays until the child types on.
         if (song_is_playing(g()) && str.size() < 3) return;
         al = 1;
-    } else if (n == 1) {
+    } else if (n == t_idle) {
         if (!idle_calls) return;  // the parents switched them off
         if (g().screen_held()) {
             hold_idle_call();

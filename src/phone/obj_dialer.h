@@ -11,6 +11,7 @@ namespace db {
 class obj_dialer : public obj_multitouchable {
 public:
     DB_KIND(obj_dialer)
+    enum { t_pause = 0, t_idle = 1 };  // timers: the display's pause, an idle call
     std::string str, pre_str;
     double al = -1;  // fade: below 0 when none runs
     int img = -1;    // matched character, -1 for none

@@ -17,12 +17,12 @@ bool status_bar_hidden(Game& g) { return !g.room_def().bars; }
 void obj_signal::on_create() {
     set_sprite("spr_signal");
     frame_speed = 0;
-    set_timer(0, g().irandom(kMaxWait));
+    set_timer(t_flicker, g().irandom(kMaxWait));
 }
 
 void obj_signal::on_timer(int n) {
-    if (n != 0) return;
-    set_timer(0, g().irandom(kMaxWait));
+    if (n != t_flicker) return;
+    set_timer(t_flicker, g().irandom(kMaxWait));
     frame = g().irandom(sprite ? sprite->frames - 1 : 0);
 }
 

@@ -10,6 +10,7 @@ namespace db {
 class obj_signal : public Element {
 public:
     DB_KIND(obj_signal)
+    enum { t_flicker = 0 };  // timer
     void on_create() override;
     void on_timer(int n) override;
     void draw() override;

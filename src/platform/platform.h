@@ -270,6 +270,9 @@ public:
     // until step gives false. The pacing is the backend's: a desktop loop, a browser's
     // animation frames.
     virtual void run(const FrameStep& step) = 0;
+    // Why run() stopped before the app ended (the window could not be drawn into); "" when
+    // it did not.
+    std::string failure;
 
 protected:
     Platform() = default;

@@ -20,7 +20,7 @@ void obj_bar::draw() {
     const float filled = 473.0f * st / (10 * R);
     gfx.draw_sprite_part(*sprite, 1, 45, 0, filled, h, x - 218, y - h / 2, 1, 1, c_white, 1);
     if (st >= 10 * R)
-        if (auto* stop = g().first<obj_stop>()) stop->action(0);
+        if (auto* stop = g().first<obj_stop>()) stop->action(obj_stop::a_stop);
 }
 
 }  // namespace db

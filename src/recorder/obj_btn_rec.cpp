@@ -28,10 +28,10 @@ void obj_btn_rec::on_update() {
 void obj_btn_rec::action(int n) {
     xscale = yscale = 1;
     Recorder& rec = *g().p.rec;
-    if (n == 1) {
+    if (n == a_hold) {
         analytics_event(g(), "Long_pressed_recording");
         g().goto_room(Room::room_rec);
-    } else if (n == 0) {
+    } else if (n == a_tap) {
         // Decided by what the key shows, not by asking the service.
         if (frame_index() == 0) {
             analytics_event(g(), "Pressed_first_time_recording");

@@ -14,15 +14,15 @@ void obj_stop::on_create() {
 void obj_stop::on_release() {
     if (down) {
         down = 0;
-        action(0);
+        action(a_stop);
     }
 }
 
 // The back key stops and keeps the recording, as the stop key does.
-void obj_stop::on_back() { action(0); }
+void obj_stop::on_back() { action(a_stop); }
 
 void obj_stop::action(int n) {
-    if (n != 0 || stopped) return;
+    if (n != a_stop || stopped) return;
     stopped = true;
     sd(g(), "going to stop rec from obj_stop");
     g().p.rec->stop_rec();

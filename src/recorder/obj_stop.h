@@ -8,6 +8,7 @@ namespace db {
 class obj_stop : public obj_multitouchable {
 public:
     DB_KIND(obj_stop)
+    enum { a_stop = 0 };  // action
     int down = 0;
     bool stopped = false;  // the stop runs once, however many ways ask for it in a frame
     void on_create() override;

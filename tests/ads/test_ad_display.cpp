@@ -23,14 +23,14 @@ struct Display : ::testing::Test {
         a->frames(5);
     }
     void show() {
-        ads(*a)->action(1);
+        ads(*a)->action(obj_ads_push::a_offer_ad);
         a->frames(3 + R);  // armed for 2 frames, then the one-second slide-in
     }
 };
 }  // namespace
 
 TEST_F(Display, SlidesInThenAPressOpensTheLinkAndResumesEverything) {
-    ads(*a)->action(1);
+    ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
     auto* c = ads(*a);
     EXPECT_EQ(c->go, 1);
@@ -122,7 +122,7 @@ TEST_F(Display, TheClosingPressStaysWithTheAd) {
 // the screen: the change is carried out and the ad gives way, so the new screen is live
 // and nothing is left suspended.
 TEST_F(Display, GivesWayToAScreenAskedForAsItCameUp) {
-    ads(*a)->action(1);
+    ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(1);
     a->down(0, 288, 905);  // the call key, with no number: the contacts list
     a->frames(1);
@@ -140,7 +140,7 @@ TEST_F(Display, GivesWayToAScreenAskedForAsItCameUp) {
 TEST_F(Display, OnlyWithinFifteenSecondsOfTheStartOrOfAPause) {
     a->frames(15 * R);
     size_t m = a->mark();
-    ads(*a)->action(1);
+    ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
     EXPECT_EQ(ads(*a)->go, 0);
     EXPECT_TRUE(a->events_since(m, "banner").empty());  // the banner is left as it was
@@ -152,12 +152,12 @@ TEST_F(Display, OnlyWithinFifteenSecondsOfTheStartOrOfAPause) {
 
 TEST_F(Display, NothingWithoutNetworkOrStoredFiles) {
     a->w->sys->set_network(false);
-    ads(*a)->action(1);
+    ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
     EXPECT_EQ(ads(*a)->go, 0);
     a->w->sys->set_network(true);
     std::filesystem::remove(s.dir.file("ads.txt"));
-    ads(*a)->action(1);
+    ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
     EXPECT_EQ(ads(*a)->go, 0);
 }
@@ -250,7 +250,7 @@ TEST(Push, ScriptedRemoteMessageThroughTheRunner) {
 // corner (0.65..0.8 W, 0.2..0.3 H) once the picture is in place.
 TEST_F(Display, TheCloseCornerShowsACloseMark) {
     const float W = 576, H = 1024;
-    ads(*a)->action(1);
+    ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3 + R / 2);
     for (int settled = 0; settled < 2; ++settled) {
         const SimGraphics::Call *pic = nullptr, *mark = nullptr;

@@ -61,7 +61,7 @@ struct World {
     obj_ads_push* ad() { return g().find_any<obj_ads_push>(); }
     // The house ad comes up (as a push message within its time would bring it).
     void ad_up() {
-        ad()->action(1);
+        ad()->action(obj_ads_push::a_offer_ad);
         a->frames(3);
         ASSERT_EQ(ad()->go, 1);
     }

@@ -260,7 +260,7 @@ TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
     start_loading(w, "de");
     ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
     auto* ad = w.g().find_any<obj_ads_push>();
-    ad->action(1);
+    ad->action(obj_ads_push::a_offer_ad);
     w.a.frames(3);
     ASSERT_EQ(ad->go, 1);
     ASSERT_TRUE(w.until([&] { return w.answered("num_ogg_loc/de/").size() >= 10; }));

@@ -45,7 +45,7 @@ struct Overlay : ::testing::Test {
         a->frames(5);
     }
     void show_ad() {
-        dbt::ads(*a)->action(1);
+        dbt::ads(*a)->action(obj_ads_push::a_offer_ad);
         a->frames(3 + R);  // armed for 2 frames, then the one-second slide-in
         ASSERT_EQ(dbt::ads(*a)->go, 1);
     }
@@ -98,7 +98,7 @@ TEST(Undisturbed, NoIdleCallUnderTheRatingDialog) {
 // A house ad shown as the idle count was nearly over: once it is closed the child gets the
 // full count again, not the few frames that were left.
 TEST_F(Overlay, ClosingAHouseAdStartsTheIdleCountAfresh) {
-    a->first<obj_dialer>()->set_timer(1, 2 * R);
+    a->first<obj_dialer>()->set_timer(obj_dialer::t_idle, 2 * R);
     show_ad();
     a->frames(5 * R);
     close_ad();

@@ -125,7 +125,7 @@ TEST_F(Dialer, ADigitDuringTheFadeStopsItAndIsLookedUpAgain) {
     EXPECT_EQ(dialer().al, -1);
     EXPECT_EQ(dialer().img, 0);
     EXPECT_GT(face_alpha(*a), 0.99f) << "shown fully again";
-    EXPECT_EQ(dialer().timer_left(0), 5 * R);
+    EXPECT_EQ(dialer().timer_left(obj_dialer::t_pause), 5 * R);
 }
 
 // The fade's twenty frames, the clearing one included: a digit typed in any of them stops
@@ -136,7 +136,7 @@ TEST_F(Dialer, ADigitTypedInAnyFrameOfTheFadeStays) {
         boot();
         wait_drawer_shut();
         type("12");
-        while (dialer().timer_left(0) != 1) a->frames(1);  // the fade starts in the next frame
+        while (dialer().timer_left(obj_dialer::t_pause) != 1) a->frames(1);  // the fade starts in the next frame
         a->frames(j - 1);
         ASSERT_EQ(dialer().str, "12");
         press(*key(3));
@@ -210,7 +210,7 @@ TEST_F(Dialer, DuringASongAShortTextIsHeldUntilTheNextDigit) {
     a->frames(5 * R / 2);
     EXPECT_EQ(dialer().str, "12");
     EXPECT_LT(dialer().al, 0);
-    EXPECT_EQ(dialer().timer_left(0), -1) << "no new pause starts by itself";
+    EXPECT_EQ(dialer().timer_left(obj_dialer::t_pause), -1) << "no new pause starts by itself";
     // Only the hinted digit types during a song.
     ASSERT_EQ(a->app().cnt, 1);
     const int d = a->app().numb[0] - '0';
@@ -227,7 +227,7 @@ TEST_F(Dialer, DuringASongAShortTextIsHeldUntilTheNextDigit) {
     EXPECT_EQ(waited + 1, dialer().img >= 0 ? 5 * R : 5 * R / 2) << "fades normally";
     a->frames(19);
     ASSERT_EQ(dialer().str, "");
-    EXPECT_EQ(a->first<obj_btn_play>()->timer_left(0), 20) << "a new hint 20 frames after";
+    EXPECT_EQ(a->first<obj_btn_play>()->timer_left(obj_btn_play::t_hint), 20) << "a new hint 20 frames after";
     a->app().cnt = 4;
     a->frames(20);
     EXPECT_EQ(a->app().cnt, 1);

@@ -44,7 +44,7 @@ TEST_F(StatusBar, BatteryAnimationShowsItsFramesAndSoundsAtTheirSteps) {
     boot();
     obj_bat& b = *a->first<obj_bat>();
     // Whenever the idle timer runs out during the animation, nothing changes.
-    b.set_timer(0, 40);
+    b.set_timer(obj_bat::t_flicker, 40);
     auto seen = watch_battery(152);
     int frame = 0;
     for (int k = 0; k < 152; ++k) {
@@ -55,7 +55,7 @@ TEST_F(StatusBar, BatteryAnimationShowsItsFramesAndSoundsAtTheirSteps) {
         EXPECT_EQ(seen[k].sounds, want) << "frame " << k << " after the press";
     }
     EXPECT_EQ(b.step, 0);
-    EXPECT_TRUE(b.timer_running(0)) << "the idle flicker resumes at step 0";
+    EXPECT_TRUE(b.timer_running(obj_bat::t_flicker)) << "the idle flicker resumes at step 0";
     auto played = a->events("sound");
     for (auto& e : played)
         if (e.value("name", "") == "snd_bat1") { EXPECT_EQ(e["prio"], 1); }
@@ -64,7 +64,7 @@ TEST_F(StatusBar, BatteryAnimationShowsItsFramesAndSoundsAtTheirSteps) {
 TEST_F(StatusBar, ASecondPressRestartsTheAnimation) {
     boot();
     obj_bat& b = *a->first<obj_bat>();
-    b.set_timer(0, 10);  // runs out during the first animation and stays off
+    b.set_timer(obj_bat::t_flicker, 10);  // runs out during the first animation and stays off
     press(b);
     release();
     a->frames(48);
@@ -77,9 +77,9 @@ TEST_F(StatusBar, ASecondPressRestartsTheAnimation) {
     EXPECT_EQ(sounds_since(m), std::vector<std::string>{"snd_bat1"});
     a->frames(148);
     EXPECT_EQ(b.step, 1);
-    EXPECT_FALSE(b.timer_running(0));
+    EXPECT_FALSE(b.timer_running(obj_bat::t_flicker));
     a->frames(1);
-    EXPECT_TRUE(b.timer_running(0));
+    EXPECT_TRUE(b.timer_running(obj_bat::t_flicker));
 }
 
 TEST_F(StatusBar, ClockTextIsTheLocalTimeWithTwoDigitsEach) {

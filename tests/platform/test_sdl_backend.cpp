@@ -131,6 +131,120 @@ TEST(SdlGraphics, OffscreenFrameHasEveryDrawWhereItBelongs) {
     EXPECT_NEAR(g->text_height("A\nB"), 2 * g->text_height("A"), g->text_height("A") * 0.3f);
 }
 
+namespace {
+
+// A folder of square sprites spr_c0, spr_c1, ... of one colour each, 40 x 40, centred.
+const std::vector<Rgb> kSquares = {{255, 0, 0},   {0, 255, 0},   {0, 0, 255},   {255, 255, 0},
+                                   {0, 255, 255}, {255, 0, 255}, {128, 0, 0},   {0, 128, 0},
+                                   {0, 0, 128},   {128, 128, 0}, {0, 128, 128}, {128, 0, 128}};
+
+void write_squares(const TempDir& dir) {
+    std::string manifest = "{";
+    for (size_t i = 0; i < kSquares.size(); ++i) {
+        const Rgb& c = kSquares[i];
+        char fill[8];
+        std::snprintf(fill, sizeof fill, "#%02x%02x%02x", c.r, c.g, c.b);
+        manifest += (i ? ", " : "") + std::string("\"spr_c") + std::to_string(i) +
+                    R"(": {"w": 40, "h": 40, "xo": 20, "yo": 20, "frames": 1})";
+        write_file(dir.str("sprites/spr_c" + std::to_string(i) + "/0.svg"),
+                   std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 40">)") +
+                       R"(<rect x="0" y="0" width="40" height="40" fill=")" + fill + R"("/></svg>)");
+    }
+    write_file(dir.str("sprites.json"), manifest + "}");
+}
+
+}  // namespace
+
+// Every new picture of a frame is made at the frame's end, several at once: each lands where
+// it was drawn, later draws over earlier ones whatever kind they are, and the next frame,
+// its pictures made already, looks the same.
+TEST(SdlGraphics, NewPicturesOfAFrameAreMadeTogetherAndDrawnInOrder) {
+    TempDir dir;
+    write_squares(dir);
+    Assets assets(dir.str());
+    SpriteSet sprites;
+    ASSERT_TRUE(sprites.load(*assets.read("sprites.json"))) << sprites.error();
+    auto g = SdlGraphics::offscreen(&sprites, assets);
+    ASSERT_TRUE(g->ok()) << g->error();
+    auto sq = [&](size_t i) -> const SpriteDef& { return sprites.get("spr_c" + std::to_string(i)); };
+    auto draw = [&] {
+        g->begin_frame(View{0, 0, 576, 1024});
+        for (size_t i = 0; i < kSquares.size(); ++i)
+            g->draw_sprite(sq(i), 0, 50 + 80.0f * (i % 6), 100 + 100.0f * (i / 6), 1, 1, 0, c_white, 1);
+        g->draw_rect(290, 80, 330, 120, Color{255, 255, 255}, 1);       // over square 3's right half
+        g->draw_sprite(sq(0), 0, 120, 100, 1, 1, 0, c_white, 1);        // square 0 again over 1's left
+        g->draw_sprite(sq(2), 0, 50, 400, 2, 2, 0, c_white, 1);         // twice the size, made anew
+        g->end_frame();
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        draw();
+        std::string shot = dir.str("shot" + std::to_string(frame) + ".png");
+        ASSERT_TRUE(g->screenshot(shot));
+        Png png(shot);
+        ASSERT_NE(png.s, nullptr);
+        for (size_t i = 0; i < kSquares.size(); ++i) {
+            int cx = 50 + 80 * static_cast<int>(i % 6), cy = 100 + 100 * static_cast<int>(i / 6);
+            Rgb want = i == 1 ? kSquares[0] : kSquares[i];  // square 1's centre lies under 0's copy
+            EXPECT_TRUE(near(png.at(cx - 10, cy), want)) << "square " << i << " frame " << frame;
+        }
+        EXPECT_TRUE(near(png.at(145, 100), kSquares[1])) << "square 1's right, not covered";
+        EXPECT_TRUE(near(png.at(305, 100), Rgb{255, 255, 255})) << "the rect drawn after square 3";
+        EXPECT_TRUE(near(png.at(275, 100), kSquares[3])) << "square 3's left, not covered";
+        EXPECT_TRUE(near(png.at(50 + 35, 400 + 35), kSquares[2])) << "the doubled square's corner";
+        EXPECT_TRUE(near(png.at(50 + 45, 400), Rgb{0, 0, 0})) << "nothing past the doubled square";
+    }
+}
+
+// A window gets its renderer with the first frame, or earlier when a picture file is loaded
+// before it; the pictures of that frame are made while the renderer is, and the slow ones
+// kept in the raster cache for the next start.
+TEST(SdlGraphics, WindowMakesItsRendererWithTheFirstFrame) {
+    TempDir dir;
+    write_file(dir.str("sprites.json"), R"({"spr_sky": {"w": 500, "h": 800, "xo": 0, "yo": 0, "frames": 1}})");
+    write_file(dir.str("sprites/spr_sky/0.svg"),
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="500" height="800" viewBox="0 0 500 800">)"
+               R"(<defs><linearGradient id="a" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#102030"/>)"
+               R"(<stop offset="1" stop-color="#a0b0c0"/></linearGradient></defs>)"
+               R"svg(<rect x="0" y="0" width="500" height="800" fill="url(#a)"/></svg>)svg");
+    fs::create_directories(dir.str("fonts"));
+    fs::copy_file(kFont, dir.str("fonts/DejaVuSans-Bold.ttf"));
+    Assets assets(dir.str());
+    SpriteSet sprites;
+    ASSERT_TRUE(sprites.load(*assets.read("sprites.json"))) << sprites.error();
+    SdlGraphics::Options o;
+    o.w = 288;
+    o.h = 512;
+    o.raster_cache = dir.str("cache");
+    // The software renderer: a GL driver leaves its strings behind when unloaded, which the
+    // leak checker reports, and what is tested here is the same with any renderer.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    for (bool image_first : {false, true}) {
+        fs::remove_all(dir.str("cache"));
+        SdlGraphics g(&sprites, assets, o);
+        ASSERT_TRUE(g.ok()) << g.error();
+        if (image_first) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+            ASSERT_EQ(IMG_SavePNG(s, dir.str("ad.png").c_str()), 0);
+            SDL_FreeSurface(s);
+            EXPECT_GT(g.load_image(dir.str("ad.png")), 0);
+        }
+        for (int frame = 0; frame < 3; ++frame) {
+            g.begin_frame(View{0, 0, 576, 1024});
+            g.draw_sprite(sprites.get("spr_sky"), 0, 0, 0, 1, 1, 0, c_white, 1);
+            g.draw_text("12:34", 100, 100, HAlign::left, VAlign::top, 1, 1, 0, c_white, 1);
+            g.end_frame();
+            ASSERT_TRUE(g.ok()) << g.error();
+        }
+        int kept = 0;
+        for (auto& e : fs::recursive_directory_iterator(dir.str("cache")))
+            kept += e.is_regular_file() && e.path().extension() == ".raw";
+        EXPECT_EQ(kept, 1) << (image_first ? "with a picture file first" : "first frame");
+    }
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, nullptr);
+}
+
 TEST(SdlGraphics, PortFitsWindowWithBarsAndMapsPixelsToLayout) {
     struct Case {
         int out_w, out_h;

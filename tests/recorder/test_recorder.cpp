@@ -130,7 +130,7 @@ TEST(RecorderRestart, ARecordingNeverSurvivesARestart) {
         a.boot();
         a.g().goto_room(Room::room_rec);
         a.frames(40);
-        a.first<obj_stop>()->action(0);
+        a.first<obj_stop>()->action(obj_stop::a_stop);
         a.frames(2);
         EXPECT_TRUE(a.g().p.rec->exists("1.dat"));
     }
@@ -152,8 +152,8 @@ TEST_F(RecordKey, StopAskedTwiceInAFrameRunsOnce) {
     a.frames(R);
     size_t m = a.mark();
     auto* stop = a.first<obj_stop>();
-    stop->action(0);
-    stop->action(0);
+    stop->action(obj_stop::a_stop);
+    stop->action(obj_stop::a_stop);
     a.frames(1);
     EXPECT_EQ(rec_ops(m), (V{"stop_rec", "start_play"}));
     EXPECT_EQ(a.room(), Room::room_main);

@@ -5,6 +5,7 @@
 // pictures of the current port scale are kept: a new scale removes the others.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -25,7 +26,8 @@ public:
     // The pixels cached for a rasterization asked at w × h (RGBA32, owned by the caller; the
     // rasterizer may have made them a little another size), or nullptr.
     SDL_Surface* load(const std::string& sprite, int frame, uint64_t svg_hash, int w, int h);
-    // Kept whole or not at all: written under a temporary name, then renamed.
+    // Kept whole or not at all: written under a temporary name, then renamed. Loads and
+    // stores may run on several threads at once; set_scale may not.
     void store(const std::string& sprite, int frame, uint64_t svg_hash, int w, int h,
                SDL_Surface* s);
 
@@ -33,7 +35,7 @@ private:
     std::string file(const std::string& sprite, int frame, int w, int h) const;
     std::string dir_;
     std::string scale_ = "any";
-    bool made_ = false;
+    std::atomic<bool> made_{false};  // stores may come from several workers at once
 };
 
 }  // namespace db

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include <SDL_image.h>
-
 #include "platform/image_header.h"
 #include "platform/sdl/sdl_banner.h"
+#include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/sdl/work_batch.h"
 
 namespace db {
 
@@ -20,6 +20,7 @@ constexpr double kCacheMs = 0.2;   // rasterizations slower than this are kept o
 constexpr int kMaxTex = 4096;          // no picture is rasterized larger than this
 constexpr long long kSpriteKeep = 1800;  // frames an unused sprite texture is kept
 constexpr long long kTextKeep = 120;     // frames an unused text texture is kept
+constexpr Uint32 kTexFormat = SDL_PIXELFORMAT_RGBA32;  // what SVGs rasterize to and the cache keeps
 
 Uint8 to_byte(float a) { return static_cast<Uint8>(std::clamp(a, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -73,23 +74,23 @@ void output_to_layout(const PortFit& f, const View& v, float px, float py, float
 SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const Options& opt)
     : sprites_(sprites), assets_(assets), offscreen_(opt.offscreen),
       raster_cache_(opt.raster_cache) {
-    font_data_ = assets_.read(kFontAsset).value_or("");
-    if (TTF_Init() == 0)
-        ttf_ = true;
-    else
-        error_ = std::string("TTF_Init: ") + TTF_GetError();
-
     if (offscreen_) {
         // No window at all: a software renderer on a small surface. The frame lives in the
         // render targets, which is what screenshots read.
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
         if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (!renderer_) error_ = std::string("software renderer: ") + SDL_GetError();
+        if (!renderer_) {
+            error_ = std::string("software renderer: ") + SDL_GetError();
+            failed_ = true;
+            return;
+        }
+        make_renderer();
         return;
     }
 
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error_ = std::string("SDL video: ") + SDL_GetError();
+        failed_ = true;
         return;
     }
     video_ = true;
@@ -100,15 +101,38 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
                                SDL_WINDOWPOS_CENTERED, opt.w, opt.h, flags);
     if (!window_) {
         error_ = std::string("window: ") + SDL_GetError();
-        return;
+        failed_ = true;
     }
-    renderer_ = SDL_CreateRenderer(
-        window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                         SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1,
-                                       SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) error_ = std::string("renderer: ") + SDL_GetError();
+    // The renderer comes at the end of the first frame (make_pending), or when a picture
+    // file is loaded before it.
+}
+
+// The window's renderer (the offscreen one exists already), and the white texture that
+// rectangles are drawn with.
+bool SdlGraphics::make_renderer() {
+    if (failed_) return false;
+    if (!renderer_) {
+        renderer_ = SDL_CreateRenderer(
+            window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                             SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_)
+            renderer_ = SDL_CreateRenderer(window_, -1,
+                                           SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        if (!renderer_) {
+            error_ = std::string("renderer: ") + SDL_GetError();
+            failed_ = true;
+            return false;
+        }
+    }
+    // Filled rectangles are this texture stretched and tinted: a GPU driver then compiles one
+    // program for the whole picture instead of a second one for plain colour.
+    white_ = SDL_CreateTexture(renderer_, kTexFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (white_) {
+        const Uint32 px = 0xffffffff;
+        SDL_UpdateTexture(white_, nullptr, &px, 4);
+        SDL_SetTextureBlendMode(white_, SDL_BLENDMODE_BLEND);
+    }
+    return true;
 }
 
 std::unique_ptr<SdlGraphics> SdlGraphics::offscreen(const SpriteSet* sprites,
@@ -119,6 +143,8 @@ std::unique_ptr<SdlGraphics> SdlGraphics::offscreen(const SpriteSet* sprites,
 }
 
 SdlGraphics::~SdlGraphics() {
+    for (auto& j : sprite_jobs_) SDL_FreeSurface(j.surf);
+    for (auto& j : text_jobs_) SDL_FreeSurface(j.surf);
     for (auto& [k, t] : sprite_cache_)
         if (t.t) SDL_DestroyTexture(t.t);
     for (auto& [k, t] : text_cache_)
@@ -127,20 +153,30 @@ SdlGraphics::~SdlGraphics() {
         if (t.t) SDL_DestroyTexture(t.t);
     for (auto* t : target_)
         if (t) SDL_DestroyTexture(t);
+    if (white_) SDL_DestroyTexture(white_);
     for (auto& [k, f] : fonts_)
-        if (f) TTF_CloseFont(f);
+        if (f) ttf_lib()->close_font(f);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (surface_) SDL_FreeSurface(surface_);
-    if (ttf_) TTF_Quit();
+    if (ttf_) ttf_lib()->quit();
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // ---- frames ----------------------------------------------------------------------------
 
+// The pixels drawn into: the renderer's output, or before there is one the window's.
+void SdlGraphics::output_size(int& w, int& h) const {
+    w = h = 1;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+    else if (window_)
+        SDL_GetWindowSizeInPixels(window_, &w, &h);
+}
+
 void SdlGraphics::ensure_targets() {
     int ow = 1, oh = 1;
-    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     fit_ = fit_port(ow, oh, view_.w, view_.h, offscreen_ ? 1.0f : 0.0f);
     if (!offscreen_) {
         // A window is drawn into directly, the port being a viewport on it.
@@ -164,37 +200,44 @@ void SdlGraphics::ensure_targets() {
 }
 
 void SdlGraphics::begin_frame(const View& view) {
-    if (!renderer_) return;
+    if (failed_) return;
     view_ = view;
     ensure_targets();
+    draws_.clear();
+    overlays_.clear();
+    in_frame_ = true;
+}
+
+void SdlGraphics::end_frame() {
+    if (failed_ || !in_frame_) return;
+    in_frame_ = false;
+    if (!offscreen_) {
+        int ow = 1, oh = 1;
+        output_size(ow, oh);
+        draw_overlays(ow, oh);
+    }
+    make_pending();
+    if (!renderer_) return;  // failed: said once in make_renderer
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (!offscreen_) {
         SDL_RenderSetViewport(renderer_, nullptr);
         SDL_RenderClear(renderer_);
         SDL_Rect port{fit_.dst_x, fit_.dst_y, fit_.tex_w, fit_.tex_h};
         SDL_RenderSetViewport(renderer_, &port);
-        in_frame_ = true;
-        return;
-    }
-    cur_ = finished_ == 0 ? 1 : 0;
-    SDL_SetRenderTarget(renderer_, target_[cur_]);
-    SDL_RenderClear(renderer_);
-    in_frame_ = true;
-}
-
-void SdlGraphics::end_frame() {
-    if (!renderer_ || !in_frame_) return;
-    in_frame_ = false;
-    if (!offscreen_) {
-        int ow = 1, oh = 1;
-        SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+        replay(draws_);
         SDL_RenderSetViewport(renderer_, nullptr);
-        draw_overlays(ow, oh);
+        replay(overlays_);
         SDL_RenderPresent(renderer_);
     } else {
+        cur_ = finished_ == 0 ? 1 : 0;
+        SDL_SetRenderTarget(renderer_, target_[cur_]);
+        SDL_RenderClear(renderer_);
+        replay(draws_);
         SDL_SetRenderTarget(renderer_, nullptr);
         finished_ = cur_;
     }
+    draws_.clear();
+    overlays_.clear();
     if (++frame_ % 300 == 0) evict();
 }
 
@@ -220,19 +263,20 @@ bool SdlGraphics::screenshot(const std::string& png_path) {
     if (!s) return false;
     SDL_SetRenderTarget(renderer_, target_[finished_]);
     int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, s->pixels, s->pitch);
-    SDL_SetRenderTarget(renderer_, in_frame_ ? target_[cur_] : nullptr);
-    bool ok = rc == 0 && IMG_SavePNG(s, png_path.c_str()) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    const ImageLib* img = image_lib();
+    bool ok = rc == 0 && img && img->save_png(s, png_path.c_str()) == 0;
     SDL_FreeSurface(s);
     return ok;
 }
 
-// ---- pictures --------------------------------------------------------------------------
+// ---- making what the frame needs ---------------------------------------------------------
 
 // A blended, smoothly scaled texture of the surface, which is freed here.
 SdlGraphics::Tex SdlGraphics::texture_from(SDL_Surface* surf) {
     Tex t;
     if (!surf) return t;
-    t.t = SDL_CreateTextureFromSurface(renderer_, surf);
+    if (renderer_) t.t = SDL_CreateTextureFromSurface(renderer_, surf);
     t.w = surf->w;
     t.h = surf->h;
     SDL_FreeSurface(surf);
@@ -243,6 +287,146 @@ SdlGraphics::Tex SdlGraphics::texture_from(SDL_Surface* surf) {
     return t;
 }
 
+// On a worker: the frame's pixels from the raster cache, or rasterized from its SVG (and
+// kept in the cache when that was slow).
+void SdlGraphics::make_raster(SpriteJob& job) {
+    auto svg = assets_.read(job.asset);
+    if (!svg) return;
+    uint64_t hash = RasterCache::hash(*svg);
+    job.surf = raster_cache_.load(job.sprite, job.frame, hash, job.w, job.h);
+    if (job.surf) return;
+    const ImageLib* img = image_lib();
+    if (!img) return;
+    Uint64 t0 = SDL_GetPerformanceCounter();
+    if (SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()))) {
+        job.surf = img->load_sized_svg_rw(rw, job.w, job.h);
+        SDL_RWclose(rw);
+    }
+    // Only pictures slow to rasterize are worth their disk space.
+    double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
+                static_cast<double>(SDL_GetPerformanceFrequency());
+    if (job.surf && ms >= kCacheMs)
+        raster_cache_.store(job.sprite, job.frame, hash, job.w, job.h, job.surf);
+}
+
+// On one worker: every new text of the frame (the fonts are not shared between threads).
+void SdlGraphics::make_texts() {
+    for (auto& job : text_jobs_) {
+        TTF_Font* f = font(job.ptsize);
+        if (!f) continue;
+        const TtfLib* ttf = ttf_lib();
+        // Rendered white; the colour comes from the colour mod, so one texture serves every
+        // colour of the string.
+        SDL_Color white{255, 255, 255, 255};
+        if (job.utf8->find('\n') != std::string::npos) {
+            ttf->set_font_wrapped_align(f, job.ha == HAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
+                                           : job.ha == HAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                     : TTF_WRAPPED_ALIGN_CENTER);
+            job.surf = ttf->render_utf8_blended_wrapped(f, job.utf8->c_str(), white, 0);
+        } else {
+            job.surf = ttf->render_utf8_blended(f, job.utf8->c_str(), white);
+        }
+        // In the pictures' pixel format: a software GPU driver compiles its drawing code
+        // for each texture format it meets, and one costs a first frame several ms less.
+        if (job.surf && job.surf->format->format != kTexFormat) {
+            SDL_Surface* same = SDL_ConvertSurfaceFormat(job.surf, kTexFormat, 0);
+            SDL_FreeSurface(job.surf);
+            job.surf = same;
+        }
+    }
+}
+
+// Makes every picture and text the frame asked for that is not made yet: the pixels on
+// worker threads, the biggest first, while this thread makes the renderer if there is none
+// yet (the first frame) and then helps; the textures here, as the renderer wants.
+void SdlGraphics::make_pending() {
+    const bool texts = !text_jobs_.empty();
+    const std::size_t n = sprite_jobs_.size() + (texts ? 1 : 0);
+    if (n > 0 || !renderer_) {
+        std::stable_sort(sprite_jobs_.begin(), sprite_jobs_.end(),
+                         [](const SpriteJob& a, const SpriteJob& b) { return a.w * a.h > b.w * b.h; });
+        auto job = [this, texts](std::size_t i) {
+            if (texts && i-- == 0)
+                make_texts();
+            else
+                make_raster(sprite_jobs_[i]);
+        };
+        // With the renderer to make, every job can go to a worker; else this thread takes one.
+        int workers = renderer_ ? static_cast<int>(n) - 1 : static_cast<int>(n);
+        WorkBatch batch(job, n, std::min(workers, WorkBatch::spare_cores()));
+        if (!renderer_) make_renderer();
+        batch.finish();
+    }
+    for (auto& job : sprite_jobs_) {
+        long long used = job.tex->used;
+        *job.tex = texture_from(job.surf);
+        job.tex->used = used;
+        if (!job.tex->t && sys_) sys_->log("graphics: cannot draw " + job.asset);
+    }
+    for (auto& job : text_jobs_) {
+        long long used = job.tex->used;
+        *job.tex = texture_from(job.surf);
+        job.tex->used = used;
+    }
+    sprite_jobs_.clear();
+    text_jobs_.clear();
+    note_font_error();
+}
+
+void SdlGraphics::replay(const std::vector<Draw>& draws) {
+    for (const Draw& d : draws) {
+        switch (d.kind) {
+        case Draw::Kind::sprite:
+            if (d.tex->t) blit(d.tex, d.d, d.ox, d.oy, d.xs, d.ys, d.angle, d.c, d.alpha);
+            break;
+        case Draw::Kind::part: {
+            Tex* t = d.tex;
+            if (!t->t) break;
+            float ux = t->w / d.sw, uy = t->h / d.sh;
+            SDL_Rect src{static_cast<int>(std::lround(d.l * ux)),
+                         static_cast<int>(std::lround(d.top * uy)),
+                         std::max(1, static_cast<int>(std::lround((d.r - d.l) * ux))),
+                         std::max(1, static_cast<int>(std::lround((d.b - d.top) * uy)))};
+            int flip = (d.xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (d.ys < 0 ? SDL_FLIP_VERTICAL : 0);
+            SDL_SetTextureColorMod(t->t, d.c.r, d.c.g, d.c.b);
+            SDL_SetTextureAlphaMod(t->t, to_byte(d.alpha));
+            SDL_RenderCopyExF(renderer_, t->t, &src, &d.d, 0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+            break;
+        }
+        case Draw::Kind::rect:
+            if (!white_) break;
+            SDL_SetTextureColorMod(white_, d.c.r, d.c.g, d.c.b);
+            SDL_SetTextureAlphaMod(white_, to_byte(d.alpha));
+            SDL_RenderCopyF(renderer_, white_, nullptr, &d.d);
+            break;
+        case Draw::Kind::text: {
+            Tex* t = d.tex;
+            if (!t->t) break;
+            float w = t->w * std::fabs(d.xs) / d.q, h = t->h * std::fabs(d.ys) / d.q;
+            float ox = d.ha == HAlign::left ? 0 : d.ha == HAlign::center ? w / 2 : w;
+            float oy = d.va == VAlign::top ? 0 : d.va == VAlign::middle ? h / 2 : h;
+            if (d.xs < 0) ox = w - ox;
+            if (d.ys < 0) oy = h - oy;
+            SDL_FRect r{d.d.x - ox, d.d.y - oy, w, h};
+            blit(t, r, ox, oy, d.xs, d.ys, d.angle, d.c, d.alpha);
+            break;
+        }
+        case Draw::Kind::image: {
+            auto it = images_.find(d.image);
+            if (it == images_.end()) break;
+            SDL_SetTextureAlphaMod(it->second.t, to_byte(d.alpha));
+            SDL_RenderCopyF(renderer_, it->second.t, nullptr, &d.d);
+            break;
+        }
+        }
+    }
+}
+
+// ---- pictures --------------------------------------------------------------------------
+
+// The texture entry of a frame at the pixel size a scale needs; a new one is made at the end
+// of the frame.
 SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float scale) {
     if (!sprites_ || s.name.empty() || s.w <= 0 || s.h <= 0) return nullptr;
     float q = quantize_scale(scale);
@@ -251,31 +435,13 @@ SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float s
     auto key = std::make_tuple(s.name, frame, pw, ph);
     auto it = sprite_cache_.find(key);
     if (it == sprite_cache_.end()) {
-        Tex t;
-        std::string name = SpriteSet::frame_name(s, frame);
-        SDL_Surface* surf = nullptr;
-        if (auto svg = assets_.read(name)) {
-            uint64_t hash = RasterCache::hash(*svg);
-            surf = raster_cache_.load(s.name, frame, hash, pw, ph);
-            if (!surf) {
-                Uint64 t0 = SDL_GetPerformanceCounter();
-                if (SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()))) {
-                    surf = IMG_LoadSizedSVG_RW(rw, pw, ph);
-                    SDL_RWclose(rw);
-                }
-                // Only pictures slow to rasterize are worth their disk space.
-                double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-                            static_cast<double>(SDL_GetPerformanceFrequency());
-                if (surf && ms >= kCacheMs) raster_cache_.store(s.name, frame, hash, pw, ph, surf);
-            }
-        }
-        t = texture_from(surf);
-        if (!t.t && sys_) sys_->log("graphics: cannot draw " + name);
         // A picture that failed stays cached as empty, so it is not read again every frame.
-        it = sprite_cache_.emplace(key, t).first;
+        it = sprite_cache_.emplace(key, Tex{}).first;
+        sprite_jobs_.push_back(SpriteJob{&it->second, SpriteSet::frame_name(s, frame), s.name,
+                                         frame, pw, ph});
     }
     it->second.used = frame_;
-    return it->second.t ? &it->second : nullptr;
+    return &it->second;
 }
 
 void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs,
@@ -285,11 +451,15 @@ void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, f
     float ax = std::fabs(xs), ay = std::fabs(ys);
     Tex* t = sprite_tex(s, frame, std::max(ax, ay));
     if (!t) return;
+    Draw d;
+    d.kind = Draw::Kind::sprite;
+    d.tex = t;
     // The origin within the drawn (possibly flipped) picture, in target pixels.
-    float ox = (xs < 0 ? s.w - s.xo : s.xo) * ax * fit_.sx();
-    float oy = (ys < 0 ? s.h - s.yo : s.yo) * ay * fit_.sy();
-    SDL_FRect d{px(x) - ox, py(y) - oy, s.w * ax * fit_.sx(), s.h * ay * fit_.sy()};
-    blit(t, d, ox, oy, xs, ys, angle, blend, alpha);
+    d.ox = (xs < 0 ? s.w - s.xo : s.xo) * ax * fit_.sx();
+    d.oy = (ys < 0 ? s.h - s.yo : s.yo) * ay * fit_.sy();
+    d.d = SDL_FRect{px(x) - d.ox, py(y) - d.oy, s.w * ax * fit_.sx(), s.h * ay * fit_.sy()};
+    d.look(xs, ys, angle, blend, alpha);
+    draws_.push_back(d);
 }
 
 // Draws the whole texture into d, turned about (ox, oy) within d, flipped by the signs of
@@ -317,115 +487,128 @@ void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, fl
     float ax = std::fabs(xs), ay = std::fabs(ys);
     Tex* t = sprite_tex(s, frame, std::max(ax, ay));
     if (!t) return;
-    float ux = t->w / s.w, uy = t->h / s.h;
-    SDL_Rect src{static_cast<int>(std::lround(l * ux)), static_cast<int>(std::lround(tp * uy)),
-                 std::max(1, static_cast<int>(std::lround((r - l) * ux))),
-                 std::max(1, static_cast<int>(std::lround((b - tp) * uy)))};
+    Draw d;
+    d.kind = Draw::Kind::part;
+    d.tex = t;
+    d.l = l;
+    d.top = tp;
+    d.r = r;
+    d.b = b;
+    d.sw = s.w;
+    d.sh = s.h;
     // The clipped piece's top-left, in layout units.
     float dx = x + (l - left) * xs, dy = y + (tp - top) * ys;
     float dw = (r - l) * ax * fit_.sx(), dh = (b - tp) * ay * fit_.sy();
-    SDL_FRect d{px(dx) - (xs < 0 ? dw : 0), py(dy) - (ys < 0 ? dh : 0), dw, dh};
-    int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
-    SDL_SetTextureColorMod(t->t, blend.r, blend.g, blend.b);
-    SDL_SetTextureAlphaMod(t->t, to_byte(alpha));
-    SDL_RenderCopyExF(renderer_, t->t, &src, &d, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    d.d = SDL_FRect{px(dx) - (xs < 0 ? dw : 0), py(dy) - (ys < 0 ? dh : 0), dw, dh};
+    d.look(xs, ys, 0, blend, alpha);
+    draws_.push_back(d);
 }
 
 void SdlGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) {
     if (!in_frame_ || alpha <= 0) return;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, to_byte(alpha));
-    SDL_FRect r{px(x1), py(y1), px(x2) - px(x1), py(y2) - py(y1)};
-    SDL_RenderFillRectF(renderer_, &r);
+    Draw d;
+    d.kind = Draw::Kind::rect;
+    d.d = SDL_FRect{px(x1), py(y1), px(x2) - px(x1), py(y2) - py(y1)};
+    d.c = c;
+    d.alpha = alpha;
+    draws_.push_back(d);
 }
 
 // ---- text ------------------------------------------------------------------------------
 
+// Called from the main thread, or from the one worker making the frame's texts.
 TTF_Font* SdlGraphics::font(int ptsize) {
     ptsize = std::clamp(ptsize, 1, 1000);
     auto it = fonts_.find(ptsize);
     if (it != fonts_.end()) return it->second;
+    const TtfLib* ttf = ttf_lib();
+    if (!ttf_tried_) {
+        ttf_tried_ = true;
+        ttf_ = ttf && ttf->init() == 0;
+    }
+    if (!font_read_) {
+        font_read_ = true;
+        font_data_ = assets_.read(kFontAsset).value_or("");
+    }
     TTF_Font* f = nullptr;
     if (ttf_ && !font_data_.empty())
         if (SDL_RWops* rw = SDL_RWFromConstMem(font_data_.data(), static_cast<int>(font_data_.size())))
-            f = TTF_OpenFontRW(rw, 1, ptsize);
-    if (!f && fonts_.empty() && sys_) sys_->log(std::string("graphics: cannot open font ") + kFontAsset);
+            f = ttf->open_font_rw(rw, 1, ptsize);
+    if (!f && fonts_.empty()) font_error_ = true;
     fonts_[ptsize] = f;
     return f;
+}
+
+void SdlGraphics::note_font_error() {
+    if (!font_error_ || font_error_said_ || !sys_) return;
+    font_error_said_ = true;
+    sys_->log(std::string("graphics: cannot open font ") + kFontAsset);
 }
 
 SdlGraphics::Tex* SdlGraphics::text_tex(const std::string& utf8, int ptsize, HAlign ha) {
     auto key = std::make_tuple(utf8, ptsize, static_cast<int>(ha));
     auto it = text_cache_.find(key);
     if (it == text_cache_.end()) {
-        Tex t;
-        if (TTF_Font* f = font(ptsize)) {
-            // Rendered white; the colour comes from the colour mod, so one texture serves
-            // every colour of the string.
-            SDL_Color white{255, 255, 255, 255};
-            SDL_Surface* surf = nullptr;
-            if (utf8.find('\n') != std::string::npos) {
-                TTF_SetFontWrappedAlign(f, ha == HAlign::left    ? TTF_WRAPPED_ALIGN_LEFT
-                                           : ha == HAlign::right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                 : TTF_WRAPPED_ALIGN_CENTER);
-                surf = TTF_RenderUTF8_Blended_Wrapped(f, utf8.c_str(), white, 0);
-            } else {
-                surf = TTF_RenderUTF8_Blended(f, utf8.c_str(), white);
-            }
-            t = texture_from(surf);
-        }
-        it = text_cache_.emplace(key, t).first;
+        it = text_cache_.emplace(key, Tex{}).first;
+        text_jobs_.push_back(TextJob{&it->second, &std::get<0>(it->first), ptsize, ha});
     }
     it->second.used = frame_;
-    return it->second.t ? &it->second : nullptr;
+    return &it->second;
 }
 
 void SdlGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va,
                             float xs, float ys, float angle, Color c, float alpha) {
     if (!in_frame_ || utf8.empty() || alpha <= 0 || xs == 0 || ys == 0) return;
-    float ax = std::fabs(xs), ay = std::fabs(ys);
-    float q = quantize_scale(std::max(ax, ay));
+    float q = quantize_scale(std::max(std::fabs(xs), std::fabs(ys)));
     int pt = static_cast<int>(std::lround(kFontSize * fit_.sy() * q));
-    Tex* t = text_tex(utf8, pt, ha);
-    if (!t) return;
-    float w = t->w * ax / q, h = t->h * ay / q;  // target pixels
-    float ox = ha == HAlign::left ? 0 : ha == HAlign::center ? w / 2 : w;
-    float oy = va == VAlign::top ? 0 : va == VAlign::middle ? h / 2 : h;
-    if (xs < 0) ox = w - ox;
-    if (ys < 0) oy = h - oy;
-    SDL_FRect d{px(x) - ox, py(y) - oy, w, h};
-    blit(t, d, ox, oy, xs, ys, angle, c, alpha);
+    Draw d;
+    d.kind = Draw::Kind::text;
+    d.tex = text_tex(utf8, pt, ha);
+    d.d = SDL_FRect{px(x), py(y), 0, 0};
+    d.ha = ha;
+    d.va = va;
+    d.q = q;
+    d.look(xs, ys, angle, c, alpha);
+    draws_.push_back(d);
 }
 
 float SdlGraphics::text_width(const std::string& utf8) {
     TTF_Font* f = font(kFontSize);
+    note_font_error();
     if (!f) return 0;
     int best = 0;
     for (const auto& line : split_lines(utf8)) {
         int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0) best = std::max(best, w);
+        if (!line.empty() && ttf_lib()->size_utf8(f, line.c_str(), &w, &h) == 0)
+            best = std::max(best, w);
     }
     return static_cast<float>(best);
 }
 
 float SdlGraphics::text_height(const std::string& utf8) {
     TTF_Font* f = font(kFontSize);
+    note_font_error();
     if (!f) return 0;
     auto n = static_cast<int>(split_lines(utf8).size());
-    return static_cast<float>(TTF_FontHeight(f) + (n - 1) * TTF_FontLineSkip(f));
+    const TtfLib* ttf = ttf_lib();
+    return static_cast<float>(ttf->font_height(f) + (n - 1) * ttf->font_line_skip(f));
 }
 
 // ---- images from files -------------------------------------------------------------------
 
 int SdlGraphics::load_image(const std::string& abs_path) {
-    if (!renderer_) return 0;
+    if (!renderer_ && !make_renderer()) return 0;
     // Its header is read first: a picture bomb is never decoded.
     auto bytes = read_picture(abs_path);
-    if (!bytes) return 0;
-    SDL_Texture* t = IMG_LoadTexture_RW(
-        renderer_, SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    const ImageLib* lib = image_lib();
+    if (!bytes || !lib) return 0;
+    SDL_Surface* s =
+        lib->load_rw(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+    if (!s) return 0;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
     if (!t) return 0;
     Tex img;
     img.t = t;
@@ -446,56 +629,57 @@ void SdlGraphics::free_image(int id) {
 
 void SdlGraphics::draw_image_stretched(int id, float x, float y, float w, float h,
                                        float alpha) {
-    auto it = images_.find(id);
-    if (!in_frame_ || it == images_.end() || alpha <= 0) return;
-    SDL_SetTextureAlphaMod(it->second.t, to_byte(alpha));
-    SDL_FRect d{px(x), py(y), w * fit_.sx(), h * fit_.sy()};
-    SDL_RenderCopyF(renderer_, it->second.t, nullptr, &d);
+    if (!in_frame_ || !images_.count(id) || alpha <= 0) return;
+    Draw d;
+    d.kind = Draw::Kind::image;
+    d.image = id;
+    d.d = SDL_FRect{px(x), py(y), w * fit_.sx(), h * fit_.sy()};
+    d.alpha = alpha;
+    draws_.push_back(d);
 }
 
 // ---- overlays: the banner placeholder, in output pixels -------------------------------------
 
 void SdlGraphics::draw_overlays(int out_w, int out_h) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    auto text_px = [&](const std::string& s, int pt, float cx, float cy, SDL_Color col) {
-        Tex* t = text_tex(s, pt, HAlign::center);
-        if (!t) return;
-        SDL_SetTextureColorMod(t->t, col.r, col.g, col.b);
-        SDL_SetTextureAlphaMod(t->t, 255);
-        SDL_FRect d{cx - t->w / 2.0f, cy - t->h / 2.0f, static_cast<float>(t->w),
-                    static_cast<float>(t->h)};
-        SDL_RenderCopyF(renderer_, t->t, nullptr, &d);
+    if (!banner_ || !banner_->visible() || banner_->w() <= 0 || banner_->h() <= 0) return;
+    float bx = static_cast<float>(banner_->x()), by = static_cast<float>(banner_->y());
+    float bw = static_cast<float>(banner_->w()), bh = static_cast<float>(banner_->h());
+    auto rect = [&](SDL_FRect r, Color c) {
+        Draw d;
+        d.kind = Draw::Kind::rect;
+        d.d = r;
+        d.c = c;
+        overlays_.push_back(d);
     };
-
-    if (banner_ && banner_->visible() && banner_->w() > 0 && banner_->h() > 0) {
-        float bx = static_cast<float>(banner_->x()), by = static_cast<float>(banner_->y());
-        float bw = static_cast<float>(banner_->w()), bh = static_cast<float>(banner_->h());
-        SDL_SetRenderDrawColor(renderer_, 120, 120, 120, 255);
-        SDL_FRect outer{bx, by, bw, bh};
-        SDL_RenderFillRectF(renderer_, &outer);
-        SDL_SetRenderDrawColor(renderer_, 236, 236, 236, 255);
-        SDL_FRect inner{bx + 1, by + 1, bw - 2, bh - 2};
-        SDL_RenderFillRectF(renderer_, &inner);
-        std::string label = "Ad  " + std::string(banner_->size_type() == 3 ? "full banner 468x60"
-                                                                           : "banner 320x50");
-        int pt = std::max(8, static_cast<int>(bh * 0.4f));
-        text_px(label, pt, bx + bw / 2, by + bh / 2, SDL_Color{90, 90, 90, 255});
-    }
+    rect(SDL_FRect{bx, by, bw, bh}, Color{120, 120, 120});
+    rect(SDL_FRect{bx + 1, by + 1, bw - 2, bh - 2}, Color{236, 236, 236});
+    std::string label = "Ad  " + std::string(banner_->size_type() == 3 ? "full banner 468x60"
+                                                                       : "banner 320x50");
+    Draw d;
+    d.kind = Draw::Kind::text;
+    d.tex = text_tex(label, std::max(8, static_cast<int>(bh * 0.4f)), HAlign::center);
+    d.d = SDL_FRect{bx + bw / 2, by + bh / 2, 0, 0};
+    d.ha = HAlign::center;
+    d.va = VAlign::middle;
+    d.c = Color{90, 90, 90};
+    overlays_.push_back(d);
 }
 
 // ---- input mapping ---------------------------------------------------------------------------
 
 void SdlGraphics::window_to_layout(float wx, float wy, float& lx, float& ly) const {
     int ww = 1, wh = 1, ow = 1, oh = 1;
-    if (window_) SDL_GetWindowSize(window_, &ww, &wh);
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
-    if (!window_) ww = ow, wh = oh;
+    output_size(ow, oh);
+    if (window_)
+        SDL_GetWindowSize(window_, &ww, &wh);
+    else
+        ww = ow, wh = oh;
     output_to_layout(fit_, view_, wx * ow / std::max(1, ww), wy * oh / std::max(1, wh), lx, ly);
 }
 
 void SdlGraphics::normalized_to_layout(float nx, float ny, float& lx, float& ly) const {
     int ow = 1, oh = 1;
-    if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    output_size(ow, oh);
     output_to_layout(fit_, view_, nx * ow, ny * oh, lx, ly);
 }
 

@@ -2,11 +2,17 @@
 // the window's pixel scale, so pictures stay crisp, centred on the window with bars where
 // the shapes differ: straight into the window, the port being a viewport on it; offscreen
 // (screenshots) into render-target textures.
+//
+// A frame's draws are kept in order and carried out at its end: the pictures and texts it
+// needs that are not made yet are made together first, on worker threads, so a new screen
+// waits for its slowest picture rather than for all of them. A window's renderer is made at
+// the end of the first frame, while the workers make that frame's pictures.
 #pragma once
 
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -60,7 +66,8 @@ public:
     SdlGraphics(const SdlGraphics&) = delete;
     SdlGraphics& operator=(const SdlGraphics&) = delete;
 
-    bool ok() const { return renderer_ != nullptr; }
+    // False once the renderer or the window could not be made (error() says why).
+    bool ok() const { return !failed_; }
     const std::string& error() const { return error_; }
     SDL_Window* window() const { return window_; }
 
@@ -100,12 +107,56 @@ private:
         int w = 0, h = 0;
         long long used = 0;
     };
+    // One draw of the frame, in target pixels, carried out at the frame's end.
+    struct Draw {
+        enum class Kind { sprite, part, rect, text, image } kind = Kind::sprite;
+        Tex* tex = nullptr;  // sprite, part, text
+        int image = 0;
+        SDL_FRect d{};       // where it goes; text: d.x, d.y is its anchor
+        float ox = 0, oy = 0, xs = 1, ys = 1, angle = 0;
+        Color c{};
+        float alpha = 1;
+        float l = 0, top = 0, r = 0, b = 0, sw = 1, sh = 1;  // part: the piece, the frame's size
+        HAlign ha = HAlign::left;                            // text
+        VAlign va = VAlign::top;
+        float q = 1;
+        // The transform and look every kind but rect and image takes from its caller.
+        void look(float xs_, float ys_, float angle_, Color c_, float alpha_) {
+            xs = xs_;
+            ys = ys_;
+            angle = angle_;
+            c = c_;
+            alpha = alpha_;
+        }
+    };
+    // A picture or a text to be made for the frame; surf is what the job made.
+    struct SpriteJob {
+        Tex* tex;
+        std::string asset, sprite;
+        int frame, w, h;
+        SDL_Surface* surf = nullptr;
+    };
+    struct TextJob {
+        Tex* tex;
+        const std::string* utf8;
+        int ptsize;
+        HAlign ha;
+        SDL_Surface* surf = nullptr;
+    };
+
     float px(float lx) const { return (lx - view_.left) * fit_.sx(); }
     float py(float ly) const { return (ly - view_.top) * fit_.sy(); }
+    void output_size(int& w, int& h) const;
+    bool make_renderer();
     Tex* sprite_tex(const SpriteDef& s, int frame, float scale);
     TTF_Font* font(int ptsize);
+    void note_font_error();
     Tex* text_tex(const std::string& utf8, int ptsize, HAlign ha);
     Tex texture_from(SDL_Surface* surf);
+    void make_raster(SpriteJob& job);
+    void make_texts();
+    void make_pending();
+    void replay(const std::vector<Draw>& draws);
     void blit(Tex* t, const SDL_FRect& d, float ox, float oy, float xs, float ys, float angle,
               Color c, float alpha);
     void ensure_targets();
@@ -114,15 +165,19 @@ private:
 
     const SpriteSet* sprites_;
     const Assets& assets_;
-    std::string font_data_;  // the font file, read once; every size opens it from memory
+    std::string font_data_;  // the font file, read at the first text; every size opens it
+    bool font_read_ = false;
+    bool font_error_ = false, font_error_said_ = false;
     bool offscreen_ = false;
+    bool failed_ = false;
     RasterCache raster_cache_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen output
     bool video_ = false;
     std::string error_;
-    bool ttf_ = false;
+    bool ttf_ = false, ttf_tried_ = false;
+    SDL_Texture* white_ = nullptr;  // rectangles: one shader for everything drawn
 
     View view_;
     PortFit fit_;
@@ -139,6 +194,9 @@ private:
     std::map<std::tuple<std::string, int, int>, Tex> text_cache_;
     std::map<int, Tex> images_;
     int next_image_ = 1;
+    std::vector<Draw> draws_, overlays_;
+    std::vector<SpriteJob> sprite_jobs_;
+    std::vector<TextJob> text_jobs_;
 
     const SdlBanner* banner_ = nullptr;
     SdlSystem* sys_ = nullptr;

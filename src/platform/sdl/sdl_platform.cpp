@@ -117,8 +117,13 @@ public:
                 SDL_Delay(ms > 1.5 ? static_cast<Uint32>(ms - 1) : 0);
                 continue;
             }
-            for (int i = 0; i < n; ++i)
+            for (int i = 0; i < n; ++i) {
                 if (!step()) return;
+                if (!gfx_->ok()) {  // no renderer could be made for the window
+                    failure = gfx_->error();
+                    return;
+                }
+            }
         }
     }
 
