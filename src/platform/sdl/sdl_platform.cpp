@@ -119,8 +119,9 @@ public:
             }
             for (int i = 0; i < n; ++i) {
                 if (!step()) return;
-                if (!gfx_->ok()) {  // no renderer could be made for the window
-                    failure = gfx_->error();
+                SdlGraphics& gfx = *services_->gfx;
+                if (!gfx.ok()) {  // no renderer could be made for the window
+                    failure = gfx.error();
                     return;
                 }
             }
