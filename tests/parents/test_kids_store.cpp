@@ -177,14 +177,24 @@ TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
         a.frames(2);
         ASSERT_EQ(a.room(), Room::room_pk);
         a.tap(a.first<obj_letter>()->x, a.first<obj_letter>()->y);
-        a.frames(3 * R);  // time for the ads exchange of the default variant
         bool ads = false, aid = false;
-        for (auto& r : requests()) {
-            const std::string path = r["path"];
-            for (const char* p : {"adsrv.php", "ads_dat.php", "reg_ads.php", "get_plan.php", ".png"})
-                ads |= path.find(p) != std::string::npos;
-            aid |= r["query"].contains("aid");
-        }
+        auto read_requests = [&] {
+            ads = aid = false;
+            for (auto& r : requests()) {
+                const std::string path = r["path"];
+                for (const char* p : {"adsrv.php", "ads_dat.php", "reg_ads.php", "get_plan.php", ".png"})
+                    ads |= path.find(p) != std::string::npos;
+                aid |= r["query"].contains("aid");
+            }
+            return ads && aid && !a.events("analytics").empty();
+        };
+        // The default variant's ads exchange is awaited (a loaded machine answers late);
+        // the kids-store variant is given the same time in which nothing may leave.
+        if (kids)
+            a.frames(3 * R);
+        else
+            a.frames_until(read_requests);
+        read_requests();
         bool aid_in_trace = false;
         for (auto& l : a.events("http")) aid_in_trace |= l.value("url", "").find("aid=") != std::string::npos;
         EXPECT_EQ(ads, !kids);
