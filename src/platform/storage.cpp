@@ -177,6 +177,7 @@ int FolderStorage::remove_stale_temporaries() {
     int n = 0;
     for (auto& p : stale) n += fs::remove(p, ec) ? 1 : 0;
     changes_ += static_cast<unsigned>(n);
+    if (n) changed();
     return n;
 }
 
@@ -186,7 +187,9 @@ bool FolderStorage::rename(const std::string& from, const std::string& to) {
     ++changes_;
     std::error_code ec;
     fs::rename(a, b, ec);
-    return !ec;
+    if (ec) return false;
+    changed();
+    return true;
 }
 
 bool FolderStorage::write(const std::string& name, const std::string& data) {
@@ -217,7 +220,9 @@ bool FolderStorage::remove(const std::string& name) {
     auto p = path(name);
     ++changes_;
     std::error_code ec;
-    return !p.empty() && fs::remove(p, ec);
+    if (p.empty() || !fs::remove(p, ec)) return false;
+    changed();
+    return true;
 }
 
 }  // namespace db

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -75,8 +76,16 @@ public:
 protected:
     std::optional<std::string> read(const std::string& name, size_t max) const override;
 
+    // Called after every change that succeeded (a write, a removal, a rename), so that a
+    // backend whose files live elsewhere in the end (a browser's IndexedDB) saves them.
+    void on_change(std::function<void()> f) { changed_ = std::move(f); }
+
 private:
+    void changed() const {
+        if (changed_) changed_();
+    }
     std::string root_;
+    std::function<void()> changed_;
     unsigned long long changes_ = 0;
 };
 

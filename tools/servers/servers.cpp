@@ -101,6 +101,11 @@ Options:
   --ads-list FILE    answer ads1/ads_dat.php with this file's text instead
   --plan FILE        answer gcm/get_plan.php with this file's text instead
   --lang-list FILE   answer get_list.php with this file's text instead (any ln and mode)
+  --allow-origin ORIGIN
+                     answer requests from a web page of this origin (e.g.
+                     http://127.0.0.1:8371, the web build's page) with
+                     Access-Control-Allow-Origin, so the browser lets them through
+                     (repeatable)
   --log FILE         one JSON line per request received:
                      {"method", "path", "query": {key: value}, "raw": raw query text}
   --help             this text
@@ -134,6 +139,7 @@ struct Config {
     std::string plan;
     std::string lang_list;  // file contents, empty = built from the packs
     std::string log_path;
+    std::vector<std::string> origins;  // web pages allowed to read the answers
 };
 
 // Languages the app has flags for, in its flag order; the id is the flag's number + 1.
@@ -584,6 +590,8 @@ Config parse(int argc, char** argv) {
             c.lang_list = slurp(need(i));
         } else if (a == "--log") {
             c.log_path = need(i);
+        } else if (a == "--allow-origin") {
+            c.origins.push_back(need(i));
         } else {
             bad("unknown option " + a);
         }
@@ -608,6 +616,7 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, on_signal);
 
     int want = cfg.port;
+    const std::vector<std::string> origins = cfg.origins;
     Servers servers(std::move(cfg));
     httplib::Server svr;
     // Many downloads arrive at once, and stalled requests hold their thread.
@@ -630,6 +639,15 @@ int main(int argc, char** argv) {
     auto h = [&](const httplib::Request& req, httplib::Response& res) { servers.handle(req, res); };
     svr.Get(".*", h);
     svr.Post(".*", h);
+    // Only the pages named may read the answers; the length stays readable to them, as the
+    // app's checks need it.
+    svr.set_post_routing_handler([&origins](const httplib::Request& req, httplib::Response& res) {
+        std::string o = req.get_header_value("Origin");
+        if (o.empty() || std::find(origins.begin(), origins.end(), o) == origins.end()) return;
+        res.set_header("Access-Control-Allow-Origin", o);
+        res.set_header("Access-Control-Expose-Headers", "Content-Length");
+        res.set_header("Vary", "Origin");
+    });
 
     int port = want;
     if (want == 0) {

@@ -95,7 +95,7 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
         return;
     }
     video_ = true;
-    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = opt.high_dpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
     if (opt.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED,

@@ -48,6 +48,9 @@ public:
         int w = 576, h = 1024;  // window size in window coordinates
         bool fullscreen = false;
         bool resizable = true;
+        // Drawing at the display's pixels rather than at window units; off where the
+        // renderer cannot (SDL's software renderer in a browser draws window units only).
+        bool high_dpi = true;
         // Offscreen use (screenshots): a hidden window on the software renderer drawing at
         // 1 layout unit = 1 pixel.
         bool offscreen = false;

@@ -5,14 +5,9 @@
 #include "platform/frame_pacer.h"
 #include "platform/http_factory.h"
 #include "platform/sdl/assets.h"
-#include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_banner.h"
 #include "platform/sdl/sdl_device.h"
-#include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
-#include "platform/sdl/sdl_push.h"
-#include "platform/sdl/sdl_recorder.h"
-#include "platform/sdl/sdl_system.h"
+#include "platform/sdl/sdl_services.h"
 #include "platform/wire.h"
 
 #if defined(_WIN32)
@@ -91,36 +86,22 @@ public:
 #else
         go.fullscreen = o.fullscreen;
 #endif
-        gfx_ = std::make_unique<SdlGraphics>(&sprites_, *assets_, go);
-        if (!gfx_->ok()) {
-            error = gfx_->error();
-            return false;
-        }
-        sys_->set_window(gfx_->window());
-        audio_ = std::make_unique<SdlAudio>(*assets_, sys_.get());
-        input_ = std::make_unique<SdlInput>(gfx_.get());
-        banner_ = std::make_unique<SdlBanner>(sys_.get());
-        gfx_->set_overlays(banner_.get(), sys_.get());
-        rec_ = std::make_unique<SdlRecorder>(storage_.get(), audio_.get(), sys_.get());
-        SdlSystem* s = sys_.get();
-        push_ = std::make_unique<SdlPush>(storage_.get(), [s] { return s->now_us(); }, s);
+        if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        input_ = std::make_unique<SdlInput>(services_->gfx.get());
         device_ = std::make_unique<SdlDevice>();
         http_ = make_http_client(*storage_);
 
-        wire(*this, gfx_.get(), audio_.get(), input_.get(), storage_.get(), http_.get(),
-             rec_.get(), banner_.get(), push_.get(), device_.get(), sys_.get(), &sprites_);
+        const SdlServices& x = *services_;
+        wire(*this, x.gfx.get(), x.audio.get(), input_.get(), storage_.get(), http_.get(),
+             x.rec.get(), x.banner.get(), x.push.get(), device_.get(), sys_.get(), &sprites_);
         return true;
     }
 
     ~SdlPlatform() override {
         // Services go before the mixer and the window they use.
         http_.reset();
-        push_.reset();
-        rec_.reset();
-        audio_.reset();
         input_.reset();
-        if (gfx_) gfx_->set_overlays(nullptr, nullptr);
-        gfx_.reset();
+        services_.reset();
         if (sdl_) SDL_Quit();
     }
 
@@ -138,8 +119,9 @@ public:
             }
             for (int i = 0; i < n; ++i) {
                 if (!step()) return;
-                if (!gfx_->ok()) {  // no renderer could be made for the window
-                    failure = gfx_->error();
+                SdlGraphics& gfx = *services_->gfx;
+                if (!gfx.ok()) {  // no renderer could be made for the window
+                    failure = gfx.error();
                     return;
                 }
             }
@@ -152,12 +134,8 @@ private:
     std::unique_ptr<Assets> assets_;
     std::unique_ptr<Storage> storage_;
     SpriteSet sprites_;
-    std::unique_ptr<SdlGraphics> gfx_;
-    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<SdlServices> services_ = std::make_unique<SdlServices>();
     std::unique_ptr<SdlInput> input_;
-    std::unique_ptr<SdlBanner> banner_;
-    std::unique_ptr<SdlRecorder> rec_;
-    std::unique_ptr<SdlPush> push_;
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<Http> http_;
 };

@@ -38,6 +38,7 @@ public:
     void set_kind(PlatformKind k) { kind_ = k; }  // tests
     void set_network(bool on) { network_ = on; }
     void set_window(SDL_Window* w) { window_ = w; }
+    SDL_Window* window() const { return window_; }
     int frame() const { return frame_; }
     // Only links a desktop can open harmlessly are passed on.
     static bool url_allowed(const std::string& url);

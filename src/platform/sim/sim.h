@@ -10,6 +10,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/assets.h"
+#include "platform/traced.h"
 
 namespace db {
 
@@ -246,18 +247,6 @@ private:
 };
 
 // Traces each request, then hands it to the client it wraps.
-class SimHttp : public Http {
-public:
-    SimHttp(System& sys, std::unique_ptr<Http> inner) : sys_(sys), inner_(std::move(inner)) {}
-    int get_text(const std::string& url) override;
-    int get_file(const std::string& url, const std::string& dest) override;
-    void cancel(int handle) override;
-    void poll(std::vector<HttpEvent>& out) override;
-    Http* inner() { return inner_.get(); }
-
-private:
-    System& sys_;
-    std::unique_ptr<Http> inner_;
-};
+using SimHttp = TracedHttp;
 
 }  // namespace db

@@ -28,13 +28,7 @@ double SimAudio::length(const std::string& name) {
 
 SoundHandle SimAudio::start(Voice v, int prio) {
     SoundHandle h = next_++;
-    json line{{"ev", "sound"}, {"loop", v.loop}, {"prio", prio}};
-    if (!v.name.empty())
-        line["name"] = v.name;
-    else
-        line["file"] = v.file;
-    if (v.sample_rate) line["rate"] = v.sample_rate;
-    sys_.trace(line);
+    trace_line::sound(sys_, v.name, v.file, v.loop, prio, v.sample_rate);
     v.start = now_;
     voices_[h] = std::move(v);
     return h;
@@ -61,14 +55,7 @@ bool SimAudio::is_playing_name(const std::string& name) {
     return false;
 }
 
-void SimAudio::trace_stop(const Voice& v) {
-    json line{{"ev", "sound_stop"}};
-    if (!v.name.empty())
-        line["name"] = v.name;
-    else
-        line["file"] = v.file;
-    sys_.trace(line);
-}
+void SimAudio::trace_stop(const Voice& v) { trace_line::sound_stop(sys_, v.name, v.file); }
 
 void SimAudio::stop(SoundHandle h) {
     auto it = voices_.find(h);
@@ -89,7 +76,7 @@ void SimAudio::stop_name(const std::string& name) {
 }
 
 void SimAudio::stop_all() {
-    sys_.trace(json{{"ev", "sound_stop"}, {"stop_all", true}});
+    trace_line::sound_stop_all(sys_);
     voices_.clear();
 }
 
@@ -97,9 +84,7 @@ void SimAudio::set_gain(SoundHandle h, float gain) {
     auto it = voices_.find(h);
     if (it == voices_.end()) return;
     it->second.gain = gain;
-    json line{{"ev", "gain"}, {"gain", gain}};
-    line["name"] = it->second.name.empty() ? it->second.file : it->second.name;
-    sys_.trace(line);
+    trace_line::gain(sys_, it->second.name.empty() ? it->second.file : it->second.name, gain);
 }
 
 SoundHandle SimAudio::play_pcm16(std::vector<int16_t> samples, int rate, const std::string& label) {
@@ -134,7 +119,7 @@ void SimAudio::stream_free(int stream) {
     if (it == streams_.end()) return;
     for (auto v = voices_.begin(); v != voices_.end();)
         v = v->second.stream == stream ? voices_.erase(v) : std::next(v);
-    sys_.trace(json{{"ev", "stream_free"}, {"file", it->second.first}});
+    trace_line::stream_free(sys_, it->second.first);
     streams_.erase(it);
 }
 

@@ -41,11 +41,7 @@ void SimInput::up(int f, float x, float y) {
 
 // ---- recorder ------------------------------------------------------------------------------
 
-void SimRecorder::trace(const char* op, const std::string& file) {
-    json line{{"ev", "rec"}, {"op", op}};
-    if (!file.empty()) line["file"] = file;
-    sys_.trace(line);
-}
+void SimRecorder::trace(const char* op, const std::string& file) { trace_line::rec(sys_, op, file); }
 
 void SimRecorder::start_rec(const std::string& name) {
     trace("start_rec", name);
@@ -98,11 +94,11 @@ std::optional<double> SimRecorder::duration(const std::string& name) {
 void SimBanner::create(const std::string& unit, int size_type) {
     unit_ = unit;
     size_ = size_type;
-    sys_.trace(json{{"ev", "banner"}, {"op", "create"}, {"unit", unit}, {"size", size_type}});
+    trace_line::banner_create(sys_, unit, size_type);
 }
 
 void SimBanner::move(int x, int y) {
-    sys_.trace(json{{"ev", "banner"}, {"op", "move"}, {"x", x}, {"y", y}});
+    trace_line::banner_move(sys_, x, y);
 }
 
 int SimBanner::width() { return static_cast<int>(std::lround((size_ == 3 ? 468 : 320) * dpi_ / 160)); }
@@ -114,37 +110,6 @@ void SimPush::poll(std::vector<PushReport>& out) {
     while (!pending_.empty()) {
         out.push_back(std::move(pending_.front()));
         pending_.pop_front();
-    }
-}
-
-// ---- HTTP --------------------------------------------------------------------------------
-
-int SimHttp::get_text(const std::string& url) {
-    int h = inner_->get_text(url);
-    sys_.trace(json{{"ev", "http"}, {"handle", h}, {"url", url}, {"kind", "text"}});
-    return h;
-}
-
-int SimHttp::get_file(const std::string& url, const std::string& dest) {
-    int h = inner_->get_file(url, dest);
-    sys_.trace(json{{"ev", "http"}, {"handle", h}, {"url", url}, {"kind", "file"}, {"dest", dest}});
-    return h;
-}
-
-void SimHttp::cancel(int handle) {
-    inner_->cancel(handle);
-    sys_.trace(json{{"ev", "http_cancel"}, {"handle", handle}});
-}
-
-void SimHttp::poll(std::vector<HttpEvent>& out) {
-    size_t first = out.size();
-    inner_->poll(out);
-    for (size_t i = first; i < out.size(); ++i) {
-        const auto& e = out[i];
-        json line{{"ev", "http_done"}, {"handle", e.handle}, {"status", e.status}, {"url", e.url}};
-        if (e.http_code >= 0) line["code"] = e.http_code;
-        if (e.length >= 0) line["length"] = e.length;
-        sys_.trace(line);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <ctime>
 
 #include "platform/sim/sim.h"
+#include "platform/traced.h"
 
 namespace db {
 
@@ -29,13 +30,9 @@ LocalTime SimSystem::local_time() {
 }
 
 void SimSystem::trace(json line) {
-    // "f" and "ev" first, so that a trace reads well line by line.
-    std::string s = "{\"f\":" + std::to_string(frame_);
-    if (line.contains("ev")) s += ",\"ev\":" + line["ev"].dump();
-    for (auto& [k, v] : line.items())
-        if (k != "ev" && k != "f") s += "," + json(k).dump() + ":" + v.dump(-1, ' ', false, json::error_handler_t::replace);
-    s += "}\n";
     if (out_) {
+        std::string s = trace_text(frame_, line);
+        s += '\n';
         std::fputs(s.c_str(), out_);
     }
     if (keep_lines) {
@@ -44,18 +41,18 @@ void SimSystem::trace(json line) {
     }
 }
 
-void SimSystem::log(const std::string& line) { trace(json{{"ev", "debug"}, {"text", line}}); }
-void SimSystem::crumb(const std::string& line) { trace(json{{"ev", "crumb"}, {"text", line}}); }
+void SimSystem::log(const std::string& line) { trace_line::text(*this, "debug", line); }
+void SimSystem::crumb(const std::string& line) { trace_line::text(*this, "crumb", line); }
 void SimSystem::analytics(const std::string& name) {
-    trace(json{{"ev", "analytics"}, {"name", name}});
+    trace_line::analytics(*this, name);
 }
-void SimSystem::open_url(const std::string& url) { trace(json{{"ev", "url"}, {"url", url}}); }
+void SimSystem::open_url(const std::string& url) { trace_line::url(*this, url); }
 bool SimSystem::message_dialog(const std::string& text) {
-    trace(json{{"ev", "dialog"}, {"text", text}});
+    trace_line::text(*this, "dialog", text);
     return false;
 }
 void SimSystem::quit() {
-    if (!quit_) trace(json{{"ev", "quit"}});
+    if (!quit_) trace_line::quit(*this);
     quit_ = true;
 }
 

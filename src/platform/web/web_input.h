@@ -1,0 +1,19 @@
+// Fingers and keys in a browser: SDL's touch and mouse events (five fingers, Escape as the
+// back key), and what only the page sees: the system's back gesture (the history's
+// popstate) as the back key, and the page hidden as the app paused.
+#pragma once
+
+#include "platform/sdl/sdl_input.h"
+
+namespace db {
+
+class WebInput : public Input {
+public:
+    explicit WebInput(const SdlGraphics* gfx) : sdl_(gfx) {}
+    void poll(InputFrame& out) override;
+
+private:
+    SdlInput sdl_;
+};
+
+}  // namespace db

@@ -1,0 +1,77 @@
+#include "platform/web/web_system.h"
+
+#include <cstdio>
+
+#include <emscripten.h>
+
+#include "platform/traced.h"
+
+namespace db {
+
+namespace {
+
+// The page's side (page.js) is reached through the global `Dialbee`; each call does
+// nothing when the page has none.
+EM_JS(int, web_online, (), { return navigator.onLine ? 1 : 0; });
+
+EM_JS(void, web_trace, (const char* line), {
+    if (globalThis.Dialbee) Dialbee.trace(UTF8ToString(line));
+});
+
+// A new tab that cannot reach back into this page (no opener), and is not told where the
+// visitor came from: the link may come from a server's answer.
+EM_JS(void, web_open_tab, (const char* url), {
+    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
+});
+
+EM_JS(void, web_quit, (), {
+    if (globalThis.Dialbee) Dialbee.quit();
+});
+
+}  // namespace
+
+bool WebSystem::network() { return web_online() != 0; }
+
+DisplayInfo WebSystem::display() {
+    DisplayInfo d = SdlSystem::display();
+    int w = 0, h = 0;
+    if (window()) SDL_GetWindowSize(window(), &w, &h);
+    if (w > 0 && d.w > 0) d.dpi = 96.0f * static_cast<float>(d.w) / static_cast<float>(w);
+    return d;
+}
+
+void WebSystem::log(const std::string& line) {
+    trace_line::text(*this, "debug", line);
+    if (debug_mode()) std::printf("%s\n", line.c_str());
+}
+
+void WebSystem::crumb(const std::string& line) { trace_line::text(*this, "crumb", line); }
+
+void WebSystem::analytics(const std::string& name) {
+    trace_line::analytics(*this, name);
+}
+
+void WebSystem::open_url(const std::string& url) {
+    trace_line::url(*this, url);
+    if (!url_allowed(url)) {
+        if (debug_mode()) std::printf("url refused: %s\n", url.c_str());
+        return;
+    }
+    web_open_tab(url.c_str());
+}
+
+// A browser has no window of the system's own for it: the app draws the message.
+bool WebSystem::message_dialog(const std::string& text) {
+    trace_line::text(*this, "dialog", text);
+    return false;
+}
+
+void WebSystem::quit() {
+    if (!quit_requested()) trace_line::quit(*this);
+    SdlSystem::quit();
+    web_quit();
+}
+
+void WebSystem::trace(json line) { web_trace(trace_text(frame(), line).c_str()); }
+
+}  // namespace db

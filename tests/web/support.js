@@ -1,0 +1,299 @@
+// What the browser tests share: the page's server, the local voice-pack and ads servers,
+// headless Chromium driven by puppeteer-core, and the app's trace read from the page.
+"use strict";
+const { execFileSync, spawn } = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("../../tools/web/serve.js");
+
+const ROOT = path.resolve(__dirname, "../..");
+const DIST = process.env.DIALBEE_WEB_DIST || path.join(ROOT, "build/web/dist");
+const NATIVE = process.env.DIALBEE_NATIVE_BUILD || path.join(ROOT, "build");
+const W = 576, H = 1024;  // the layout: at this viewport one unit is one CSS pixel
+
+function chromium() {
+  if (process.env.DIALBEE_CHROMIUM) return process.env.DIALBEE_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(path.delimiter)) {
+    for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch (e) {}
+    }
+  }
+  throw new Error("no chromium on PATH (set DIALBEE_CHROMIUM)");
+}
+
+async function launch(userDataDir) {
+  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--mute-audio",
+    `--window-size=${W},${H}`];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  return puppeteer.launch({
+    executablePath: chromium(), headless: true, args, userDataDir,
+    defaultViewport: null, protocolTimeout: 60000,
+  });
+}
+
+// build/dialbee-servers on a free port, answering the page's origin.
+function startServers(origin, extra = []) {
+  return new Promise((resolve, reject) => {
+    const p = spawn(path.join(NATIVE, "dialbee-servers"),
+      ["--port", "0", "--allow-origin", origin, ...extra], { stdio: ["ignore", "pipe", "inherit"] });
+    let out = "";
+    // Cleared once started: a pending timer would hold the test file open.
+    const late = setTimeout(() => reject(new Error("dialbee-servers did not start")), 20000);
+    p.on("error", (e) => { clearTimeout(late); reject(e); });
+    p.stdout.on("data", (d) => {
+      out += d;
+      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (m) {
+        clearTimeout(late);
+        resolve({ proc: p, port: Number(m[1]), url: `http://127.0.0.1:${m[1]}/` });
+      }
+    });
+  });
+}
+
+// One browser profile (a fresh user-data folder: cache, IndexedDB, offline cache) with the
+// page and servers it talks to; `lines` collects the app's trace lines of the current page.
+class Session {
+  static async open(opts = {}) {
+    const s = new Session();
+    s.dir = fs.mkdtempSync(path.join(os.tmpdir(), "dialbee-web-"));
+    s.site = await serve(DIST, 0);
+    s.origin = `http://127.0.0.1:${s.site.port}`;
+    s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
+    s.browser = await launch(path.join(s.dir, "profile"));
+    s.page = (await s.browser.pages())[0] || (await s.browser.newPage());
+    await s.page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    s.lines = [];
+    s.errors = [];
+    await s.page.exposeFunction("dialbeeTrace", (line) => s.lines.push(JSON.parse(line)));
+    s.page.on("pageerror", (e) => s.errors.push(String(e && e.message || e)));
+    if (opts.beforeLoad) await s.page.evaluateOnNewDocument(opts.beforeLoad);
+    return s;
+  }
+
+  url(extra = "") {
+    const v = encodeURIComponent(this.servers.url + "num_ogg_loc/");
+    const a = encodeURIComponent(this.servers.url);
+    return `${this.origin}/?voice-server=${v}&ads-server=${a}${extra}`;
+  }
+
+  // Opens the app and waits for its first frame.
+  async load(extra = "") {
+    this.lines = [];
+    await this.page.goto(this.url(extra), { waitUntil: "load" });
+    await this.waitFirstFrame();
+  }
+
+  // Opens the app and waits until the drawer, shown open for the first two seconds, is in
+  // again: it lies over keys 4 and 7 while out.
+  async loadSettled(extra = "") {
+    await this.load(extra);
+    await this.settle();
+  }
+
+  async settle() {
+    for (;;) {
+      const st = await this.state();
+      const panel = element(st, "obj_panel");
+      if (st.screen === "room_main" && panel && panel.x <= 0 && st.f > 2 * 60) return st;
+      await this.frames(10);
+    }
+  }
+
+  async reload() {
+    this.lines = [];
+    await this.page.reload({ waitUntil: "load" });
+    await this.waitFirstFrame();
+  }
+
+  async waitFirstFrame() {
+    await this.page.waitForFunction(() => window.Dialbee && window.Dialbee.firstFrameAt !== null,
+      { timeout: 30000, polling: 50 });
+  }
+
+  // Waits until a trace line matches (looking from `from` on); gives it.
+  async waitLine(pred, what, timeout = 15000, from = 0) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const hit = this.lines.slice(from).find(pred);
+      if (hit) return hit;
+      if (Date.now() > until) {
+        const tail = this.lines.slice(-15).map((l) => JSON.stringify(l)).join("\n");
+        throw new Error(`no trace line: ${what}; page errors: ${this.errors.join("; ")}\nlast lines:\n${tail}`);
+      }
+      await new Promise((r) => setTimeout(r, 25));
+    }
+  }
+
+  async frames(n) {
+    const start = this.lastFrame();
+    await this.page.evaluate((k) => new Promise((r) => {
+      let left = k;
+      const step = () => (--left <= 0 ? r() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), n);
+    return start;
+  }
+
+  lastFrame() { return this.lines.length ? this.lines[this.lines.length - 1].f : 0; }
+
+  // The whole app as a `state` line (the runner's dump).
+  async state() {
+    const from = this.lines.length;
+    await this.page.evaluate(() => Module._dialbee_dump());
+    return this.waitLine((l) => l.ev === "state", "state", 5000, from);
+  }
+
+  // Until a sound of this name starts (looking from line `from` on).
+  waitSound(name, from, timeout = 5000) {
+    return this.waitLine((l) => l.ev === "sound" && l.name === name, `the sound ${name}`, timeout, from);
+  }
+
+  // From the main screen: the drawer slides out, a tap on its button (obj_pk, the parents'
+  // corner, or obj_ch_lang, the languages) asks the parents' question, and the right
+  // answer is tapped.
+  async throughGate(button) {
+    await this.tap(10, 600);  // the drawer's edge
+    // Until the drawer has stopped, fully out (a slow machine takes more frames for it).
+    let last = null;
+    const st = await this.waitState((st) => {
+      const p = element(st, "obj_panel"), b = element(st, button);
+      const still = p && last !== null && p.x === last && p.x > 0 && b && b.x > 0;
+      last = p ? p.x : null;
+      return still;
+    }, "the drawer out");
+    const b = element(st, button);
+    await this.tap(b.x, b.y);
+    const q = element(await this.waitState((st) => element(st, "obj_checker"),
+      "the parents' question"), "obj_checker");
+    const [l, t] = q.fields.but[q.fields.d.indexOf(q.fields.c)];
+    await this.tap(l + q.fields.bw / 2, t + q.fields.bw / 2);
+  }
+
+  // Until a state line passes pred (checked every few frames); gives it.
+  async waitState(pred, what, timeout = 15000) {
+    const until = Date.now() + timeout;
+    for (;;) {
+      const st = await this.state();
+      if (pred(st)) return st;
+      if (Date.now() > until) throw new Error(`never: ${what} (screen ${st.screen}, frame ${st.f})`);
+      await this.frames(5);
+    }
+  }
+
+  // A finger taps at a layout position (one touch down, then up a frame later).
+  async tap(x, y) {
+    const c = await this.page.target().createCDPSession();
+    await c.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x, y, id: 1 }] });
+    await this.frames(2);
+    await c.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await c.detach();
+  }
+
+  // Several fingers down at once in one touch event, then all up.
+  async touchAll(points) {
+    const c = await this.page.target().createCDPSession();
+    const tps = points.map((p, i) => ({ x: p.x, y: p.y, id: i + 1 }));
+    await c.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: tps });
+    await this.frames(3);
+    await c.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await c.detach();
+  }
+
+  async close() {
+    try { await this.browser.close(); } catch (e) {}
+    try { this.servers.proc.kill("SIGTERM"); } catch (e) {}
+    await new Promise((r) => this.site.server.close(() => r()));
+    fs.rmSync(this.dir, { recursive: true, force: true });
+  }
+}
+
+// Runs body(session) on a fresh session and closes it; the page must have thrown nothing.
+async function withSession(opts, body) {
+  const s = await Session.open(opts);
+  try {
+    await body(s);
+    if (s.errors.length) throw new Error(`the page threw: ${s.errors.join("; ")}`);
+  } finally {
+    await s.close();
+  }
+}
+
+// The number key of a digit in a state line.
+function key(state, digit) {
+  return state.elements.find((e) => e.kind === "obj_btn" && e.fields.numb === digit);
+}
+
+// The element of a state line of this kind (and these fields).
+function element(state, kind, fields = {}) {
+  return state.elements.find((e) => e.kind === kind &&
+    Object.entries(fields).every(([k, v]) => e.fields && e.fields[k] === v));
+}
+
+// The desktop's picture of the main screen at a frame (the runner's screenshot, 576 x 1024).
+function deskShot(session, frame) {
+  const file = path.join(fs.mkdtempSync(path.join(session.dir, "shot-")), "desk.png");
+  execFileSync(path.join(NATIVE, "dialbee-sim"),
+    ["--display", "576x1024@96", "--network", "on", "--frames", String(frame + 1),
+      "--screenshot", `${frame}:${file}`],
+    { input: "", env: { ...process.env, SDL_VIDEODRIVER: "offscreen", SDL_AUDIODRIVER: "dummy" },
+      stdio: ["pipe", "ignore", "inherit"] });
+  return fs.readFileSync(file);
+}
+
+// Decodes PNGs in the page (the browser's own decoder) and runs fn(images, arg) there.
+function inPage(page, pngs, fn, arg) {
+  return page.evaluate(async (b64s, src, arg) => {
+    const load = async (b64) => {
+      const bm = await createImageBitmap(await (await fetch("data:image/png;base64," + b64)).blob());
+      const c = new OffscreenCanvas(bm.width, bm.height);
+      const x = c.getContext("2d");
+      x.drawImage(bm, 0, 0);
+      return x.getImageData(0, 0, bm.width, bm.height);
+    };
+    const images = await Promise.all(b64s.map(load));
+    return (0, eval)("(" + src + ")")(images, arg);
+  }, pngs.map((p) => p.toString("base64")), fn.toString(), arg);
+}
+
+// Of two same-sized PNGs, from row `top` down: the share of pixels that differ by more than
+// 48 in some channel, and the mean difference.
+function compare(page, a, b, top) {
+  return inPage(page, [a, b], ([A, B], top) => {
+    if (A.width !== B.width || A.height !== B.height)
+      return { size: `${A.width}x${A.height} against ${B.width}x${B.height}` };
+    let far = 0, sum = 0, n = 0;
+    for (let y = top; y < A.height; y++) {
+      for (let x = 0; x < A.width; x++) {
+        const i = (y * A.width + x) * 4;
+        let m = 0;
+        for (let k = 0; k < 3; k++) {
+          const d = Math.abs(A.data[i + k] - B.data[i + k]);
+          sum += d;
+          m = Math.max(m, d);
+        }
+        if (m > 48) far++;
+        n++;
+      }
+    }
+    return { far: far / n, mean: sum / (3 * n) };
+  }, top);
+}
+
+// The colours of a PNG at some pixels: [[r, g, b], ...].
+function sample(page, png, points) {
+  return inPage(page, [png], ([A], pts) => pts.map(([x, y]) => {
+    const i = (Math.round(y) * A.width + Math.round(x)) * 4;
+    return [A.data[i], A.data[i + 1], A.data[i + 2]];
+  }), points);
+}
+
+module.exports = {
+  compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, NATIVE, ROOT, W, H };
