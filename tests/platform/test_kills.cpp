@@ -78,8 +78,8 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
 #ifdef _WIN32
     GTEST_SKIP() << "SIGKILL is a POSIX signal";
 #else
-    // A pack of ten files of about 22 KB, each dripped 1 KiB every 50 ms, all at once.
-    dbtest::ServerProcess srv({"--fault", "drip:.wav", "--drip-ms", "50", "--drip-bytes", "1024"});
+    // A pack of ten files of about 22 KB, each dripped 2 KiB every 100 ms, all at once.
+    dbtest::ServerProcess srv({"--fault", "drip:.wav", "--drip-ms", "100", "--drip-bytes", "2048"});
     ASSERT_TRUE(srv.ok());
     const std::string server_voice = dbtest::server_data + "/voice/";
 
@@ -91,9 +91,11 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         old["es/" + n] = slurp(server_voice + "es/" + n);
     }
     // The mode key every 7 frames all along (nothing is there on the loading screen), and
-    // the picker's second row (Russian, not yet here) once its list has come.
-    std::string script = "300 goto room_lang\n700 tap 164 264\n";
-    for (int f = 5; f < 9000; f += 7) script += std::to_string(f) + " tap 470 905\n";
+    // the picker's second row (Russian, not yet here) once its list has come. Frames run
+    // unpaced: the list has many of them to come in on a loaded machine, and the pack (about
+    // a second) as many as a fast one runs in four.
+    std::string script = "300 goto room_lang\n1500 tap 164 264\n";
+    for (int f = 5; f < 16000; f += 7) script += std::to_string(f) + " tap 470 905\n";
 
     dbt::TempDir dir;
     { std::ofstream(dir.file("script.txt")) << script; }
