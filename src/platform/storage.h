@@ -73,12 +73,12 @@ public:
     bool make_parent(const std::string& name) override;
     unsigned long long changes() const override { return changes_; }
 
-protected:
-    std::optional<std::string> read(const std::string& name, size_t max) const override;
-
     // Called after every change that succeeded (a write, a removal, a rename), so that a
     // backend whose files live elsewhere in the end (a browser's IndexedDB) saves them.
     void on_change(std::function<void()> f) { changed_ = std::move(f); }
+
+protected:
+    std::optional<std::string> read(const std::string& name, size_t max) const override;
 
 private:
     void changed() const {

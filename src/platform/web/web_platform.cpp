@@ -52,8 +52,9 @@ public:
         sdl_ = true;
         sys_ = std::make_unique<WebSystem>(o.debug);
         assets_ = std::make_unique<Assets>(o.assets);
-        storage_ = std::make_unique<Storage>(o.storage);
-        web_storage::watch(*storage_);
+        auto folder = std::make_unique<FolderStorage>(o.storage);
+        web_storage::watch(*folder);
+        storage_ = std::move(folder);
         if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))
             sys_->log("sprites: " + sprites_.error());
 

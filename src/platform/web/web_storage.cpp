@@ -76,7 +76,7 @@ void open(const std::string& root, std::function<void()> ready) {
     web_store_open(root.c_str());
 }
 
-void watch(Storage& storage) {
+void watch(FolderStorage& storage) {
     storage.on_change([] { web_store_save(); });
 }
 

@@ -9,7 +9,7 @@
 
 namespace db {
 
-class Storage;
+class FolderStorage;
 
 namespace web_storage {
 
@@ -17,7 +17,7 @@ namespace web_storage {
 // whether the browser gave the data or not.
 void open(const std::string& root, std::function<void()> ready);
 // Saves every change of `storage` from now on.
-void watch(Storage& storage);
+void watch(FolderStorage& storage);
 // Writes what changed to IndexedDB now (one save runs at a time; another follows when
 // changes came in meanwhile).
 void save();

@@ -32,7 +32,7 @@ EMSCRIPTEN_KEEPALIVE void probe_open(int max_in_flight, double idle_ms) {
     http.reset();
     std::filesystem::remove_all("/probe");
     std::filesystem::create_directories("/probe");
-    storage = std::make_unique<db::Storage>("/probe");
+    storage = std::make_unique<db::FolderStorage>("/probe");
     db::FetchOptions o;
     o.max_in_flight = max_in_flight;
     o.idle_ms = idle_ms;
