@@ -5,34 +5,18 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "net/server_process.h"
+#include "support/os.h"
 
 namespace {
 
 // The response headers of a GET sent from a page of `origin` ("" sends none), over a plain
 // socket: the request carries the header a browser adds.
 std::string headers_for(int port, const std::string& path, const std::string& origin) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    std::string got;
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
-        std::string req = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
-        if (!origin.empty()) req += "Origin: " + origin + "\r\n";
-        req += "\r\n";
-        if (::send(fd, req.data(), req.size(), 0) == static_cast<ssize_t>(req.size())) {
-            char buf[4096];
-            for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) got.append(buf, static_cast<size_t>(n));
-        }
-    }
-    if (fd >= 0) ::close(fd);
+    std::string req = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    if (!origin.empty()) req += "Origin: " + origin + "\r\n";
+    req += "\r\n";
+    std::string got = dbt::tcp_exchange(port, req, 5000, 1 << 16).bytes;
     return got.substr(0, got.find("\r\n\r\n") + 2);
 }
 

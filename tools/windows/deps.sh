@@ -62,6 +62,8 @@ WORK=$CACHE/mingw-$KEY.work
 rm -rf "$PREFIX" "$WORK"
 mkdir -p "$PREFIX/include" "$PREFIX/lib/pkgconfig" "$WORK/src" "$WORK/log"
 JOBS=$(nproc)
+# The libraries' assertion texts name their source files: keep this machine's folders out.
+export CFLAGS="-ffile-prefix-map=$WORK/src/=" CXXFLAGS="-ffile-prefix-map=$WORK/src/="
 START=$(date +%s)
 
 say "fetching the sources into $WORK"

@@ -146,8 +146,8 @@ if part zip; then
   unpacked=$(mktemp -d "${TMPDIR:-/tmp}/dialbee-zip-XXXXXX")
   if [ -f "$zip" ] && unzip -q "$zip" -d "$unpacked"; then
     APP_DIR=$unpacked/dialbee-windows-x64
-    if grep -qaF "$ROOT" "$APP_DIR"/*.exe; then
-      fail "the zip's programs name this machine's $ROOT"
+    if grep -qaF -e "$ROOT/" -e "$CACHE/" "$APP_DIR"/*.exe; then
+      fail "the zip's programs name this machine's $ROOT or $CACHE"
     else
       pass
     fi
