@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <future>
+
 #include "platform/frame_pacer.h"
 #include "platform/http_factory.h"
 #include "platform/sdl/assets.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/wire.h"
 
@@ -54,6 +57,9 @@ std::string storage_folder(const SdlPlatformOptions& o, std::string& error) {
 class SdlPlatform : public Platform {
 public:
     bool start(const SdlPlatformOptions& o, std::string& error) {
+        // The font library and its dozen dependencies load beside SDL's start and the
+        // window's: the first screen measures a text as soon as it is made.
+        font_lib_ = std::async(std::launch::async, [] { ttf_lib(); });
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL: ") + SDL_GetError();
             return false;
@@ -129,6 +135,7 @@ public:
     }
 
 private:
+    std::future<void> font_lib_;
     bool sdl_ = false;
     std::unique_ptr<SdlSystem> sys_;
     std::unique_ptr<Assets> assets_;
