@@ -260,6 +260,9 @@ TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
     start_loading(w, "de");
     ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
     auto* ad = w.g().find_any<obj_ads_push>();
+    // An ad is offered only in a start's first 15 s, which a loaded machine may have spent
+    // waiting for the servers by now.
+    ad->st = 0;
     ad->action(obj_ads_push::a_offer_ad);
     w.a.frames(3);
     ASSERT_EQ(ad->go, 1);
