@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Used by the test below, which Windows skips (it has no SIGKILL).
 using Files = std::map<std::string, std::string>;
 using Clock = std::chrono::steady_clock;
 
@@ -36,14 +37,14 @@ std::string slurp(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-Files stored(const std::string& root) {
+[[maybe_unused]] Files stored(const std::string& root) {
     Files out;
     for (auto& e : fs::recursive_directory_iterator(root))
         if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = slurp(e.path());
     return out;
 }
 
-std::vector<std::string> temporaries(const std::string& root) {
+[[maybe_unused]] std::vector<std::string> temporaries(const std::string& root) {
     std::vector<std::string> out;
     for (auto& e : fs::recursive_directory_iterator(root))
         if (db::Storage::is_temp_name(e.path().filename().string()))
