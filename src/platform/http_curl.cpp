@@ -246,11 +246,7 @@ int CurlHttp::get_file(const std::string& url, const std::string& dest) {
 }
 
 void CurlHttp::fail_later(int handle, const std::string& url) {
-    HttpEvent ev;
-    ev.handle = handle;
-    ev.status = -1;
-    ev.url = url;
-    pending_.push_back(std::move(ev));
+    pending_.push_back(failed_event(handle, url));
 }
 
 int CurlHttp::start(const std::string& url, const std::string* dest) {
@@ -331,20 +327,7 @@ void CurlHttp::cancel(int handle) {
 }
 
 void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
-    HttpEvent ev;
-    ev.handle = t.handle;
-    ev.url = t.url;
-    if (curl_code == CURLE_OK && t.answer.finish()) {
-        ev.status = 0;
-        ev.result = t.answer.is_file() ? t.answer.dest() : t.answer.take_text();
-        ev.http_code = t.answer.http_code() > 0 ? t.answer.http_code() : -1;
-        ev.length = t.answer.announced();
-    } else {
-        t.answer.drop();
-        ev.status = -1;
-        ev.http_code = t.answer.http_code();  // of the answer refused or cut, -1 when none came
-    }
-    out.push_back(std::move(ev));
+    out.push_back(t.answer.ended(t.handle, t.url, curl_code == CURLE_OK, t.answer.announced()));
 }
 
 void CurlHttp::poll(std::vector<HttpEvent>& out) {

@@ -83,6 +83,31 @@ bool Answer::body(const char* data, size_t n) {
     return fp_ && std::fwrite(data, 1, n, fp_) == n;
 }
 
+HttpEvent failed_event(int handle, const std::string& url) {
+    HttpEvent ev;
+    ev.handle = handle;
+    ev.status = -1;
+    ev.url = url;
+    return ev;
+}
+
+HttpEvent Answer::ended(int handle, const std::string& url, bool completed, long long length) {
+    HttpEvent ev;
+    ev.handle = handle;
+    ev.url = url;
+    if (completed && finish()) {
+        ev.status = 0;
+        ev.result = is_file() ? dest() : take_text();
+        ev.http_code = http_code() > 0 ? http_code() : -1;
+        ev.length = length;
+    } else {
+        drop();
+        ev.status = -1;
+        ev.http_code = http_code();  // of the answer refused or cut, -1 when none came
+    }
+    return ev;
+}
+
 bool Answer::finish() {
     if (!is_file()) return true;
     bool ok = fp_ && std::fclose(fp_) == 0;

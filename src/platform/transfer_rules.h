@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "platform/storage.h"
 
 namespace db {
@@ -36,6 +37,9 @@ int deadline_ms_for(Expect e);
 // Whether bytes are a whole file of the kind: a playable WAV, a whole Ogg, a picture
 // within the size limits; documents and other files only need to be non-empty.
 bool content_ok(Expect e, const std::string& bytes);
+
+// The notification of a request that failed before any answer came.
+HttpEvent failed_event(int handle, const std::string& url);
 
 // Stale temporaries of earlier runs go when a client starts.
 void clear_stale_downloads(Storage& st);
@@ -60,6 +64,9 @@ public:
     bool finish();
     // Failed or cancelled: the temporary goes; dest is untouched.
     void drop();
+    // The request's final notification: finished when the transfer completed and finish()
+    // takes the answer, else failed (the temporary dropped) with the code that came.
+    HttpEvent ended(int handle, const std::string& url, bool completed, long long length);
 
     Expect expect() const { return expect_; }
     bool is_file() const { return expect_ != Expect::text; }

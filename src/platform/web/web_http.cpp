@@ -206,11 +206,7 @@ int FetchHttp::get_file(const std::string& url, const std::string& dest) {
 }
 
 void FetchHttp::fail_later(int handle, const std::string& url) {
-    HttpEvent ev;
-    ev.handle = handle;
-    ev.status = -1;
-    ev.url = url;
-    pending_.push_back(std::move(ev));
+    pending_.push_back(failed_event(handle, url));
 }
 
 int FetchHttp::start(const std::string& url, const std::string* dest) {
@@ -272,20 +268,7 @@ void FetchHttp::cancel(int handle) {
 }
 
 void FetchHttp::finish(Transfer& t, std::vector<HttpEvent>& out) {
-    HttpEvent ev;
-    ev.handle = t.handle;
-    ev.url = t.url;
-    if (t.took && t.answer.finish()) {
-        ev.status = 0;
-        ev.result = t.answer.is_file() ? t.answer.dest() : t.answer.take_text();
-        ev.http_code = t.answer.http_code() > 0 ? t.answer.http_code() : -1;
-        ev.length = t.length;
-    } else {
-        t.answer.drop();
-        ev.status = -1;
-        ev.http_code = t.answer.http_code();  // of the answer refused or cut, -1 when none came
-    }
-    out.push_back(std::move(ev));
+    out.push_back(t.answer.ended(t.handle, t.url, t.took, t.length));
 }
 
 void FetchHttp::poll(std::vector<HttpEvent>& out) {
