@@ -57,9 +57,12 @@ std::string storage_folder(const SdlPlatformOptions& o, std::string& error) {
 class SdlPlatform : public Platform {
 public:
     bool start(const SdlPlatformOptions& o, std::string& error) {
+#if defined(DIALBEE_SDL_LIBS_AT_RUN_TIME)
         // The font library and its dozen dependencies load beside SDL's start and the
-        // window's: the first screen measures a text as soon as it is made.
+        // window's: the first screen measures a text as soon as it is made. (Where it is
+        // linked in, there is nothing to load.)
         font_lib_ = std::async(std::launch::async, [] { ttf_lib(); });
+#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL: ") + SDL_GetError();
             return false;
