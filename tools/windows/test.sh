@@ -190,11 +190,14 @@ else
     shift 2
     "$@" >"$OUT/$tag.log" 2>&1 &
     local pid=$! win="" w h
-    win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Dialbee$' 2>>"$OUT/$tag.log" | head -1)
+    local t0=$SECONDS
+    win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Dialbee$' 2>>"$OUT/$tag.steps" | head -1)
     if [ -z "$win" ]; then
       kill "$pid" 2>/dev/null
+      echo "no window in 60 s" >>"$OUT/$tag.steps"
       return 1
     fi
+    echo "window after $((SECONDS - t0)) s" >>"$OUT/$tag.steps"
     eval "$(xdotool getwindowgeometry --shell "$win")"
     w=$WIDTH
     h=$HEIGHT
@@ -203,22 +206,35 @@ else
       k = w / 576; if (h / 1024 < k) k = h / 1024
       printf "%d %d", (w - 576 * k) / 2 + x * k, (h - 1024 * k) / 2 + y * k }'; }
     crop() {  # picture, layout box x0 y0 x1 y1, out
-      local a b
+      local a b c d
       read -r a b < <(at "$2" "$3")
       read -r c d < <(at "$4" "$5")
       convert "$1" -crop "$((c - a))x$((d - b))+$a+$b" +repage "$6"
     }
-    # The keypad, where the side panel lies while it shows at the start.
+    # The keypad, where the side panel lies while it shows at the start: the first app's is
+    # taken once it holds still, the second waits for a keypad like the first's.
     if [ -z "$ready" ]; then
-      sleep 5
-      import -window "$win" "$OUT/$tag-before.png"
+      local last="" d=999
+      for _ in $(seq 30); do
+        sleep 1
+        import -window "$win" "$OUT/$tag-before.png" || continue
+        crop "$OUT/$tag-before.png" 0 380 576 820 "$OUT/$tag-keypad.png"
+        [ -n "$last" ] && d=$(channel_diff "$last" "$OUT/$tag-keypad.png")
+        [ $((SECONDS - t0)) -ge 4 ] && [ "$d" -eq 0 ] && break
+        last=$OUT/$tag-keypad-last.png
+        cp "$OUT/$tag-keypad.png" "$last"
+      done
+      echo "keypad still after $((SECONDS - t0)) s" >>"$OUT/$tag.steps"
     else
+      local d=999
       for _ in $(seq 60); do
         sleep 1
         import -window "$win" "$OUT/$tag-before.png" || continue
         crop "$OUT/$tag-before.png" 0 380 576 820 "$OUT/$tag-keypad.png"
-        [ "$(channel_diff "$ready" "$OUT/$tag-keypad.png")" -le $TOLERANCE ] && break
+        d=$(channel_diff "$ready" "$OUT/$tag-keypad.png")
+        [ "$d" -le $TOLERANCE ] && break
       done
+      echo "keypad off the Linux one's by $d after $((SECONDS - t0)) s" >>"$OUT/$tag.steps"
     fi
     crop "$OUT/$tag-before.png" 0 380 576 820 "$OUT/$tag-keypad.png"
     for key in "480 435" "96 545" "288 545"; do
@@ -230,24 +246,34 @@ else
     # The dialer's display, where the digits and the face show.
     crop "$OUT/$tag-before.png" 40 150 536 350 "$OUT/$tag-display-before.png"
     crop "$OUT/$tag-after.png" 40 150 536 350 "$OUT/$tag-display-after.png"
-    for _ in 1 2; do
-      xdotool key --window "$win" Escape 2>>"$OUT/$tag.log"
+    # Twice ends it: the exit prompt, then the end. A call that came in meanwhile takes one
+    # more, so the back key goes on until the app is gone.
+    local backs=0
+    while kill -0 "$pid" 2>/dev/null && [ $backs -lt 8 ]; do
+      xdotool key --window "$win" Escape 2>>"$OUT/$tag.steps"
+      backs=$((backs + 1))
+      echo "back key $backs at $(date +%s.%N)" >>"$OUT/$tag.steps"
       sleep 1
     done
+    echo "$backs back keys after $((SECONDS - t0)) s" >>"$OUT/$tag.steps"
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
       kill "$pid"
       wait "$pid" 2>/dev/null
-      echo "did not end at the back key" >>"$OUT/$tag.log"
+      echo "did not end at the back key" >>"$OUT/$tag.steps"
       return 2
     fi
     wait "$pid" 2>/dev/null
+    echo "ended at $(date +%s.%N)" >>"$OUT/$tag.steps"
     return 0
   }
 
   # Linux first: it starts at once, and its keypad tells when the Windows app is ready.
   store=$OUT/window-storage
   mkdir -p "$store/windows" "$store/linux"
+  # Idle calls switched off, as a parent can: a call that came in while a slow start was
+  # awaited would take the clicks.
+  for os in windows linux; do printf '[main]\nidle="0"\n' >"$store/$os/mod.ini"; done
   if click_run app-linux "" "$N/dialbee" --storage "$store/linux" --network off; then
     if (cd "$APP_DIR" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
       --storage "$store/windows" --network off); then
@@ -261,10 +287,12 @@ else
         fail "the window app's display after 3, 4, 5: changed by $moved, off Linux's by $same (of 255)"
       fi
     else
-      fail "the Windows window app did not open, answer or end (see out/windows-test/app-windows.log)"
+      fail "the Windows window app did not open, answer or end; the end of out/windows-test/app-windows.log and its steps:"
+      tail -5 "$OUT/app-windows.log" "$OUT/app-windows.steps" >&2
     fi
   else
-    fail "the Linux window app did not run under Xvfb (see out/windows-test/app-linux.log)"
+    fail "the Linux window app did not run under Xvfb; the end of out/windows-test/app-linux.log and its steps:"
+    tail -5 "$OUT/app-linux.log" "$OUT/app-linux.steps" >&2
   fi
   wineserver -k 2>/dev/null
   kill "$xvfb" 2>/dev/null
