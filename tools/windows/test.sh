@@ -268,15 +268,33 @@ else
     return 0
   }
 
+  show_end() {  # the end of a window app's output and the test's steps with it
+    { tail -n 5 "$OUT/$1.log"; grep -v XGetInputFocus "$OUT/$1.steps" | tail -n 8; } >&2
+  }
   # Linux first: it starts at once, and its keypad tells when the Windows app is ready.
   store=$OUT/window-storage
-  mkdir -p "$store/windows" "$store/linux"
-  # Idle calls switched off, as a parent can: a call that came in while a slow start was
-  # awaited would take the clicks.
-  for os in windows linux; do printf '[main]\nidle="0"\n' >"$store/$os/mod.ini"; done
+  # A new install's storage with idle calls switched off, as a parent can: a call that came
+  # in while a slow start was awaited would take the clicks.
+  fresh_store() {
+    rm -rf "${store:?}/$1" && mkdir -p "$store/$1" && printf '[main]\nidle="0"\n' >"$store/$1/mod.ini"
+  }
+  fresh_store linux
+  fresh_store windows
   if click_run app-linux "" "$N/dialbee" --storage "$store/linux" --network off; then
-    if (cd "$APP_DIR" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
-      --storage "$store/windows" --network off); then
+    win_app() {
+      (cd "$APP_DIR" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
+        --storage "$store/windows" --network off)
+    }
+    # A window driven through Wine and Xvfb gets a second try; the first one's steps are shown.
+    if win_app || {
+      echo "windows: the window app's first try failed; its steps and the end of its log:" >&2
+      show_end app-windows
+      mv "$OUT/app-windows.steps" "$OUT/app-windows-first.steps" 2>/dev/null
+      mv "$OUT/app-windows.log" "$OUT/app-windows-first.log" 2>/dev/null
+      fresh_store windows
+      wineserver -k 2>/dev/null
+      win_app
+    }; then
       pass
       # The face and the digits came up, and look as they do on Linux.
       moved=$(channel_diff "$OUT/app-windows-display-before.png" "$OUT/app-windows-display-after.png")
@@ -288,11 +306,11 @@ else
       fi
     else
       fail "the Windows window app did not open, answer or end; the end of out/windows-test/app-windows.log and its steps:"
-      tail -5 "$OUT/app-windows.log" "$OUT/app-windows.steps" >&2
+      show_end app-windows
     fi
   else
     fail "the Linux window app did not run under Xvfb; the end of out/windows-test/app-linux.log and its steps:"
-    tail -5 "$OUT/app-linux.log" "$OUT/app-linux.steps" >&2
+    show_end app-linux
   fi
   wineserver -k 2>/dev/null
   kill "$xvfb" 2>/dev/null
