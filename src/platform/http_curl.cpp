@@ -14,7 +14,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
@@ -29,7 +28,6 @@ struct CurlHttp::Transfer {
     Answer answer;
     CURL* easy = nullptr;
     long long length = -1;  // Content-Length of the current response
-    bool progress_sent = false;
     bool loopback_only = true;
     std::vector<HttpEvent>* pending = nullptr;
     char error[CURL_ERROR_SIZE] = {};
@@ -129,43 +127,23 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
     return t->answer.body(data, len) ? len : 0;
 }
 
-bool starts_with_nocase(const char* s, size_t len, const char* prefix) {
-    size_t pl = std::strlen(prefix);
-#if defined(_WIN32)
-    return len >= pl && _strnicmp(s, prefix, pl) == 0;
-#else
-    return len >= pl && strncasecmp(s, prefix, pl) == 0;
-#endif
-}
-
 // Headers arrive one line at a time; the blank line ends a response's headers. The
 // length is parsed here rather than asked of curl so that it is known at that moment.
 size_t on_header(char* data, size_t size, size_t n, void* user) {
     auto* t = static_cast<CurlHttp::Transfer*>(user);
     size_t len = size * n;
-    if (starts_with_nocase(data, len, "HTTP/")) {
+    if (header_is(data, len, "HTTP/")) {
         t->length = -1;  // a new response (after a 100 Continue, say)
-    } else if (starts_with_nocase(data, len, "content-length:")) {
-        std::string v(data + 15, len - 15);
-        char* end = nullptr;
-        long long x = std::strtoll(v.c_str(), &end, 10);
-        if (end != v.c_str() && x >= 0) t->length = x;
+    } else if (header_is(data, len, "content-length:")) {
+        const long long x = length_value(std::string(data + 15, len - 15).c_str());
+        if (x >= 0) t->length = x;
     } else if ((len == 2 && data[0] == '\r') || (len == 1 && data[0] == '\n')) {
         long code = 0;
         curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         if (code < 200) return len;  // an interim response; the final one follows
         if (!t->answer.head(static_cast<int>(code), t->length)) return 0;  // refused now
-        if (t->answer.is_file() && !t->progress_sent && t->length >= 0) {
-            t->progress_sent = true;
-            HttpEvent ev;
-            ev.handle = t->handle;
-            ev.status = 1;
-            ev.result = t->answer.dest();
-            ev.url = t->url;
-            ev.http_code = static_cast<int>(code);
-            ev.length = t->length;
-            t->pending->push_back(std::move(ev));
-        }
+        HttpEvent ev;
+        if (t->answer.progress(t->handle, t->url, t->length, ev)) t->pending->push_back(std::move(ev));
     }
     return len;
 }

@@ -1,6 +1,9 @@
 #include "platform/transfer_rules.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/image_header.h"
 #include "platform/ogg.h"
@@ -89,6 +92,35 @@ HttpEvent failed_event(int handle, const std::string& url) {
     ev.status = -1;
     ev.url = url;
     return ev;
+}
+
+bool header_is(const char* line, size_t len, const char* name) {
+    const size_t n = std::strlen(name);
+    if (len < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) !=
+            std::tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+long long length_value(const char* value) {
+    char* end = nullptr;
+    const long long v = std::strtoll(value, &end, 10);
+    return end != value && v >= 0 ? v : -1;
+}
+
+bool Answer::progress(int handle, const std::string& url, long long length, HttpEvent& ev) {
+    if (!is_file() || !headed_ || length < 0 || progress_told_) return false;
+    progress_told_ = true;
+    ev = HttpEvent{};
+    ev.handle = handle;
+    ev.status = 1;
+    ev.result = dest_;
+    ev.url = url;
+    ev.http_code = code_;
+    ev.length = length;
+    return true;
 }
 
 HttpEvent Answer::ended(int handle, const std::string& url, bool completed, long long length) {

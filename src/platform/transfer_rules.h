@@ -41,6 +41,11 @@ bool content_ok(Expect e, const std::string& bytes);
 // The notification of a request that failed before any answer came.
 HttpEvent failed_event(int handle, const std::string& url);
 
+// Whether a header line starts with `name` (such as "content-length:"), in any case.
+bool header_is(const char* line, size_t len, const char* name);
+// A Content-Length value: the number it starts with, or -1 when it holds none.
+long long length_value(const char* value);
+
 // Stale temporaries of earlier runs go when a client starts.
 void clear_stale_downloads(Storage& st);
 
@@ -67,6 +72,9 @@ public:
     // The request's final notification: finished when the transfer completed and finish()
     // takes the answer, else failed (the temporary dropped) with the code that came.
     HttpEvent ended(int handle, const std::string& url, bool completed, long long length);
+    // A file download's one progress report, due once head() took an answer that
+    // announced its length; false when none is due (a text, no length, already told).
+    bool progress(int handle, const std::string& url, long long length, HttpEvent& ev);
 
     Expect expect() const { return expect_; }
     bool is_file() const { return expect_ != Expect::text; }
@@ -86,6 +94,7 @@ private:
     long long announced_ = -1;
     long long received_ = 0;
     bool headed_ = false;
+    bool progress_told_ = false;
 };
 
 // Admission of transfers: at most `max` run at once, the others wait in request order.

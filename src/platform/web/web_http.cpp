@@ -1,7 +1,6 @@
 #include "platform/web/web_http.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,7 +20,6 @@ struct FetchHttp::Transfer {
     emscripten_fetch_t* fetch = nullptr;  // while the browser works on it
     long long length = -1;  // the announced length, as the notifications tell it
     bool headed = false;
-    bool progress_sent = false;
     double last_activity = 0;
     bool done = false;  // the browser has finished with it, or it was refused
     bool took = false;  // ... and the whole answer was taken (finish() still decides)
@@ -50,14 +48,6 @@ EM_JS(void, web_fetch_abort, (unsigned id), {
     if (xhr) xhr.abort();
 });
 
-bool has_prefix_nocase(const std::string& s, size_t at, const char* p) {
-    size_t n = std::strlen(p);
-    if (s.size() - at < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[at + i])) != p[i]) return false;
-    return true;
-}
-
 // Content-Length of the headers as the browser shows them; -1 when there is none, or when
 // the page may see that the body was compressed.
 long long announced_length(emscripten_fetch_t* f) {
@@ -71,11 +61,10 @@ long long announced_length(emscripten_fetch_t* f) {
     while (at < h.size()) {
         size_t end = h.find('\n', at);
         if (end == std::string::npos) end = h.size();
-        if (has_prefix_nocase(h, at, "content-length:")) {
-            char* stop = nullptr;
-            long long v = std::strtoll(h.c_str() + at + 15, &stop, 10);
-            if (stop != h.c_str() + at + 15 && v >= 0) length = v;
-        } else if (has_prefix_nocase(h, at, "content-encoding:")) {
+        if (header_is(h.c_str() + at, end - at, "content-length:")) {
+            const long long v = length_value(h.c_str() + at + 15);
+            if (v >= 0) length = v;
+        } else if (header_is(h.c_str() + at, end - at, "content-encoding:")) {
             std::string v = h.substr(at + 17, end - at - 17);
             if (v.find("identity") == std::string::npos &&
                 v.find_first_not_of(" \t\r") != std::string::npos)
@@ -113,17 +102,8 @@ bool headed(FetchHttp::Transfer& t, emscripten_fetch_t* f) {
     t.length = announced_length(f);
     // The rules see the code first, so a refusal for the length still tells it.
     if (!t.answer.head(f->status, -1) || t.length > cap_for(t.answer.expect())) return false;
-    if (t.answer.is_file() && t.length >= 0 && !t.progress_sent) {
-        t.progress_sent = true;
-        HttpEvent ev;
-        ev.handle = t.handle;
-        ev.status = 1;
-        ev.result = t.answer.dest();
-        ev.url = t.url;
-        ev.http_code = f->status;
-        ev.length = t.length;
-        t.pending->push_back(std::move(ev));
-    }
+    HttpEvent ev;
+    if (t.answer.progress(t.handle, t.url, t.length, ev)) t.pending->push_back(std::move(ev));
     return true;
 }
 
