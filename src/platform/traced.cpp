@@ -159,9 +159,9 @@ void TracedAudio::set_gain(SoundHandle h, float gain) {
 
 SoundHandle TracedAudio::play_pcm16(std::vector<int16_t> samples, int rate,
                                     const std::string& label) {
-    if (samples.empty() || rate <= 0) return inner_.play_pcm16(std::move(samples), rate, label);
+    const bool plays = !samples.empty() && rate > 0;
     SoundHandle h = inner_.play_pcm16(std::move(samples), rate, label);
-    started(h, Voice{"", label}, false, 1, rate);
+    if (plays) started(h, Voice{"", label}, false, 1, rate);
     return h;
 }
 

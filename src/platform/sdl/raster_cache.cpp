@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace db {
@@ -67,22 +66,19 @@ SDL_Surface* RasterCache::load(const std::string& sprite, int frame, uint64_t sv
     // would wait for a writer for ever) counts as not cached.
     auto bytes = read_regular_file(file(sprite, frame, w, h),
                                    sizeof(Header) + size_t{8192} * 8192 * 4);
-    if (!bytes) return nullptr;
-    std::istringstream in(std::move(*bytes));
+    if (!bytes || bytes->size() < sizeof(Header)) return nullptr;
     Header hd{};
-    if (!in.read(reinterpret_cast<char*>(&hd), sizeof hd)) return nullptr;
+    std::memcpy(&hd, bytes->data(), sizeof hd);
     if (std::memcmp(hd.magic, kMagic, 4) != 0 || hd.w <= 0 || hd.h <= 0 || hd.w > 8192 ||
         hd.h > 8192 || hd.svg_hash != svg_hash)
         return nullptr;
+    const size_t row = static_cast<size_t>(hd.w) * 4;
+    if (bytes->size() - sizeof hd < row * static_cast<size_t>(hd.h)) return nullptr;  // cut short
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, hd.w, hd.h, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    for (int y = 0; y < hd.h; ++y) {
-        if (!in.read(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                     static_cast<std::streamsize>(hd.w) * 4)) {
-            SDL_FreeSurface(s);  // cut short: rasterize again
-            return nullptr;
-        }
-    }
+    for (int y = 0; y < hd.h; ++y)
+        std::memcpy(static_cast<char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                    bytes->data() + sizeof hd + static_cast<size_t>(y) * row, row);
     return s;
 }
 

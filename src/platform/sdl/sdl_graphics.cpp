@@ -358,17 +358,16 @@ void SdlGraphics::make_pending() {
         if (!renderer_) make_renderer();
         batch.finish();
     }
-    for (auto& job : sprite_jobs_) {
-        long long used = job.tex->used;
-        *job.tex = texture_from(job.surf);
-        job.tex->used = used;
-        if (!job.tex->t && sys_) sys_->log("graphics: cannot draw " + job.asset);
-    }
-    for (auto& job : text_jobs_) {
-        long long used = job.tex->used;
-        *job.tex = texture_from(job.surf);
-        job.tex->used = used;
-    }
+    // Each entry takes its texture and keeps the frame it was last used in.
+    auto adopt = [this](Tex* tex, SDL_Surface* surf) {
+        long long used = tex->used;
+        *tex = texture_from(surf);
+        tex->used = used;
+        return tex->t != nullptr;
+    };
+    for (auto& job : sprite_jobs_)
+        if (!adopt(job.tex, job.surf) && sys_) sys_->log("graphics: cannot draw " + job.asset);
+    for (auto& job : text_jobs_) adopt(job.tex, job.surf);
     sprite_jobs_.clear();
     text_jobs_.clear();
     note_font_error();
