@@ -266,12 +266,11 @@ void obj_btn_get_list::draw_bar() {
         gm.goto_room(Room::room_main);
     }
     if (app().dl_all == 1 && dl_finished(gm)) {
-        app().dl_all = 0;
         if (app().error == 1) {
-            show_messag(gm, "Во время загрузки произошла ошибка.#" + app().last_err);
-            app().current_mod = pre_mod;
-            gm.goto_room(Room::room_main);
+            give_up_loading(app().last_err);
+            return;
         }
+        app().dl_all = 0;
         app().error = 0;
     }
 }
