@@ -2,12 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "app/sim_world.h"
+#include "offline_world.h"
 
 static void MainScreenFrame(benchmark::State& state) {
-    db::SimConfig cfg;
-    cfg.real_http = false;
-    cfg.assets = DIALBEE_BINARY_DIR "/assets";
-    db::SimWorld w(cfg);
+    db::SimWorld w(offline_world());
     w.start();
     for (int i = 0; i < 200; ++i) w.frame();  // past the drawer's start-up show
     long n = 0;
@@ -25,10 +23,7 @@ static void MainScreenFrame(benchmark::State& state) {
 BENCHMARK(MainScreenFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 static void MainScreenFrameWithTyping(benchmark::State& state) {
-    db::SimConfig cfg;
-    cfg.real_http = false;
-    cfg.assets = DIALBEE_BINARY_DIR "/assets";
-    db::SimWorld w(cfg);
+    db::SimWorld w(offline_world());
     w.start();
     for (int i = 0; i < 200; ++i) w.frame();
     int n = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/sim_world.h"
+#include "offline_world.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_english.h"
 #include "langpacks/obj_file.h"
@@ -212,10 +213,7 @@ BENCHMARK(MainFrameAfterAbandonedTransfers)->Unit(benchmark::kMillisecond)->Iter
 
 // A list answer just under the text cap, 200,000 of its words "null": read in one pass.
 void ListAnswerFullOfNulls(benchmark::State& state) {
-    db::SimConfig cfg;
-    cfg.real_http = false;
-    cfg.assets = DIALBEE_BINARY_DIR "/assets";
-    db::SimWorld w(cfg);
+    db::SimWorld w(offline_world());
     w.start();
     w.frame();
     w.game->goto_room(db::Room::room_lang);
@@ -237,10 +235,7 @@ void ListAnswerFullOfNulls(benchmark::State& state) {
 BENCHMARK(ListAnswerFullOfNulls)->Unit(benchmark::kMillisecond);
 
 void PlayWav1MiB(benchmark::State& state) {
-    db::SimConfig cfg;
-    cfg.real_http = false;
-    cfg.assets = DIALBEE_BINARY_DIR "/assets";
-    db::SimWorld w(cfg);
+    db::SimWorld w(offline_world());
     w.start();
     std::vector<int16_t> samples(512 * 1024, 1000);  // 1 MiB of sample data
     w.storage->write("de/1.wav", db::wav_bytes(samples, 22050));
