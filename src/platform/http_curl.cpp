@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include <SDL_loadso.h>
 #include <curl/curl.h>
+
+#include "platform/load_symbol.h"
 
 #if defined(_WIN32)
 #include <winsock2.h>
@@ -62,12 +63,6 @@ constexpr const char* kCurlLibrary = "libcurl.4.dylib";
 constexpr const char* kCurlLibrary = "libcurl.so.4";
 #endif
 
-template <class F>
-bool bind(void* lib, F& f, const char* name) {
-    f = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
-    return f != nullptr;
-}
-
 // Loaded once and kept for the rest of the run; ok is false when there is no libcurl.
 const CurlApi& curl() {
     static const CurlApi api = [] {
@@ -92,17 +87,17 @@ const CurlApi& curl() {
 #endif
         void* lib = SDL_LoadObject(kCurlLibrary);
         if (!lib) return a;
-        a.ok = bind(lib, a.global_init, "curl_global_init") && bind(lib, a.easy_init, "curl_easy_init") &&
-               bind(lib, a.easy_setopt, "curl_easy_setopt") &&
-               bind(lib, a.easy_getinfo, "curl_easy_getinfo") &&
-               bind(lib, a.easy_cleanup, "curl_easy_cleanup") &&
-               bind(lib, a.multi_init, "curl_multi_init") &&
-               bind(lib, a.multi_setopt, "curl_multi_setopt") &&
-               bind(lib, a.multi_add_handle, "curl_multi_add_handle") &&
-               bind(lib, a.multi_remove_handle, "curl_multi_remove_handle") &&
-               bind(lib, a.multi_socket_action, "curl_multi_socket_action") &&
-               bind(lib, a.multi_info_read, "curl_multi_info_read") &&
-               bind(lib, a.multi_cleanup, "curl_multi_cleanup");
+        a.ok = load_symbol(lib, a.global_init, "curl_global_init") && load_symbol(lib, a.easy_init, "curl_easy_init") &&
+               load_symbol(lib, a.easy_setopt, "curl_easy_setopt") &&
+               load_symbol(lib, a.easy_getinfo, "curl_easy_getinfo") &&
+               load_symbol(lib, a.easy_cleanup, "curl_easy_cleanup") &&
+               load_symbol(lib, a.multi_init, "curl_multi_init") &&
+               load_symbol(lib, a.multi_setopt, "curl_multi_setopt") &&
+               load_symbol(lib, a.multi_add_handle, "curl_multi_add_handle") &&
+               load_symbol(lib, a.multi_remove_handle, "curl_multi_remove_handle") &&
+               load_symbol(lib, a.multi_socket_action, "curl_multi_socket_action") &&
+               load_symbol(lib, a.multi_info_read, "curl_multi_info_read") &&
+               load_symbol(lib, a.multi_cleanup, "curl_multi_cleanup");
         if (a.ok) a.global_init(CURL_GLOBAL_DEFAULT);
         return a;
     }();

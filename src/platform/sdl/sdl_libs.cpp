@@ -1,6 +1,6 @@
 #include "platform/sdl/sdl_libs.h"
 
-#include <SDL_loadso.h>
+#include "platform/load_symbol.h"
 
 namespace db {
 
@@ -8,19 +8,13 @@ namespace db {
 
 namespace {
 
-template <class F>
-bool bind(void* lib, F& f, const char* name) {
-    f = reinterpret_cast<F>(SDL_LoadFunction(lib, name));
-    return f != nullptr;
-}
-
 ImageLib load_image() {
     ImageLib l{};
     void* lib = SDL_LoadObject("libSDL2_image-2.0.so.0");
     if (!lib) return l;
-    bool ok = bind(lib, l.load_sized_svg_rw, "IMG_LoadSizedSVG_RW") &&
-              bind(lib, l.load_png_rw, "IMG_LoadPNG_RW") && bind(lib, l.load_jpg_rw, "IMG_LoadJPG_RW") &&
-              bind(lib, l.save_png, "IMG_SavePNG");
+    bool ok = load_symbol(lib, l.load_sized_svg_rw, "IMG_LoadSizedSVG_RW") &&
+              load_symbol(lib, l.load_png_rw, "IMG_LoadPNG_RW") && load_symbol(lib, l.load_jpg_rw, "IMG_LoadJPG_RW") &&
+              load_symbol(lib, l.save_png, "IMG_SavePNG");
     if (!ok) l = ImageLib{};
     return l;  // kept loaded for the rest of the run
 }
@@ -29,14 +23,14 @@ TtfLib load_ttf() {
     TtfLib l{};
     void* lib = SDL_LoadObject("libSDL2_ttf-2.0.so.0");
     if (!lib) return l;
-    bool ok = bind(lib, l.init, "TTF_Init") && bind(lib, l.quit, "TTF_Quit") &&
-              bind(lib, l.open_font_rw, "TTF_OpenFontRW") &&
-              bind(lib, l.close_font, "TTF_CloseFont") &&
-              bind(lib, l.render_utf8_blended, "TTF_RenderUTF8_Blended") &&
-              bind(lib, l.render_utf8_blended_wrapped, "TTF_RenderUTF8_Blended_Wrapped") &&
-              bind(lib, l.set_font_wrapped_align, "TTF_SetFontWrappedAlign") &&
-              bind(lib, l.size_utf8, "TTF_SizeUTF8") && bind(lib, l.font_height, "TTF_FontHeight") &&
-              bind(lib, l.font_line_skip, "TTF_FontLineSkip");
+    bool ok = load_symbol(lib, l.init, "TTF_Init") && load_symbol(lib, l.quit, "TTF_Quit") &&
+              load_symbol(lib, l.open_font_rw, "TTF_OpenFontRW") &&
+              load_symbol(lib, l.close_font, "TTF_CloseFont") &&
+              load_symbol(lib, l.render_utf8_blended, "TTF_RenderUTF8_Blended") &&
+              load_symbol(lib, l.render_utf8_blended_wrapped, "TTF_RenderUTF8_Blended_Wrapped") &&
+              load_symbol(lib, l.set_font_wrapped_align, "TTF_SetFontWrappedAlign") &&
+              load_symbol(lib, l.size_utf8, "TTF_SizeUTF8") && load_symbol(lib, l.font_height, "TTF_FontHeight") &&
+              load_symbol(lib, l.font_line_skip, "TTF_FontLineSkip");
     if (!ok) l = TtfLib{};
     return l;
 }
