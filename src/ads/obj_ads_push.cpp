@@ -113,8 +113,8 @@ void obj_ads_push::on_timer(int n) {
             action(a_offer_ad);
         }
     } else if (n == t_show_ad) {
-        // Show the picture in spr with the link in url.
-        if (spr && app().ad && !g().settings.kids_store) {
+        // Show the picture in spr with the link in url; never over the sleeping phone.
+        if (spr && app().ad && !g().settings.kids_store && g().room() != Room::room_sleep) {
             g().suspend_all_but(this);
             go = 1;
             banner(0);

@@ -101,7 +101,7 @@ std::string check(const ScriptEvent& e) {
                    ? ""
                    : "up takes FINGER [X Y]";
     if (v == "tap") return nargs == 2 && nums(0, 2) ? "" : "tap takes X Y";
-    if (v == "back" || v == "space" || v == "pause" || v == "dump")
+    if (v == "back" || v == "space" || v == "pause" || v == "hide" || v == "show" || v == "dump")
         return nargs == 0 ? "" : v + " takes nothing";
     if (v == "network")
         return nargs == 1 && (e.args[0] == "on" || e.args[0] == "off") ? "" : "network takes on|off";
@@ -185,6 +185,8 @@ void apply_event(SimWorld& w, const ScriptEvent& e, std::multimap<int, ScriptEve
     } else if (v == "back") w.input->back();
     else if (v == "space") w.input->space();
     else if (v == "pause") w.input->pause();
+    else if (v == "hide") w.input->hide();
+    else if (v == "show") w.input->show();
     else if (v == "network") w.sys->set_network(e.args[0] == "on");
     else if (v == "push") {
         PushReport r;

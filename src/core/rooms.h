@@ -1,4 +1,4 @@
-// The nine screens and their numbers in the screen order. The screen table itself (names,
+// The screens and their numbers in the screen order. The screen table itself (names,
 // layouts, flags) is app/rooms.cpp; a new screen is a number here and a row there.
 #pragma once
 
@@ -20,9 +20,10 @@ enum class Room {
     room_pk = 7,
     room_incoming = 8,
     room_sms = 9,
+    room_sleep = 10,
 };
 
-inline constexpr int kRooms = 9;
+inline constexpr int kRooms = 10;
 
 struct RoomDef {
     Room id = Room::none;

@@ -3,18 +3,31 @@
 #include "parents/obj_letter.h"
 #include "parents/obj_other.h"
 #include "parents/obj_pk_title.h"
+#include "parents/obj_play_limit.h"
 #include "parents/obj_sw_idle.h"
 
 namespace db {
 
-// Layout of room_pk: the title, the two link buttons and the switch in a column.
+namespace {
+// The link buttons at three quarters of their pictures, so the settings fit below them
+// on every screen: the layout's whole height is always in view.
+template <class T>
+void small_button(Game& g, float y) {
+    auto* b = g.create<T>(g.room_w() / 2, y);
+    b->xscale = b->yscale = 0.75f;
+}
+}  // namespace
+
+// Layout of room_pk, one centred column: the title, the link buttons, then the settings
+// (the switch, whose words stand above it, and the play time), clear of the back button.
 void place_room_pk(Game& g) {
     place_frame(g, true);
     const float cx = g.room_w() / 2;
-    g.create<obj_pk_title>(cx, 300);
-    g.create<obj_other>(cx, 470);
-    g.create<obj_letter>(cx, 630);
-    g.create<obj_sw_idle>(cx - 40, 860);
+    g.create<obj_pk_title>(cx, 150);
+    small_button<obj_other>(g, 250);
+    small_button<obj_letter>(g, 345);
+    g.create<obj_sw_idle>(cx - 40, 630);
+    g.create<obj_play_limit>(cx, 778);
 }
 
 }  // namespace db

@@ -11,6 +11,7 @@
 #include "phone/obj_clock.h"
 #include "phone/obj_dialer.h"
 #include "phone/obj_signal.h"
+#include "parents/obj_bedtime.h"
 #include "parents/obj_ex.h"
 #include "parents/obj_panel.h"
 
@@ -40,6 +41,7 @@ void place_room_main(Game& g) {
     g.create<obj_btn_get_list>(-1000, 0);
     if (!g.find_any<obj_bm_timeout>()) g.create<obj_bm_timeout>(0, 0);
     if (!g.find_any<obj_ads_push>()) g.create<obj_ads_push>(0, 0);  // one for the whole run
+    if (!g.find_any<obj_bedtime>()) g.create<obj_bedtime>(0, 0);     // and the play clock
     g.create<obj_cover>(0, 0);
     g.create<obj_cover2>(0, 0);
     place_phone(g);

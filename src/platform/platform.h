@@ -108,6 +108,8 @@ struct InputFrame {
     bool back = false;
     bool space = false;
     bool paused = false;  // the OS reported the app paused in this frame
+    bool away = false;    // the app is not in front: in the background, hidden, minimized or
+                          // another window has the focus (a state, not an event)
     bool close = false;   // the window was closed (desktop only)
     bool resized = false; // the display (a desktop's window) changed size or moved to another
 };

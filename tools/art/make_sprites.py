@@ -167,6 +167,72 @@ def bg_call_sides():
     return s
 
 
+NIGHT_STARS = ((90, 120, 7), (210, 260, 5), (330, 90, 6), (470, 190, 8), (610, 110, 5),
+               (690, 300, 6), (150, 460, 5), (640, 520, 7), (120, 760, 6), (660, 800, 5),
+               (300, 980, 5), (520, 1040, 6), (80, 1080, 5), (700, 1120, 6))
+
+
+def bg_night():
+    """The sleeping phone: a deep, quiet night. It changes from top to bottom only, with the
+    honeycomb of the phone's background faint in it and a few soft stars away from the sides."""
+    s = Svg(776, 1224)
+    g = s.linear([(0, "#161d3f"), (0.55, "#223063"), (1, "#2d3c72")])
+    s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
+    hexagons(s, -BG_HEX_R * math.sqrt(3), -20, 800, 1240, BG_HEX_R, stroke="#ffffff", sw=4,
+             opacity=0.05)
+    for x, y, r in NIGHT_STARS:
+        s.el("circle", cx=x, cy=y, r=r * 2.2, fill="#fff6c8", opacity=0.08)
+        s.el("circle", cx=x, cy=y, r=r * 0.55, fill="#fff6c8", opacity=0.7)
+    return s
+
+
+def sleeping_moon():
+    """A round moon asleep in a night cap on a cloud, with its Zzz: what the sleeping phone
+    shows. Soft and dim, so nothing calls a child's finger."""
+    s = Svg(440, 400)
+    p = Pen(s, 5)
+    moon = s.radial([(0, "#fff3c4"), (0.75, "#f2d98a"), (1, "#d9bd6a")], cx=0.4, cy=0.35, r=0.7)
+    s.el("circle", cx=200, cy=210, r=170, fill="#fff3c4", opacity=0.06)
+    p.circle(200, 210, 130, moon)
+    for x, y, r in ((150, 150, 14), (262, 178, 10), (240, 290, 12)):
+        p.circle(x, y, r, "#e6c97a", k=0.5, opacity=0.8)
+    # closed eyes, a small smile, cheeks
+    p.line("M140,214 Q158,230 176,214", k=1.2)
+    p.line("M216,214 Q234,230 252,214", k=1.2)
+    p.line("M182,252 Q196,262 210,252", k=1.0)
+    p.ellipse(132, 244, 15, 9, CORAL, stroke=False, opacity=0.35)
+    p.ellipse(262, 244, 15, 9, CORAL, stroke=False, opacity=0.35)
+    # the night cap, its tip falling to the right, a pompom at the end
+    cap = "M92,150 Q118,52 214,58 Q300,64 344,150 Q360,190 336,214 Q320,166 292,130 Q252,98 208,104 Q140,112 112,170 Z"
+    p.path(cap, s.linear([(0, "#8c76e6"), (1, "#6a55c4")]))
+    p.path("M84,160 Q200,96 318,150 L310,176 Q200,126 94,186 Z", "#d9d2f6", k=0.9)
+    p.circle(344, 228, 22, "#f1eefc")
+    # the cloud it rests on
+    s.open(transform="translate(200 356)")
+    pc = Pen(s, 5)
+    blobs = [(-120, 4, 30), (-70, -16, 40), (-10, -24, 46), (52, -14, 40), (108, 2, 30), (0, 10, 40)]
+    for bx, by, r in blobs:
+        pc.circle(bx, by, r, "#c9d3f2")
+    for bx, by, r in blobs:
+        pc.circle(bx, by, r - 2.5, "#c9d3f2", stroke=False)
+    pc.ellipse(-6, 16, 140, 24, "#c9d3f2", stroke=False)
+    s.close()
+    for ch, x, y, size in (("z", 360, 96, 30), ("z", 388, 58, 38), ("Z", 414, 20, 46)):
+        LT.draw(s, ch, x, y + size / 2, size, fill="#d9d2f6", outline=OUT, max_w=60)
+    return s
+
+
+def segment(on):
+    """One choice of a row of choices in the parents' corner: cream, or green when chosen."""
+    s = Svg(120, 64)
+    p = Pen(s, 4)
+    col = GRASS if on else CREAM
+    p.rect(4, 9, 112, 51, dark(col, 0.3), r=20)
+    p.rect(4, 4, 112, 51, s.linear([(0, light(col, 0.25)), (1, col)]), r=20)
+    p.rect(18, 8, 84, 7, WHITE, r=3.5, stroke=False, opacity=0.3)
+    return s
+
+
 def cloud(s, x, y, sc, opacity=1.0):
     p = Pen(s, 5)
     blobs = [(-70, 10, 42), (-30, -20, 52), (25, -30, 58), (75, -5, 45), (100, 20, 34),
@@ -855,7 +921,7 @@ def lang_name(code):
 
 def main():
     os.makedirs(SPRITES, exist_ok=True)
-    sprite("spr_bg", 776, 1224, [bg_main(), bg_call(), bg_call_sides()])
+    sprite("spr_bg", 776, 1224, [bg_main(), bg_call(), bg_call_sides(), bg_night()])
     sprite("spr_back", 110, 110, [back_button()])
     sprite("spr_cover", 776, 90, [cover_top()], xo=100, yo=0)
     sprite("spr_cover2", 776, 110, [cover_bottom()], xo=100, yo=110)
@@ -905,6 +971,8 @@ def main():
     sprite("spr_switch", 160, 90, [switch(False), switch(True)])
     sprite("spr_ad_close", 80, 80, [ad_close()])
     sprite("spr_lang_name", 200, 40, [lang_name(c) for c in F.ORDER])
+    sprite("spr_sleep", 440, 400, [sleeping_moon()])
+    sprite("spr_segment", 120, 64, [segment(False), segment(True)])
     with open(MANIFEST, "w", encoding="utf-8") as fh:
         json.dump(manifest, fh, indent=1, ensure_ascii=False)
         fh.write("\n")

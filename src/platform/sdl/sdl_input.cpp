@@ -35,6 +35,7 @@ int SdlInput::find_touch(SDL_TouchID t, SDL_FingerID f) const {
 
 void SdlInput::begin(InputFrame& out) {
     out = InputFrame{};
+    out.away = away_;
     for (int i = 0; i < 5; ++i) {
         state_[i].pressed = false;
         state_[i].released = false;
@@ -120,11 +121,23 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         out.paused = true;
+        out.away = away_ = true;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        out.away = away_ = false;
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             out.paused = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            out.away = away_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            out.away = away_ = false;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
             out.resized = true;

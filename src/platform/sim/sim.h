@@ -127,6 +127,12 @@ public:
     void back() { cur_.back = true; }
     void space() { cur_.space = true; }
     void pause() { cur_.paused = true; }
+    // Out of sight (reported paused in that frame, as a system does) and back in front.
+    void hide() {
+        cur_.paused = true;
+        cur_.away = true;
+    }
+    void show() { cur_.away = false; }
     void resize() { cur_.resized = true; }
 
 private:

@@ -11,7 +11,7 @@ namespace db {
 void SimInput::poll(InputFrame& out) {
     out = cur_;
     for (auto& f : cur_.f) f.pressed = f.released = false;
-    cur_.back = cur_.space = cur_.paused = cur_.close = cur_.resized = false;
+    cur_.back = cur_.space = cur_.paused = cur_.close = cur_.resized = false;  // away stays
 }
 
 void SimInput::down(int f, float x, float y) {

@@ -1,0 +1,164 @@
+#include "parents/obj_bedtime.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/game.h"
+#include "core/util.h"
+#include "phone/songs.h"
+
+namespace db {
+
+namespace {
+const char* const kFile = "play.ini";
+constexpr long long kDay = 24 * 60 * 60;
+
+std::string today(Game& g) {
+    const LocalTime t = g.p.sys->local_time();
+    char s[32];
+    std::snprintf(s, sizeof s, "%04d-%02d-%02d", t.year, t.month, t.day);
+    return s;
+}
+
+// A stored number of seconds within a day (a stretch may run past the day's end), else
+// `def`: a damaged file starts the day afresh rather than put the phone to sleep for good.
+long long seconds_of(const Ini& ini, const char* key, long long def) {
+    const double v = ini.read_real("today", key, -1);
+    if (v < 0 || v > 2 * kDay || v != static_cast<double>(static_cast<long long>(v))) return def;
+    return static_cast<long long>(v);
+}
+
+bool is_limit(double m) {
+    return std::any_of(std::begin(obj_bedtime::kLimits), std::end(obj_bedtime::kLimits),
+                       [&](int l) { return m == l; });
+}
+}  // namespace
+
+bool counts_as_play(Room r) {
+    return equals_to_oneof(r, Room::room_main, Room::room_list, Room::room_rec, Room::room_call,
+                           Room::room_incoming, Room::room_sms) != 0;
+}
+
+void obj_bedtime::on_create() {
+    persistent = true;
+    load();
+    // Started with the stretch already over: straight to sleep, no second goodnight call.
+    night = time_up() ? asleep : awake;
+}
+
+void obj_bedtime::load() {
+    {
+        Ini mod(g(), "mod.ini");
+        const double m = mod.read_real("main", "limit", 0);
+        limit = is_limit(m) ? static_cast<int>(m) : 0;
+    }
+    Ini ini(g(), kFile);
+    day = ini.read_text("today", "day", "");
+    played = seconds_of(ini, "played", 0);
+    allowed = seconds_of(ini, "allowed", limit * 60LL);
+    new_day_if_due();
+}
+
+void obj_bedtime::save() {
+    unsaved_ = 0;
+    Ini ini(g(), kFile);
+    ini.write_text("today", "day", day);
+    ini.write_text("today", "played", std::to_string(played));
+    ini.write_text("today", "allowed", std::to_string(allowed));
+}
+
+void obj_bedtime::new_day_if_due() {
+    const std::string now = today(g());
+    if (day == now) return;
+    const bool first = day.empty();
+    day = now;
+    played = 0;
+    allowed = limit * 60LL;
+    if (!first) sd(g(), "play time: a new day");
+    save();
+}
+
+void obj_bedtime::set_limit(int minutes) {
+    if (!is_limit(minutes)) return;
+    limit = minutes;
+    allowed = played + limit * 60LL;
+    {
+        Ini mod(g(), "mod.ini");
+        mod.write_text("main", "limit", std::to_string(limit));
+    }
+    save();
+    sd(g(), limit ? "play time: " + std::to_string(limit) + " min a stretch" : "play time: no limit");
+}
+
+void obj_bedtime::wake() {
+    night = awake;
+    allowed = played + limit * 60LL;
+    save();
+    sd(g(), "play time: woken for another " + std::to_string(limit) + " min");
+    g().goto_room(Room::room_main);
+}
+
+Room obj_bedtime::after_call() {
+    if (night != calling) return Room::room_main;
+    night = asleep;
+    return Room::room_sleep;
+}
+
+// The goodnight call comes where the child is between things: on the phone or the contacts
+// list, with no song, no recording and nobody else holding the screen.
+bool obj_bedtime::may_call() const {
+    Game& gm = g();
+    if (gm.room() != Room::room_main && gm.room() != Room::room_list) return false;
+    return !gm.screen_held() && !song_is_playing(gm) && gm.p.rec->is_playing() == 0 &&
+           gm.requested_room() == Room::none;
+}
+
+void obj_bedtime::on_screen_enter() {
+    Game& gm = g();
+    const Room r = gm.room();
+    if (r == Room::room_sleep) {
+        night = asleep;
+        save();
+        return;
+    }
+    // The goodnight call left some other way, or a child's screen reached while asleep
+    // (a restart): the phone sleeps on.
+    if (night == calling && r != Room::room_incoming) night = asleep;
+    if (night == asleep && counts_as_play(r)) {
+        if (time_up())
+            gm.goto_room(Room::room_sleep);
+        else
+            night = awake;
+    }
+}
+
+void obj_bedtime::on_update() {
+    Game& gm = g();
+    if (gm.frame_no() % R == 0) new_day_if_due();
+    if (!gm.in.away && counts_as_play(gm.room()) && ++ticks >= R) {
+        ticks = 0;
+        ++played;
+        if (++unsaved_ >= kSaveEvery) save();
+    }
+    // The system may end an app it has sent away: what was counted is kept first.
+    if (gm.in.paused && unsaved_ > 0) save();
+    if (night == awake && time_up() && may_call()) {
+        night = calling;
+        save();
+        sd(gm, "play time: over after " + std::to_string(played) + " s today, the goodnight call");
+        gm.app.call_id = kOwl;
+        gm.goto_room(Room::room_incoming);
+    }
+}
+
+bool goodnight_call(Game& g) {
+    auto* b = g.first<obj_bedtime>();
+    return b && b->night == obj_bedtime::calling;
+}
+
+Room after_call(Game& g) {
+    auto* b = g.first<obj_bedtime>();
+    return b ? b->after_call() : Room::room_main;
+}
+
+}  // namespace db

@@ -1,0 +1,38 @@
+#include "parents/obj_sleep.h"
+
+#include "core/font.h"
+#include "core/texts.h"
+#include "core/util.h"
+#include "parents/obj_bedtime.h"
+
+namespace db {
+
+namespace {
+constexpr Color kDimInk{201, 196, 232};
+}
+
+void obj_sleep::on_create() {
+    obj_multitouchable::on_create();
+    set_sprite("spr_sleep");
+    frame_speed = 0;
+}
+
+void obj_sleep::on_press_any() {
+    auto* b = g().first<obj_bedtime>();
+    if (b && !b->time_up()) b->wake();
+}
+
+void obj_sleep::draw() {
+    Game& gm = g();
+    draw_me_big(*this);
+    const Font f0{};
+    font_draw(f0, *gm.p.gfx, device_text(gm, "Спокойной ночи!", "Good night!"), gm.room_w() / 2,
+              y + 280, HAlign::center, VAlign::middle, 1.0f, 1.0f, 0, kDimInk, 0.9f);
+    font_draw(f0, *gm.p.gfx,
+              device_text(gm, "Телефон спит. Взрослый разбудит его замком.",
+                          "The phone is asleep. A grown-up wakes it with the lock."),
+              gm.room_w() / 2, y + 340, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, kDimInk,
+              0.75f);
+}
+
+}  // namespace db
