@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/sim_world.h"
+#include "platform/user_files.h"
 
 namespace db {
 
@@ -117,6 +118,7 @@ std::string check(const ScriptEvent& e) {
                    ? ""
                    : "record takes SECONDS (0 to 300)";
     }
+    if (v == "drop") return nargs >= 1 ? "" : "drop takes FILE";
     if (v == "goto")
         return nargs == 1 && room_by_name(e.args[0]) != Room::none ? "" : "goto takes a screen name";
     if (v == "display") {
@@ -205,6 +207,7 @@ void apply_event(SimWorld& w, const ScriptEvent& e, std::multimap<int, ScriptEve
         }
         w.push->add(std::move(r));
     } else if (v == "record") w.rec->next_length(num(0));
+    else if (v == "drop") w.input->give(read_user_file(e.rest));
     else if (v == "goto") w.game->goto_room(room_by_name(e.args[0]));
     else if (v == "display") {
         DisplayInfo d;

@@ -77,6 +77,7 @@ public:
 class obj_back : public obj_multitouchable {
 public:
     DB_KIND(obj_back)
+    Room to = Room::room_main;  // where it leads
     void on_create() override;
     void on_press() override;
     void on_back() override;

@@ -21,9 +21,10 @@ enum class Room {
     room_incoming = 8,
     room_sms = 9,
     room_sleep = 10,
+    room_voice = 11,
 };
 
-inline constexpr int kRooms = 10;
+inline constexpr int kRooms = 11;
 
 struct RoomDef {
     Room id = Room::none;

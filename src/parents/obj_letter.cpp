@@ -21,8 +21,8 @@ struct Note {
 const Note kRu{
     "Что Dialbee хранит и отправляет",
     "На устройстве: выбранный язык голоса и режим звуков, время игры и сыгранное сегодня, "
-    "счётчик оценки, число запусков приложения, загруженные голосовые пакеты, последняя "
-    "запись ребёнка (удаляется при каждом запуске)",
+    "счётчик оценки, число запусков приложения, загруженные голосовые пакеты, «Наш голос» "
+    "(цифры, записанные взрослым), последняя запись ребёнка (удаляется при каждом запуске)",
     ", случайный идентификатор устройства, метка для уведомлений и картинки рекламы наших "
     "приложений",
     "На серверы разработчика: выбранный язык голоса (серверу голосовых пакетов); ",
@@ -36,7 +36,8 @@ const Note kEn{
     "What Dialbee keeps and sends",
     "On this device: the chosen voice language and sound mode, the play time and what was "
     "played today, the rating counter, how often the app was started, downloaded voice packs, "
-    "the child's last recording (deleted at every start)",
+    "\"Our voice\" (the digits a grown-up recorded), the child's last recording (deleted at "
+    "every start)",
     ", a random device identifier, the push notification token and the pictures of our apps' "
     "ads",
     "To the maker's servers: the chosen voice language (voice-pack server); ",

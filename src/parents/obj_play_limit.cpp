@@ -55,8 +55,9 @@ void obj_play_limit::draw() {
         const bool chosen = m == limit;
         gfx.draw_sprite(*sprite, chosen ? 1 : 0, choice_x(i), y, 1, 1, 0, c_white, 1);
         const std::string label = m ? std::to_string(m) + min : device_text(gm, "Без лимита", "No limit");
-        font_draw(f0, gfx, label, choice_x(i), y - 3, HAlign::center, VAlign::middle, 0.45f, 0.45f,
-                  0, chosen ? c_white : kInk, 1);
+        const float k = font_fit(f0, label, gfx, 0.45f, sprite->w - 16);
+        font_draw(f0, gfx, label, choice_x(i), y - 3, HAlign::center, VAlign::middle, k, k, 0,
+                  chosen ? c_white : kInk, 1);
     }
     if (auto* b = gm.first<obj_bedtime>()) {
         const std::string today = device_text(gm, "Сегодня сыграно: ", "Played today: ") +

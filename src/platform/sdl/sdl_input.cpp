@@ -2,6 +2,7 @@
 
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/user_files.h"
 
 namespace db {
 
@@ -141,6 +142,13 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
             out.resized = true;
+        break;
+    case SDL_DROPFILE:
+        if (e.drop.file) out.files.push_back(read_user_file(e.drop.file));
+        SDL_free(e.drop.file);
+        break;
+    case SDL_DROPTEXT:
+        SDL_free(e.drop.file);
         break;
     case SDL_QUIT:
         out.close = true;

@@ -1,5 +1,5 @@
 // Fingers and keys from SDL events: up to five touch fingers, the mouse as finger 0 (mouse
-// events that SDL makes from touches are ignored), back and space keys, paused, away and close.
+// events that SDL makes from touches are ignored), back and space keys, paused, away, files dropped on the window and close.
 #pragma once
 
 #include <deque>

@@ -21,6 +21,13 @@ namespace {
 
 constexpr double kTickMs = 1000.0 / R;
 
+// Whether the page may use a microphone: asked of the browser (its permission question),
+// answered later: 0 still asking, 1 yes, 2 none or refused.
+EM_JS(void, web_ask_mic, (), {
+    if (globalThis.Dialbee) Dialbee.askMic();
+});
+EM_JS(int, web_mic_state, (), { return globalThis.Dialbee ? Dialbee.micState() : 2; });
+
 EM_JS(void, web_note_first_frame, (), {
     if (globalThis.Dialbee) Dialbee.firstFrame();
 });
@@ -69,6 +76,10 @@ public:
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
         traced_audio_ = std::make_unique<TracedAudio>(*sys_, *services_->audio);
         traced_banner_ = std::make_unique<TracedBanner>(*sys_, *services_->banner);
+        services_->rec->set_microphone_check(web_ask_mic, [] {
+            const int m = web_mic_state();
+            return m == 1 ? Recorder::Mic::ready : m == 2 ? Recorder::Mic::none : Recorder::Mic::asking;
+        });
         traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *services_->rec);
         input_ = std::make_unique<WebInput>(services_->gfx.get());
         device_ = std::make_unique<WebDevice>();

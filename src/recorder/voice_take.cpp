@@ -1,0 +1,76 @@
+#include "recorder/voice_take.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "langpacks/family_pack.h"
+#include "platform/wav.h"
+
+namespace db {
+
+namespace {
+constexpr double kAbove = 0.05;                   // a sound: within 26 dB of the loudest
+constexpr double kBefore = 0.03, kAfter = 0.12;   // seconds kept around it
+constexpr double kFade = 0.005;
+// The app's sounds are levelled to a peak of -1 dBFS.
+constexpr double kPeak = 0.8913;
+constexpr double kMaxGain = 100;  // 40 dB: a whisper, not the room's hum
+}  // namespace
+
+std::optional<std::vector<int16_t>> trim_silence(const std::vector<int16_t>& s, int rate) {
+    if (rate <= 0 || s.empty()) return std::nullopt;
+    const size_t win = std::max(1, rate / 100);
+    std::vector<double> rms;
+    for (size_t at = 0; at < s.size(); at += win) {
+        const size_t end = std::min(s.size(), at + win);
+        double sum = 0;
+        for (size_t i = at; i < end; ++i) sum += static_cast<double>(s[i]) * s[i];
+        rms.push_back(std::sqrt(sum / static_cast<double>(end - at)) / 32768.0);
+    }
+    const double loudest = *std::max_element(rms.begin(), rms.end());
+    if (loudest < kHeardFloor) return std::nullopt;
+    const double level = std::max(kHeardFloor, loudest * kAbove);
+    size_t first = 0, last = rms.size() - 1;
+    while (rms[first] < level) ++first;
+    while (rms[last] < level) --last;
+    const size_t before = static_cast<size_t>(kBefore * rate), after = static_cast<size_t>(kAfter * rate);
+    const size_t from = first * win > before ? first * win - before : 0;
+    size_t to = std::min(s.size(), (last + 1) * win + after);
+    to = std::min(to, from + static_cast<size_t>(kMaxClipSeconds * rate));
+    std::vector<int16_t> out(s.begin() + static_cast<long>(from), s.begin() + static_cast<long>(to));
+    const size_t fade = std::min(out.size() / 2, static_cast<size_t>(kFade * rate));
+    for (size_t i = 0; i < fade; ++i) {
+        const double k = static_cast<double>(i) / static_cast<double>(fade);
+        out[i] = static_cast<int16_t>(out[i] * k);
+        out[out.size() - 1 - i] = static_cast<int16_t>(out[out.size() - 1 - i] * k);
+    }
+    return out;
+}
+
+void normalize_loudness(std::vector<int16_t>& s, int) {
+    int peak = 0;
+    for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    if (peak == 0) return;
+    const double gain = std::min(kMaxGain, kPeak * 32767.0 / peak);
+    for (auto& v : s)
+        v = static_cast<int16_t>(std::clamp(std::lround(v * gain), -32767L, 32767L));
+}
+
+std::string digit_clip(const std::string& take) {
+    WavFormat f;
+    auto samples = wav_samples(take, &f);
+    if (!samples) return "";
+    // The pack plays at most 48 kHz: a faster microphone is halved until it fits.
+    while (f.rate > 48000) {
+        for (size_t i = 0; i + 1 < samples->size(); i += 2)
+            (*samples)[i / 2] = static_cast<int16_t>(((*samples)[i] + (*samples)[i + 1]) / 2);
+        samples->resize(samples->size() / 2);
+        f.rate /= 2;
+    }
+    auto clip = trim_silence(*samples, f.rate);
+    if (!clip) return "";
+    normalize_loudness(*clip, f.rate);
+    return wav_bytes(*clip, f.rate);
+}
+
+}  // namespace db
