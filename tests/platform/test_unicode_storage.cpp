@@ -45,6 +45,7 @@ TEST(UnicodeStorage, EveryFileIsKeptAcrossARestartAndAPackDownloads) {
     Files first;
     {
         dbt::PacksOptions o;
+        o.kids_store = 0;  // the variant that keeps the most: a device identifier, house ads
         o.storage = root;
         dbt::PacksWorld w(o);
         ASSERT_TRUE(w.srv.ok());
@@ -76,6 +77,7 @@ TEST(UnicodeStorage, EveryFileIsKeptAcrossARestartAndAPackDownloads) {
     // Offline the next time: everything is there, the start counted once more, and the
     // pack speaks the digits.
     dbt::PacksOptions o = dbt::offline();
+    o.kids_store = 0;
     o.storage = root;
     dbt::PacksWorld w(o);
     w.boot();
