@@ -74,7 +74,7 @@ void obj_english::on_timer(int n) {
     }
 }
 
-void obj_english::draw() {
+void obj_english::draw() const {
     Game& gm = g();
     const float s = ko(gm, 1);
     draw_lang_picture(gm, code, x, y, s);

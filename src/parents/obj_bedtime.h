@@ -28,7 +28,7 @@ public:
     void on_create() override;
     void on_screen_enter() override;
     void on_update() override;
-    void draw() override {}
+    void draw() const override {}
     DB_FIELDS(limit, played, allowed, day, night, ticks)
 
     // The parents' setting: a new stretch of that many minutes starts now.

@@ -41,7 +41,7 @@ void obj_play_limit::on_press_any() {
     }
 }
 
-void obj_play_limit::draw() {
+void obj_play_limit::draw() const {
     Game& gm = g();
     Graphics& gfx = *gm.p.gfx;
     const Font f0{};

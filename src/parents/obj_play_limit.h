@@ -14,7 +14,7 @@ public:
     void on_create() override;
     void on_update() override;
     void on_press_any() override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(limit)
 
     // The centre of choice i (0 no limit, 1..3 the minutes).

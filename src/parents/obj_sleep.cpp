@@ -22,7 +22,7 @@ void obj_sleep::on_press_any() {
     if (b && !b->time_up()) b->wake();
 }
 
-void obj_sleep::draw() {
+void obj_sleep::draw() const {
     Game& gm = g();
     draw_me_big(*this);
     const Font f0{};

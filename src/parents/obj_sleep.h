@@ -11,7 +11,7 @@ public:
     DB_KIND(obj_sleep)
     void on_create() override;
     void on_press_any() override;
-    void draw() override;
+    void draw() const override;
 };
 
 }  // namespace db

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file_path.h"
 #include "platform/storage.h"
 #if defined(_WIN32)
 #include "platform/win/win_shell.h"
@@ -36,14 +37,14 @@ std::string downloads_folder() {
     std::error_code ec;
 #if defined(_WIN32)
     std::string d = win_downloads_dir();
-    return !d.empty() && fs::is_directory(fs::path(d), ec) ? d : "";
+    return !d.empty() && fs::is_directory(fs_path(d), ec) ? d : "";
 #else
     const char* home_env = std::getenv("HOME");
     const std::string home = home_env ? home_env : "";
     const char* env = std::getenv("XDG_DOWNLOAD_DIR");
     for (const std::string& d : {std::string(env ? env : ""), user_dirs_download(home),
                                  home.empty() ? std::string() : home + "/Downloads", home})
-        if (!d.empty() && fs::is_directory(d, ec)) return d;
+        if (!d.empty() && fs::is_directory(fs_path(d), ec)) return d;
     return "";
 #endif
 }
@@ -51,11 +52,11 @@ std::string downloads_folder() {
 std::string save_in_folder(const std::string& folder, const std::string& name, const std::string& bytes) {
     if (folder.empty() || name.empty()) return "";
     std::error_code ec;
-    const fs::path dir = fs::path(folder);
-    const fs::path base = fs::path(name);
-    const std::string stem = base.stem().string(), ext = base.extension().string();
+    const fs::path dir = fs_path(folder);
+    const fs::path base = fs_path(name);
+    const std::string stem = utf8_path(base.stem()), ext = utf8_path(base.extension());
     for (int n = 1; n < 1000; ++n) {
-        const fs::path to = dir / fs::path(n == 1 ? name : stem + "-" + std::to_string(n) + ext);
+        const fs::path to = dir / fs_path(n == 1 ? name : stem + "-" + std::to_string(n) + ext);
         if (fs::exists(to, ec)) continue;
         fs::path tmp = to;
         tmp += ".part";
@@ -73,14 +74,14 @@ std::string save_in_folder(const std::string& folder, const std::string& name, c
             fs::remove(tmp, ec);
             return "";
         }
-        return to.string();
+        return utf8_path(to);
     }
     return "";
 }
 
 UserFile read_user_file(const std::string& path) {
     UserFile f;
-    f.name = fs::path(path).filename().string();
+    f.name = utf8_path(fs_path(path).filename());
     auto bytes = read_regular_file(path, UserFile::kMaxUserFile + 1);
     if (bytes && bytes->size() > UserFile::kMaxUserFile) {
         f.too_big = true;

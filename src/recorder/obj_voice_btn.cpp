@@ -51,7 +51,7 @@ void obj_voice_btn::action(int n) {
 
 // Round buttons: frame 0 record, 1 record again, 2 listen, 3 and 4 those greyed; pills: 0
 // save, 1 open, 2 greyed. The words under a round one, inside a pill.
-void obj_voice_btn::draw() {
+void obj_voice_btn::draw() const {
     Game& gm = g();
     auto* r = gm.first<obj_voice_rec>();
     const bool on = usable();

@@ -13,7 +13,7 @@ public:
     int what = record;
     void on_create() override;
     void action(int n) override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(what)
 
     bool usable() const;

@@ -18,7 +18,7 @@ void obj_voice_key::action(int n) {
 }
 
 // Frame 0 not recorded, 1 recorded; a ring round the one on the card.
-void obj_voice_key::draw() {
+void obj_voice_key::draw() const {
     Game& gm = g();
     auto* r = gm.first<obj_voice_rec>();
     const bool has = r && r->has(digit), shown = r && r->digit == digit;

@@ -12,7 +12,7 @@ public:
     int digit = 0;
     void on_create() override;
     void action(int n) override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(digit)
 };
 

@@ -263,7 +263,7 @@ void obj_voice_rec::on_screen_leave() {
     }
 }
 
-void obj_voice_rec::draw() {
+void obj_voice_rec::draw() const {
     Game& gm = g();
     Graphics& gfx = *gm.p.gfx;
     const Font f0{};

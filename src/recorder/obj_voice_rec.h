@@ -34,7 +34,7 @@ public:
     void on_screen_leave() override;
     void on_update() override;
     void on_timer(int n) override;
-    void draw() override;
+    void draw() const override;
     bool holds_screen() const override { return stage != idle; }
     DB_FIELDS(digit, stage, count, level, mic, have, note)
 

@@ -3,23 +3,7 @@
 "use strict";
 const assert = require("assert");
 const { test } = require("node:test");
-const { deskShot, key, sample, withSession } = require("./support.js");
-
-// Until the offline cache holds every file the service worker lists.
-async function cached(s) {
-  return s.page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    for (;;) {
-      const keys = (await caches.keys()).filter((k) => k.startsWith("dialbee-"));
-      if (keys.length) {
-        const c = await caches.open(keys[0]);
-        const n = (await c.keys()).length;
-        if (n > 0 && navigator.serviceWorker.controller) return n;
-      }
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  });
-}
+const { cached, deskShot, key, sample, withSession } = require("./support.js");
 
 test("installable, and after the first visit it starts with the network cut", () => withSession({}, async (s) => {
   await s.loadSettled();

@@ -3,7 +3,7 @@
 "use strict";
 const assert = require("assert");
 const { test } = require("node:test");
-const { element, key, withSession } = require("./support.js");
+const { element, key, saved, withSession } = require("./support.js");
 
 async function tapMode(s) {
   const st = await s.state();
@@ -11,14 +11,6 @@ async function tapMode(s) {
   await s.tap(mode.x, mode.y);
   await s.frames(3);
   return (await s.state()).app.snd_mode;
-}
-
-// Until the saves asked for so far have ended.
-async function saved(s) {
-  await s.page.waitForFunction(() => {
-    const st = Module.dialbeeStore;
-    return st && !st.busy && !st.again;
-  }, { timeout: 10000, polling: 20 });
 }
 
 test("the mode key's choice outlives a reload and a closed tab", () => withSession({}, async (s) => {

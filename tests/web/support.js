@@ -27,10 +27,10 @@ function chromium() {
   throw new Error("no chromium on PATH (set DIALBEE_CHROMIUM)");
 }
 
-async function launch(userDataDir) {
+async function launch(userDataDir, extra = []) {
   const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--mute-audio",
-    `--window-size=${W},${H}`];
+    `--window-size=${W},${H}`, ...extra];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
     executablePath: chromium(), headless: true, args, userDataDir,
@@ -67,7 +67,7 @@ class Session {
     s.site = await serve(DIST, 0);
     s.origin = `http://127.0.0.1:${s.site.port}`;
     s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
-    s.browser = await launch(path.join(s.dir, "profile"));
+    s.browser = await launch(path.join(s.dir, "profile"), opts.chromeArgs || []);
     s.page = (await s.browser.pages())[0] || (await s.browser.newPage());
     await s.page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     s.lines = [];
@@ -215,6 +215,30 @@ class Session {
   }
 }
 
+// Until the storage saves asked for so far have ended (the storage folder is in IndexedDB).
+async function saved(s) {
+  await s.page.waitForFunction(() => {
+    const st = Module.dialbeeStore;
+    return st && !st.busy && !st.again;
+  }, { timeout: 10000, polling: 20 });
+}
+
+// Until the offline cache holds every file the service worker lists; gives how many.
+async function cached(s) {
+  return s.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    for (;;) {
+      const keys = (await caches.keys()).filter((k) => k.startsWith("dialbee-"));
+      if (keys.length) {
+        const c = await caches.open(keys[0]);
+        const n = (await c.keys()).length;
+        if (n > 0 && navigator.serviceWorker.controller) return n;
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  });
+}
+
 // Runs body(session) on a fresh session and closes it; the page must have thrown nothing.
 async function withSession(opts, body) {
   const s = await Session.open(opts);
@@ -296,4 +320,5 @@ function sample(page, png, points) {
 }
 
 module.exports = {
-  compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, NATIVE, ROOT, W, H };
+  cached, compare, deskShot, key, sample, saved, withSession, Session, element, startServers, launch,
+  serve, DIST, NATIVE, ROOT, W, H };
