@@ -248,3 +248,46 @@ TEST(Panel, TwoFingersOnTheParentsButtonOpenOneGate) {
     EXPECT_FALSE(a.g().exists<obj_checker>());
     EXPECT_EQ(pk->mt_enabled, 1);
 }
+
+// A press that opens or drags the drawer types no key and sounds none: its tab over key 7,
+// the strip left of its x + 30 where a press starts a drag (over the keys' left edges), and
+// a tap a few frames late on the parents' button, which has ridden off as the drawer eases
+// shut. Right of the strip the keys type as ever.
+TEST(Panel, APressThatOpensOrDragsTheDrawerReachesNoKey) {
+    struct Case {
+        const char* what;
+        bool late;  // tapped while the drawer eases shut after its start-up show
+        float x, y;
+        const char* typed;
+    } cases[] = {
+        {"the tab, over key 7", false, 20, 655, ""},
+        {"key 1's left edge", false, 25, 435, ""},
+        {"where the parents' button just was", true, 83, 509, ""},
+        {"key 1 right of the strip", false, 60, 435, "1"},
+        {"key 4", false, 96, 545, "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App a;
+        if (c.late) {
+            a.boot();
+            // Until the parents' button has clearly left the spot but the drawer still
+            // reaches it.
+            const auto* pk = a.first<obj_pk>();
+            while (pk->x + pk->drawn_w() / 2 >= c.x - 25) a.frames(1);
+            ASSERT_GT(a.first<obj_panel>()->x + 30, c.x);
+        } else {
+            dbt::boot_shut(a);
+        }
+        size_t m = a.mark();
+        a.tap(c.x, c.y).frames(1);
+        EXPECT_EQ(a.first<obj_dialer>()->str, c.typed);
+        EXPECT_EQ(a.events_since(m, "sound").empty(), std::string(c.typed).empty());
+        EXPECT_FALSE(a.g().exists<obj_checker>());
+    }
+    // The tap on the tab still slides the drawer out.
+    App a;
+    dbt::boot_shut(a);
+    a.tap(20, 655).frames(12);
+    EXPECT_EQ(a.first<obj_panel>()->x, 190);
+}

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "parents/obj_panel.h"
 #include "platform/temp_dir.h"
 #include "support/os.h"
 
@@ -34,6 +35,14 @@ App& App::boot() {
 
 App& App::frames(int n) {
     for (int i = 0; i < n; ++i) w->frame();
+    return *this;
+}
+
+App& App::drawer_shut() {
+    while (auto* p = first<db::obj_panel>()) {
+        if (p->x <= g().view.left) break;
+        frames(1);
+    }
     return *this;
 }
 
