@@ -204,9 +204,8 @@ TEST(Panel, LanguageButtonShowsTheVoiceLanguageAndSitsBehindTheGate) {
     auto* gate = a.first<obj_checker>();
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->ist, lang->serial);
-    auto [x, y] = dbt::square_centre(*gate, dbt::right_square(*gate));
     size_t m = a.mark();
-    a.tap(x, y);
+    dbt::answer_gate(a);
     EXPECT_EQ(a.room(), Room::room_lang);
     EXPECT_EQ(dbt::names(a.events_since(m, "analytics")),
               std::vector<std::string>{"Passed parents check"});
@@ -241,10 +240,9 @@ TEST(Panel, TwoFingersOnTheParentsButtonOpenOneGate) {
     a.down(0, pk->x, pk->y).down(1, pk->x + 10, pk->y).frames(1);
     EXPECT_EQ(a.g().count<obj_checker>(), 1);
     a.up(0).up(1).frames(1);
-    auto* gate = a.first<obj_checker>();
-    ASSERT_NE(gate, nullptr);
-    auto [gx, gy] = dbt::square_centre(*gate, (dbt::right_square(*gate) + 1) % 4);
-    a.tap(gx, gy).frames(1);  // a wrong answer closes it, and nothing is left over
+    ASSERT_NE(a.first<obj_checker>(), nullptr);
+    dbt::answer_gate(a, false);  // a wrong answer closes it, and nothing is left over
+    a.frames(1);
     EXPECT_FALSE(a.g().exists<obj_checker>());
     EXPECT_EQ(pk->mt_enabled, 1);
 }
