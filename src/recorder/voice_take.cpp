@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/loudness.h"
 #include "langpacks/family_pack.h"
 #include "platform/wav.h"
 
@@ -12,9 +13,6 @@ namespace {
 constexpr double kAbove = 0.05;                   // a sound: within 26 dB of the loudest
 constexpr double kBefore = 0.03, kAfter = 0.12;   // seconds kept around it
 constexpr double kFade = 0.005;
-// The app's sounds are levelled to a peak of -1 dBFS.
-constexpr double kPeak = 0.8913;
-constexpr double kMaxGain = 100;  // 40 dB: a whisper, not the room's hum
 }  // namespace
 
 std::optional<std::vector<int16_t>> trim_silence(const std::vector<int16_t>& s, int rate) {
@@ -47,14 +45,8 @@ std::optional<std::vector<int16_t>> trim_silence(const std::vector<int16_t>& s, 
     return out;
 }
 
-void normalize_loudness(std::vector<int16_t>& s, int) {
-    int peak = 0;
-    for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    if (peak == 0) return;
-    const double gain = std::min(kMaxGain, kPeak * 32767.0 / peak);
-    for (auto& v : s)
-        v = static_cast<int16_t>(std::clamp(std::lround(v * gain), -32767L, 32767L));
-}
+// The level every built-in sound and pack file has, with the peaks held under its ceiling.
+void normalize_loudness(std::vector<int16_t>& s, int rate) { loudness::normalize(s, rate); }
 
 std::string digit_clip(const std::string& take) {
     WavFormat f;

@@ -60,16 +60,6 @@ db::SimConfig in(const dbt::TempDir& d) {
     return c;
 }
 
-// Answers the open gate right (every sum of it), or its first question wrong.
-void answer_gate(App& a, bool right) {
-    while (auto* g = a.first<obj_checker>()) {
-        const int i = dbt::right_square(*g);
-        auto [x, y] = dbt::square_centre(*g, right ? i : (i + 1) % 4);
-        a.tap(x, y);
-        if (!right) return;
-    }
-}
-
 }  // namespace
 
 // Through the runner over one storage folder: a parent chooses ten minutes in the corner;
@@ -178,11 +168,11 @@ TEST(Bedtime, TheSleepingPhoneIsSilentAndAGrownUpWakesIt) {
     ASSERT_NE(lock, nullptr);
     a.tap(lock->x, lock->y);
     ASSERT_NE(a.first<obj_checker>(), nullptr);
-    answer_gate(a, false);
+    dbt::answer_gate(a, false);
     a.frames(5);
     EXPECT_EQ(a.room(), Room::room_sleep);
     a.tap(lock->x, lock->y);
-    answer_gate(a, true);
+    dbt::answer_gate(a, true);
     a.frames(2);
     EXPECT_EQ(a.room(), Room::room_main);
     auto* clock = a.first<obj_bedtime>();

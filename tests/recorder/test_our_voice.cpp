@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 
+#include "core/loudness.h"
 #include "langpacks/family_pack.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_english.h"
@@ -107,10 +108,14 @@ std::vector<std::string> sounded_files(const std::vector<json>& sounds) {
     return out;
 }
 
-int peak_of(const std::string& wav) {
-    int p = 0;
-    for (int16_t v : wav_samples(wav).value_or(std::vector<int16_t>{})) p = std::max(p, std::abs(int(v)));
-    return p;
+// As loud as the app's own sounds, no peak above their ceiling.
+void expect_levelled(const std::string& wav) {
+    WavFormat f;
+    const auto s = wav_samples(wav, &f).value_or(std::vector<int16_t>{});
+    int peak = 0;
+    for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
+    EXPECT_NEAR(loudness::measure(s, f.rate), loudness::kTargetLufs, 0.5);
+    EXPECT_LE(peak, std::lround(32767 * std::pow(10, loudness::kPeakCeilingDb / 20)) + 1);
 }
 
 }  // namespace
@@ -153,7 +158,7 @@ TEST(OurVoice, TenDigitsRecordedThroughTheRunnerSpeakOnTheKeys) {
         ASSERT_TRUE(voice_clip_ok(clip));
         // Trimmed to the hum and a little around it, and as loud as the app's sounds.
         EXPECT_NEAR(*wav_duration(clip), 0.6 + 0.15, 0.05);
-        EXPECT_NEAR(peak_of(clip), 0.8913 * 32767, 60);
+        expect_levelled(clip);
     }
     json family_flag;
     const json picker = dbt::state_at(lines, 4140);
@@ -201,7 +206,7 @@ TEST(OurVoice, TakesAreTrimmedAndLevelled) {
         const double secs = *wav_duration(clip);
         EXPECT_GE(secs, c.sound / 1000.0 - 0.011);
         EXPECT_LE(secs, c.sound / 1000.0 + 0.03 + 0.12 + 0.011);
-        EXPECT_NEAR(peak_of(clip), 0.8913 * 32767, 0.01 * 32767);
+        expect_levelled(clip);
     }
 }
 
