@@ -96,10 +96,19 @@ void obj_voice_rec::on_screen_enter() {
         if (st.exists(staged)) st.remove(staged);
     }
     gm.p.rec->probe();
-    on_update();
+    check_microphone();
 }
 
 void obj_voice_rec::on_update() {
+    Game& gm = g();
+    check_microphone();
+    level = stage == recording ? gm.p.rec->level() : 0;
+    for (const UserFile& f : gm.in.files) took(f.too_big ? std::string() : f.bytes);
+}
+
+// What the recorder service says of the microphone, and a word for the grown-up when that
+// changes.
+void obj_voice_rec::check_microphone() {
     Game& gm = g();
     if (mic == mic_asking || stage == idle) {
         const int was = mic;
@@ -117,8 +126,6 @@ void obj_voice_rec::on_update() {
                 note.clear();
         }
     }
-    level = stage == recording ? gm.p.rec->level() : 0;
-    for (const UserFile& f : gm.in.files) took(f.too_big ? std::string() : f.bytes);
 }
 
 void obj_voice_rec::record() {

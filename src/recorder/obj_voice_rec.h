@@ -48,6 +48,7 @@ public:
     bool has(int d) const { return (have_mask_ >> d) & 1; }
 
 private:
+    void check_microphone();
     void take_done();
     void took(const std::string& file);
     void refresh();
