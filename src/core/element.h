@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,8 @@ public:
     // The view was fitted again on the same screen, the display having changed size;
     // `before` is the view it replaced. Every element keeps its place in layout units.
     virtual void on_resize(const View& before) {}
-    virtual void draw();  // draw_me_big
+    // Only reads: a frame whose picture did not change is not drawn at all.
+    virtual void draw() const;  // draw_me_big
     // The kind's own named fields, for the runner's state dump.
     virtual void fields(json& out) const {}
     // Touchable elements (obj_multitouchable and its kinds) answer true.
@@ -84,7 +86,10 @@ public:
     bool persistent = false;  // outlives screen changes
     int serial = 0;       // creation order
 
-    Game& g() const { return *game_; }
+    Game& g() const {
+        assert(game_ && "an element is made by Game::create");
+        return *game_;
+    }
     AppState& app() const;
 
 private:
