@@ -33,6 +33,9 @@ EM_JS(void, web_note_first_frame, (), {
     if (globalThis.Dialbee) Dialbee.firstFrame();
 });
 
+// 1 when the window changed its size since the last call (and at the first).
+EM_JS(int, web_take_resized, (), { return globalThis.Dialbee ? Dialbee.takeResized() : 1; });
+
 // Whether anything sounds or records: the page lets the audio rest when nothing has for a
 // while, and wakes it when something does.
 EM_JS(void, web_audio_tend, (int busy), {
@@ -137,7 +140,7 @@ private:
     }
 
     void fit_canvas() {
-        if (gpu_ || !sys_->window()) return;
+        if (gpu_ || !sys_->window() || !web_take_resized()) return;
         int w = 0, h = 0, now_w = 0, now_h = 0;
         canvas_pixels(w, h);
         SDL_GetWindowSize(sys_->window(), &now_w, &now_h);

@@ -3,7 +3,8 @@
 // and the offline cache.
 "use strict";
 (function () {
-  var backs = 0, pauses = 0, ended = false, armed = false, cancelled = [];
+  var backs = 0, pauses = 0, ended = false, armed = false, cancelled = [], resized = true;
+  addEventListener("resize", function () { resized = true; });
   // Filled in by the build (finish_dist.sh): the wasm's size, for the loading bar.
   var WASM_BYTES = +"@WASM_BYTES@" || 0;
 
@@ -18,12 +19,13 @@
     takeBack: function () { var n = backs; backs = 0; return n > 0 ? 1 : 0; },
     takePaused: function () { var n = pauses; pauses = 0; return n > 0 ? 1 : 0; },
     takeCancelled: function () { return cancelled.length ? cancelled.shift() : -1; },
+    // 1 once after the window changed its size (or its pixels), and at the first call.
+    takeResized: function () { var r = resized; resized = false; return r ? 1 : 0; },
     firstFrame: function () {
       D.firstFrameAt = performance.now();
       progress(1);
       var l = document.getElementById("loading");
       if (l) l.style.display = "none";
-      offline();
     },
     // The app has ended (the exit prompt): nothing is left running; a tap starts it again.
     quit: function () {
@@ -38,7 +40,6 @@
   // first frame still leaves an app that starts offline. Its worker fetches past the
   // browser's freshness but revalidates, so the files the page is loading meanwhile are
   // not downloaded twice.
-  var offlineSettled = null;
   function offline() {
     if (!("serviceWorker" in navigator) || location.protocol === "file:") return null;
     return navigator.serviceWorker.register("sw.js").then(function (reg) {
@@ -55,7 +56,7 @@
     }).catch(function () {});
   }
   var firstVisit = "serviceWorker" in navigator && !navigator.serviceWorker.controller;
-  offlineSettled = offline();
+  var offlineSettled = offline();
   // A first visit starts the app once its offline copy is complete, so a visit closed as
   // soon as the app shows still leaves an app that starts with no network. The copy comes
   // in beside the page's own downloads, so this is a moment at most; a copy that takes
