@@ -13,7 +13,7 @@
 #include "core/util.h"
 #include "platform/image_header.h"
 #include "platform/ogg.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_push.h"

@@ -11,7 +11,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"

@@ -84,7 +84,9 @@ Mix_Chunk* SdlAudio::chunk(const std::string& name) {
     if (it != chunks_.end()) return it->second;
     auto f = files_.find(name);
     std::string asset = "sounds/" + (f != files_.end() ? f->second : name + ".wav");
-    SDL_RWops* rw = assets_.open(asset);
+    // The mixer decodes into a buffer of its own; the file's bytes go with the call.
+    const auto wav = assets_.read(asset);
+    SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
     Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!c) log("audio: cannot load " + asset);
     chunks_[name] = c;  // a failure is remembered too, and said once

@@ -18,7 +18,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/platform.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/raster_cache.h"
 
 namespace db {

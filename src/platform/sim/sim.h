@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/platform.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/traced.h"
 
 namespace db {

@@ -8,7 +8,7 @@
 
 #include "platform/frame_pacer.h"
 #include "platform/build_servers.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/storage.h"
 #include "platform/traced.h"
