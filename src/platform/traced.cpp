@@ -1,13 +1,57 @@
 #include "platform/traced.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace db {
+
+std::string traced_number(double v) {
+    if (!std::isfinite(v)) return "null";  // as JSON has it
+    if (std::fabs(v) < 1e-9) return "0.0";
+    // libstdc++'s own conversion, not the C library's printf, so every system writes alike.
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general,
+                                   kTracedDigits);
+    std::string s(buf, ec == std::errc() ? end : buf);
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";  // still reads as a fraction
+    return s;
+}
+
+namespace {
+void write_value(std::string& s, const json& v) {
+    if (v.is_number_float()) {
+        s += traced_number(v.get<double>());
+    } else if (v.is_object()) {
+        s += '{';
+        bool first = true;
+        for (auto& [k, e] : v.items()) {
+            if (!first) s += ',';
+            first = false;
+            s += json(k).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+            write_value(s, e);
+        }
+        s += '}';
+    } else if (v.is_array()) {
+        s += '[';
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) s += ',';
+            write_value(s, v[i]);
+        }
+        s += ']';
+    } else {
+        s += v.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+}  // namespace
 
 std::string trace_text(int frame, const json& line) {
     std::string s = "{\"f\":" + std::to_string(frame);
     if (line.contains("ev")) s += ",\"ev\":" + line["ev"].dump();
     for (auto& [k, v] : line.items())
-        if (k != "ev" && k != "f")
-            s += "," + json(k).dump() + ":" + v.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (k != "ev" && k != "f") {
+            s += "," + json(k).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+            write_value(s, v);
+        }
     s += "}";
     return s;
 }

@@ -125,7 +125,10 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         std::vector<std::string> a = {"--storage", storage, "--platform", "android", "--network",
                                       online ? "on" : "off", "--voice-server", srv.voice(),
                                       "--ads-server", srv.root()};
-        if (online) a.insert(a.end(), {"--script", dir.file("script.txt"), "--trace", "/dev/null"});
+        // Answers as they arrive, so the key rewrites the settings while the pack comes in.
+        if (online)
+            a.insert(a.end(), {"--script", dir.file("script.txt"), "--trace", "/dev/null",
+                               "--delivery", "live"});
         else a.insert(a.end(), {"--script", dir.file("again.txt"), "--trace", storage + ".trace"});
         return a;
     };

@@ -139,7 +139,11 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args,
     if (!pinned && kids_pass()) argv.push_back("--kids-store");
     SimRun r;
     r.code = run_program(argv, "", "", err_path);
-    std::ifstream in(trace_path);
+    {
+        std::ifstream in(trace_path, std::ios::binary);
+        r.text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::istringstream in(r.text);
     for (std::string line; std::getline(in, line);) {
         auto j = json::parse(line, nullptr, false);
         if (!j.is_discarded()) r.lines.push_back(j);

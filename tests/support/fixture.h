@@ -79,6 +79,7 @@ inline const std::string kTinyPng = std::string(
 // Runs build/dialbee-sim with a script; gives the trace lines and the exit code.
 struct SimRun {
     int code = 0;
+    std::string text;  // the trace as written
     std::vector<json> lines;
     std::string err;
     std::vector<json> events(const std::string& ev) const;
