@@ -13,6 +13,7 @@
 #include "app/sim_script.h"
 #include "app/sim_world.h"
 #include "core/util.h"
+#include "platform/file_path.h"
 
 namespace db {
 
@@ -143,7 +144,7 @@ int run_sim(int argc, char** argv) {
         if (script_path.empty() || script_path == "-") {
             ok = read_script(std::cin, events, error);
         } else {
-            std::ifstream in(script_path);
+            std::ifstream in(fs_path(script_path));
             if (!in) fail_usage("cannot read " + script_path);
             ok = read_script(in, events, error);
         }
@@ -152,7 +153,7 @@ int run_sim(int argc, char** argv) {
 
     std::FILE* trace = stdout;
     if (!trace_path.empty() && trace_path != "-") {
-        trace = std::fopen(trace_path.c_str(), "w");
+        trace = open_file(trace_path, "w");
         if (!trace) fail_usage("cannot write " + trace_path);
     }
     cfg.trace = tour.empty() ? trace : nullptr;  // a tour prints only where its pictures are
