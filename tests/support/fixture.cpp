@@ -155,6 +155,19 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args,
     return r;
 }
 
+Files stored_files(const std::string& root, const std::string& skip) {
+    namespace fs = std::filesystem;
+    Files out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(e.path(), root).generic_string();
+        if (!e.is_regular_file() || (!skip.empty() && (name == skip || name.rfind(skip + "/", 0) == 0)))
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        out[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
+}
+
 TempDir::TempDir() : path_(db::make_temp_dir("dialbee-test-")) {}
 
 TempDir::~TempDir() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,11 @@ inline std::vector<std::string> names(const std::vector<json>& evs, const char* 
     for (auto& e : evs) out.push_back(e.value(key, ""));
     return out;
 }
+
+// Every regular file below root, but `skip` and what is under it, by its name relative to
+// root (with '/'), and its bytes.
+using Files = std::map<std::string, std::string>;
+Files stored_files(const std::string& root, const std::string& skip = "");
 
 // A fresh temporary folder, removed when it goes.
 class TempDir {
