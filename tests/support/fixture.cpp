@@ -9,12 +9,22 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 #include <sstream>
 
 #include "platform/temp_dir.h"
 #include "support/os.h"
 
 namespace dbt {
+
+namespace {
+// SDL's offscreen video and dummy audio drivers, unless the caller chose others.
+const bool drivers_chosen = [] {
+    for (auto [name, value] : {std::pair{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}})
+        if (!std::getenv(name)) set_env(name, value);
+    return true;
+}();
+}  // namespace
 
 bool kids_pass() {
     const char* v = std::getenv("DIALBEE_TEST_KIDS_STORE");
