@@ -2,17 +2,25 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace db {
 
 std::string traced_number(double v) {
     if (!std::isfinite(v)) return "null";  // as JSON has it
     if (std::fabs(v) < 1e-9) return "0.0";
-    // libstdc++'s own conversion, not the C library's printf, so every system writes alike.
     char buf[32];
+#if defined(__cpp_lib_to_chars)
+    // libstdc++'s own conversion, not the C library's printf (mingw's writes exponents
+    // with three digits), so Linux and Windows write alike.
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general,
                                    kTracedDigits);
     std::string s(buf, ec == std::errc() ? end : buf);
+#else
+    // The browser's C++ library has no such conversion; its printf writes as to_chars does.
+    std::snprintf(buf, sizeof buf, "%.*g", kTracedDigits, v);
+    std::string s(buf);
+#endif
     if (s.find_first_of(".e") == std::string::npos) s += ".0";  // still reads as a fraction
     return s;
 }
