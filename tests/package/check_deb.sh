@@ -26,8 +26,9 @@ sim="$tmp/root/usr/bin/dialbee-sim"
 # tree, where the assets lie, must not be named otherwise.
 paths=(-e "$build")
 [ "${3:-}" = sanitized ] || paths+=(-e "$src")
+# A build that counts coverage names the files its counts go to (*.gcda), in the build tree.
 for bin in "$sim" "$tmp/root/usr/bin/dialbee"; do
-  named=$(strings -a "$bin" | grep -F "${paths[@]}" || true)
+  named=$(strings -a "$bin" | grep -v '\.gcda$' | grep -F "${paths[@]}" || true)
   [ "${3:-}" != sanitized ] ||
     named=$(grep -vx "$build/CMakeFiles/[^/]*/Unity/unity_[0-9]*_cxx\.cxx" <<<"$named" || true)
   [ -z "$named" ] || fail "$bin names a build-machine path: $(head -1 <<<"$named")"

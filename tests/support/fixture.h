@@ -35,10 +35,17 @@ inline std::vector<std::string> sent_analytics(std::vector<std::string> names) {
 class App {
 public:
     explicit App(db::SimConfig cfg = {});
+    // With DIALBEE_TRACE_DUMP set, writes its trace there (tools/traces/compare.sh).
+    ~App();
+    App(App&&) = default;
+    App& operator=(App&&) = default;
     // Boots onto room_main (frame 0 not yet run).
     App& boot();
     // Runs n frames.
     App& frames(int n = 1);
+    // Runs frames until the side drawer has eased shut after its start-up show: out, it
+    // lies over the left column of keys and keeps their presses.
+    App& drawer_shut();
     // Frames at a real pace until `done` holds, for the real HTTP client and servers. The
     // deadline only keeps a broken build from hanging the suite.
     bool frames_until(const std::function<bool()>& done, int max_seconds = 30);
