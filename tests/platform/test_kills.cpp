@@ -129,7 +129,7 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         else a.insert(a.end(), {"--script", dir.file("again.txt"), "--trace", storage + ".trace"});
         return a;
     };
-    { std::ofstream(dir.file("again.txt")) << "5 tap 96 435\n10 tap 288 435\n20 dump\n"; }
+    { std::ofstream(dir.file("again.txt")) << "5 tap 480 435\n10 tap 288 435\n20 dump\n"; }
     auto fresh = [&](const std::string& name) {
         const std::string root = dir.file(name);
         for (auto& [n, bytes] : old) {

@@ -283,6 +283,32 @@ TEST(SdlGraphics, PortFitsWindowWithBarsAndMapsPixelsToLayout) {
     EXPECT_EQ(f.tex_h, 1024);
 }
 
+TEST(SdlGraphics, TheViewShownGrowsToTheWindowsShapeSoNoBarsAreLeft) {
+    struct Case {
+        int out_w, out_h;
+        View view, shown;
+    } cases[] = {
+        // The aspect clamp's 575-wide view on a 390 x 844 phone: 110 units more above and below.
+        {390, 844, {0, 0, 575, 1024}, {0, -110.2f, 575, 1244.4f}},
+        // A window wider than the view: more at the sides.
+        {1000, 1024, {0, 0, 576, 1024}, {-212, 0, 1000, 1024}},
+        // The view's own shape, and a tablet's view reaching past the layout already.
+        {1152, 2048, {0, 0, 576, 1024}, {0, 0, 576, 1024}},
+        {384, 512, {-96, 0, 768, 1024}, {-96, 0, 768, 1024}},
+    };
+    for (const auto& c : cases) {
+        View s = shown_view(c.view, c.out_w, c.out_h);
+        EXPECT_NEAR(s.left, c.shown.left, 0.5f) << c.out_w << "x" << c.out_h;
+        EXPECT_NEAR(s.top, c.shown.top, 0.5f) << c.out_w << "x" << c.out_h;
+        EXPECT_NEAR(s.w, c.shown.w, 0.5f) << c.out_w << "x" << c.out_h;
+        EXPECT_NEAR(s.h, c.shown.h, 0.5f) << c.out_w << "x" << c.out_h;
+        // It fills the window: no bars.
+        PortFit f = fit_port(c.out_w, c.out_h, s.w, s.h);
+        EXPECT_EQ(f.dst_x, 0);
+        EXPECT_EQ(f.dst_y, 0);
+    }
+}
+
 TEST(SdlInput, QuickTapIsDownForAFrameAndTouchMadeMouseEventsAreIgnored) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     SdlInput in(nullptr);  // no graphics: positions pass through unchanged
@@ -482,10 +508,17 @@ TEST(SdlPush, RegistersOnceWithAKeptTokenAndReadsTheInbox) {
         push.poll(out);
         EXPECT_TRUE(out.empty());
     }
-    SdlPush again(&st, [&] { return clock; });
+    // Offline, the token waits for the network, as a real service's does.
+    SdlSystem sys;
+    sys.set_network(false);
+    SdlPush again(&st, [&] { return clock; }, &sys);
     std::vector<PushReport> out;
     again.poll(out);
-    ASSERT_FALSE(out.empty());
+    again.poll(out);
+    EXPECT_TRUE(out.empty());
+    sys.set_network(true);
+    again.poll(out);
+    ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].token, token);
 }
 

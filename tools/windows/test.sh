@@ -329,8 +329,11 @@ if part profile; then
   data=$PROFILE/AppData/Local/nestlark/dialbee
   rm -rf "$data"
   snapshot() { (cd "$data" 2>/dev/null && find . -type f ! -name gruns.dat -print0 | xargs -0r sha256sum | sort); }
+  # With a network, so the push registration makes the device identifier (an offline start
+  # sends nothing and keeps only its start count and pictures); nothing answers the build's
+  # local servers here.
   two_starts() {
-    (cd "$APP_DIR" && SDL_VIDEODRIVER=offscreen wine ./dialbee.exe --network off \
+    (cd "$APP_DIR" && SDL_VIDEODRIVER=offscreen wine ./dialbee.exe --network on \
       --quit-after-frames 120 >"$OUT/profile-$1.log" 2>&1)
   }
   if two_starts 1 && snapshot >"$OUT/profile-1.files" && two_starts 2; then
