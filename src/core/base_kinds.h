@@ -4,6 +4,7 @@
 
 #include "core/element.h"
 #include "core/game.h"
+#include "core/layers.h"
 
 namespace db {
 
@@ -79,7 +80,7 @@ public:
 class obj_back : public obj_multitouchable {
 public:
     DB_KIND(obj_back)
-    Room to = Room::room_main;  // where it leads
+    Room to{};  // where it leads; none: the phone
     void on_create() override;
     void on_press() override;
     void on_back() override;
@@ -92,6 +93,7 @@ public:
     enum { a_fit_view = 0 };  // action
     void on_create() override;
     void on_screen_enter() override;
+    void on_fit_view() override { action(a_fit_view); }
     void action(int n) override;
     void draw() const override;
 };

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/element.h"
-#include "core/rooms.h"
+#include "app/rooms.h"
 
 namespace db {
 

@@ -1,3 +1,4 @@
+#include "app/rooms.h"
 #include "core/base_kinds.h"
 #include "core/game.h"
 #include "recorder/obj_voice_btn.h"

@@ -7,7 +7,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { test } = require("node:test");
-const { cached, element, key, saved, withSession } = require("./support.js");
+const { NO_IDLE_CALLS, cached, element, key, saved, withSession } = require("./support.js");
 
 // A second of sound for the microphone, played round and round: a hum of 0.4 s (a word's
 // length), then quiet. Any two seconds recorded hold one.
@@ -47,7 +47,7 @@ async function tapElement(s, kind, fields = {}) {
   await s.tap(e.x, e.y);
 }
 
-test("ten digits recorded with the microphone speak on the keys, also offline after a reload", () => withSession({ chromeArgs: fakeMic }, async (s) => {
+test("ten digits recorded with the microphone speak on the keys, also offline after a reload", () => withSession({ browserArgs: fakeMic, files: NO_IDLE_CALLS }, async (s) => {
   try {
     await s.loadSettled();
     await s.throughGate("obj_pk");
@@ -88,10 +88,7 @@ test("ten digits recorded with the microphone speak on the keys, also offline af
 
     // No servers and no network: the app comes from the offline cache, its storage from
     // IndexedDB, and 3, 4, 5 are said in the family's voice.
-    s.site.server.closeAllConnections();
-    await new Promise((r) => s.site.server.close(() => r()));
-    s.servers.proc.kill("SIGTERM");
-    await s.page.setOfflineMode(true);
+    await s.cutOff();
     await s.reload();
     st = await s.settle();
     assert.strictEqual(st.app.current_mod, "family");
