@@ -12,10 +12,10 @@ namespace {
 // The saved file: this line, then each digit's clip in order as a 32-bit little-endian
 // length and its bytes, then a 64-bit FNV-1a of everything before it, so that a file cut
 // short or damaged on its way is refused whole.
-const std::string kMagic = "DIALBEE VOICE 1\n";
+const std::string kPackMagic = "DIALBEE VOICE 1\n";
 constexpr size_t kMaxClipBytes = 1u << 20;
 
-uint64_t fnv1a(const std::string& s, size_t n) {
+uint64_t pack_hash(const std::string& s, size_t n) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (size_t i = 0; i < n; ++i) {
         h ^= static_cast<unsigned char>(s[i]);
@@ -24,23 +24,26 @@ uint64_t fnv1a(const std::string& s, size_t n) {
     return h;
 }
 
-void put(std::string& s, uint64_t v, int bytes) {
+void put_le(std::string& s, uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-uint64_t get(const std::string& s, size_t at, int bytes) {
+uint64_t get_le(const std::string& s, size_t at, int bytes) {
     uint64_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(s[at + i]);
     return v;
 }
 
-std::string staged(int digit) { return std::string(kFamilyCode) + "/" + std::to_string(digit) + ".in"; }
 }  // namespace
 
 bool is_family(const std::string& code) { return code == kFamilyCode; }
 
 std::string family_file(int digit) {
     return std::string(kFamilyCode) + "/" + std::to_string(digit) + ".wav";
+}
+
+std::string family_staged_file(int digit) {
+    return std::string(kFamilyCode) + "/" + std::to_string(digit) + ".in";
 }
 
 bool voice_clip_ok(const std::string& bytes) {
@@ -65,27 +68,27 @@ int family_digits(Game& g) {
 bool family_ready(Game& g) { return family_digits(g) == kDigits; }
 
 std::string family_pack_file(Game& g) {
-    std::string out = kMagic;
+    std::string out = kPackMagic;
     for (int d = 0; d < kDigits; ++d) {
         auto bytes = g.p.storage->read_all(family_file(d), kMaxClipBytes + 1);
         if (!bytes || !voice_clip_ok(*bytes)) return "";
-        put(out, bytes->size(), 4);
+        put_le(out, bytes->size(), 4);
         out += *bytes;
     }
-    put(out, fnv1a(out, out.size()), 8);
+    put_le(out, pack_hash(out, out.size()), 8);
     return out;
 }
 
 bool family_pack_read(const std::string& b, std::string (&clips)[kDigits], PackOpen& why) {
     why = PackOpen::not_ours;
-    if (b.size() < kMagic.size() + 8 || b.compare(0, kMagic.size(), kMagic) != 0) return false;
+    if (b.size() < kPackMagic.size() + 8 || b.compare(0, kPackMagic.size(), kPackMagic) != 0) return false;
     const size_t end = b.size() - 8;
     why = PackOpen::damaged;
-    if (get(b, end, 8) != fnv1a(b, end)) return false;
-    size_t at = kMagic.size();
+    if (get_le(b, end, 8) != pack_hash(b, end)) return false;
+    size_t at = kPackMagic.size();
     for (auto& clip : clips) {
         if (at + 4 > end) return false;
-        const size_t n = static_cast<size_t>(get(b, at, 4));
+        const size_t n = static_cast<size_t>(get_le(b, at, 4));
         at += 4;
         if (n > kMaxClipBytes || n > end - at) return false;
         clip = b.substr(at, n);
@@ -106,11 +109,11 @@ PackOpen family_pack_open(Game& g, const std::string& bytes) {
     // All ten are written aside first; only then do they take the digits' names, so a disk
     // that fills up halfway leaves the voice there was.
     Storage& st = *g.p.storage;
-    bool written = st.make_parent(staged(0));
-    for (int d = 0; d < kDigits && written; ++d) written = st.write(staged(d), clips[d]);
-    for (int d = 0; d < kDigits && written; ++d) written = st.rename(staged(d), family_file(d));
+    bool written = st.make_parent(family_staged_file(0));
+    for (int d = 0; d < kDigits && written; ++d) written = st.write(family_staged_file(d), clips[d]);
+    for (int d = 0; d < kDigits && written; ++d) written = st.rename(family_staged_file(d), family_file(d));
     for (int d = 0; d < kDigits; ++d)
-        if (st.exists(staged(d))) st.remove(staged(d));
+        if (st.exists(family_staged_file(d))) st.remove(family_staged_file(d));
     return written ? PackOpen::done : PackOpen::not_kept;
 }
 

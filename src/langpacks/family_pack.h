@@ -17,8 +17,9 @@ inline constexpr double kMaxClipSeconds = 4.0;
 inline constexpr const char* kFamilyFileName = "our-voice.dbvoice";
 
 bool is_family(const std::string& code);
-// "family/<d>.wav".
+// "family/<d>.wav", and "family/<d>.in" where a file being taken in is written first.
 std::string family_file(int digit);
+std::string family_staged_file(int digit);
 
 // A clip the pack plays as it is: a whole WAV of 16-bit mono integer PCM at 8 to 48 kHz, no
 // longer than kMaxClipSeconds, with the data where the pack reader finds it.

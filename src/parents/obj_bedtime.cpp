@@ -10,10 +10,10 @@
 namespace db {
 
 namespace {
-const char* const kFile = "play.ini";
-constexpr long long kDay = 24 * 60 * 60;
+const char* const kPlayFile = "play.ini";
+constexpr long long kSecondsADay = 24 * 60 * 60;
 
-std::string today(Game& g) {
+std::string today_text(Game& g) {
     const LocalTime t = g.p.sys->local_time();
     char s[32];
     std::snprintf(s, sizeof s, "%04d-%02d-%02d", t.year, t.month, t.day);
@@ -22,13 +22,13 @@ std::string today(Game& g) {
 
 // A stored number of seconds within a day (a stretch may run past the day's end), else
 // `def`: a damaged file starts the day afresh rather than put the phone to sleep for good.
-long long seconds_of(const Ini& ini, const char* key, long long def) {
+long long play_seconds(const Ini& ini, const char* key, long long def) {
     const double v = ini.read_real("today", key, -1);
-    if (v < 0 || v > 2 * kDay || v != static_cast<double>(static_cast<long long>(v))) return def;
+    if (v < 0 || v > 2 * kSecondsADay || v != static_cast<double>(static_cast<long long>(v))) return def;
     return static_cast<long long>(v);
 }
 
-bool is_limit(double m) {
+bool is_play_limit(double m) {
     return std::any_of(std::begin(obj_bedtime::kLimits), std::end(obj_bedtime::kLimits),
                        [&](int l) { return m == l; });
 }
@@ -50,25 +50,25 @@ void obj_bedtime::load() {
     {
         Ini mod(g(), "mod.ini");
         const double m = mod.read_real("main", "limit", 0);
-        limit = is_limit(m) ? static_cast<int>(m) : 0;
+        limit = is_play_limit(m) ? static_cast<int>(m) : 0;
     }
-    Ini ini(g(), kFile);
+    Ini ini(g(), kPlayFile);
     day = ini.read_text("today", "day", "");
-    played = seconds_of(ini, "played", 0);
-    allowed = seconds_of(ini, "allowed", limit * 60LL);
+    played = play_seconds(ini, "played", 0);
+    allowed = play_seconds(ini, "allowed", limit * 60LL);
     new_day_if_due();
 }
 
 void obj_bedtime::save() {
     unsaved_ = 0;
-    Ini ini(g(), kFile);
+    Ini ini(g(), kPlayFile);
     ini.write_text("today", "day", day);
     ini.write_text("today", "played", std::to_string(played));
     ini.write_text("today", "allowed", std::to_string(allowed));
 }
 
 void obj_bedtime::new_day_if_due() {
-    const std::string now = today(g());
+    const std::string now = today_text(g());
     if (day == now) return;
     const bool first = day.empty();
     day = now;
@@ -79,7 +79,7 @@ void obj_bedtime::new_day_if_due() {
 }
 
 void obj_bedtime::set_limit(int minutes) {
-    if (!is_limit(minutes)) return;
+    if (!is_play_limit(minutes)) return;
     limit = minutes;
     allowed = played + limit * 60LL;
     {

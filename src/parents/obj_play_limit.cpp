@@ -11,8 +11,7 @@
 namespace db {
 
 namespace {
-constexpr Color kInk{59, 42, 31};
-constexpr int kChoices = static_cast<int>(std::size(obj_bedtime::kLimits));
+constexpr int kLimitChoices = static_cast<int>(std::size(obj_bedtime::kLimits));
 }  // namespace
 
 void obj_play_limit::on_create() {
@@ -26,13 +25,13 @@ void obj_play_limit::on_update() {
     if (auto* b = g().first<obj_bedtime>()) limit = b->limit;
 }
 
-float obj_play_limit::choice_x(int i) const { return x + (i - (kChoices - 1) / 2.0f) * kStep; }
+float obj_play_limit::choice_x(int i) const { return x + (i - (kLimitChoices - 1) / 2.0f) * kStep; }
 
 void obj_play_limit::on_press_any() {
     const float px = g().mdx(gpress_by), py = g().mdy(gpress_by);
     auto* b = g().first<obj_bedtime>();
     if (!b || std::fabs(py - y) > sprite->h / 2) return;
-    for (int i = 0; i < kChoices; ++i) {
+    for (int i = 0; i < kLimitChoices; ++i) {
         if (std::fabs(px - choice_x(i)) > sprite->w / 2) continue;
         b->set_limit(obj_bedtime::kLimits[i]);
         limit = b->limit;
@@ -48,22 +47,22 @@ void obj_play_limit::draw() const {
     font_draw(f0, gfx,
               device_text(gm, "Время игры до звонка «Спокойной ночи»",
                           "Play time until the goodnight call"),
-              gm.room_w() / 2, y - 58, HAlign::center, VAlign::middle, 0.55f, 0.55f, 0, kInk, 1);
+              gm.room_w() / 2, y - 58, HAlign::center, VAlign::middle, 0.55f, 0.55f, 0, c_ink, 1);
     const std::string min = device_text(gm, " мин", " min");
-    for (int i = 0; i < kChoices; ++i) {
+    for (int i = 0; i < kLimitChoices; ++i) {
         const int m = obj_bedtime::kLimits[i];
         const bool chosen = m == limit;
         gfx.draw_sprite(*sprite, chosen ? 1 : 0, choice_x(i), y, 1, 1, 0, c_white, 1);
         const std::string label = m ? std::to_string(m) + min : device_text(gm, "Без лимита", "No limit");
         const float k = font_fit(f0, label, gfx, 0.45f, sprite->w - 16);
         font_draw(f0, gfx, label, choice_x(i), y - 3, HAlign::center, VAlign::middle, k, k, 0,
-                  chosen ? c_white : kInk, 1);
+                  chosen ? c_white : c_ink, 1);
     }
     if (auto* b = gm.first<obj_bedtime>()) {
         const std::string today = device_text(gm, "Сегодня сыграно: ", "Played today: ") +
                                   std::to_string(b->played / 60) + min;
         font_draw(f0, gfx, today, gm.room_w() / 2, y + 56, HAlign::center, VAlign::middle, 0.45f,
-                  0.45f, 0, kInk, 0.8f);
+                  0.45f, 0, c_ink, 0.8f);
     }
 }
 

@@ -28,6 +28,8 @@ struct Color {
 };
 inline constexpr Color c_white{255, 255, 255};
 inline constexpr Color c_black{0, 0, 0};
+// The pictures' outline brown: words set on the app's cream and honey.
+inline constexpr Color c_ink{59, 42, 31};
 
 // A window of layout space, in layout units.
 struct View {

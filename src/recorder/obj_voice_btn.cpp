@@ -7,10 +7,6 @@
 
 namespace db {
 
-namespace {
-constexpr Color kInk{59, 42, 31};
-}
-
 obj_voice_btn* place_voice_btn(Game& g, int what, float x, float y) {
     auto* b = g.create<obj_voice_btn>(x, y);
     b->what = what;
@@ -86,7 +82,7 @@ void obj_voice_btn::draw() const {
                   on ? c_white : Color{120, 110, 100}, 1);
     } else {
         font_draw(f0, *gm.p.gfx, label, x, y + sprite->h / 2 + 16, HAlign::center, VAlign::middle,
-                  0.5f, 0.5f, 0, on ? kInk : Color{150, 140, 130}, 1);
+                  0.5f, 0.5f, 0, on ? c_ink : Color{150, 140, 130}, 1);
     }
 }
 

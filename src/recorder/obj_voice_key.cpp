@@ -26,7 +26,7 @@ void obj_voice_key::draw() const {
     if (shown) gm.p.gfx->draw_sprite(*sprite, 2, x, y, 1, 1, 0, c_white, 1);
     const Font digits{&db::sprite(gm, "spr_font_list"), 0};
     font_draw(digits, *gm.p.gfx, std::to_string(digit), x, y - 4, HAlign::center, VAlign::middle,
-              0.62f, 0.62f, 0, has ? c_white : Color{59, 42, 31}, 1);
+              0.62f, 0.62f, 0, has ? c_white : c_ink, 1);
 }
 
 }  // namespace db

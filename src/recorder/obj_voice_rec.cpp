@@ -16,14 +16,12 @@
 namespace db {
 
 namespace {
-constexpr Color kInk{59, 42, 31};
-constexpr Color kCardInk{255, 255, 255};
-constexpr int kMeterBars = 16;
-constexpr double kMeterFloorDb = -48;
-constexpr int kAfterListening = 12;  // frames after the clip before the next digit shows
+constexpr int kLevelBars = 16;
+constexpr double kLevelFloorDb = -48;
+constexpr int kAfterPlayback = 12;  // frames after the clip before the next digit shows
 
 // The text in lines that fit max_w at scale k, broken at "#" and between words.
-std::vector<std::string> lines_of(const Font& f, Graphics& gfx, const std::string& text, float k,
+std::vector<std::string> note_lines(const Font& f, Graphics& gfx, const std::string& text, float k,
                                   float max_w) {
     std::vector<std::string> out;
     size_t at = 0;
@@ -50,7 +48,7 @@ std::vector<std::string> lines_of(const Font& f, Graphics& gfx, const std::strin
 }
 
 // How long a stored clip plays, in frames.
-double clip_frames(Game& g, const std::string& file) {
+double family_clip_frames(Game& g, const std::string& file) {
     auto bytes = g.p.storage->read_all(file, 1u << 21);
     auto s = bytes ? wav_duration(*bytes) : std::nullopt;
     return s ? *s * R : 0;
@@ -91,10 +89,8 @@ void obj_voice_rec::on_screen_enter() {
     // What a run killed while recording or taking a file in left behind.
     Storage& st = *gm.p.storage;
     if (st.exists(kTakeFile)) st.remove(kTakeFile);
-    for (int d = 0; d < kDigits; ++d) {
-        const std::string staged = std::string(kFamilyCode) + "/" + std::to_string(d) + ".in";
-        if (st.exists(staged)) st.remove(staged);
-    }
+    for (int d = 0; d < kDigits; ++d)
+        if (st.exists(family_staged_file(d))) st.remove(family_staged_file(d));
     gm.p.rec->probe();
     check_microphone();
 }
@@ -186,11 +182,11 @@ void obj_voice_rec::take_done() {
     }
     refresh();
     sd(gm, "our voice: " + std::to_string(digit) + " recorded, " +
-               to_text(std::round(clip_frames(gm, file) / R * 100) / 100) + " s");
+               to_text(std::round(family_clip_frames(gm, file) / R * 100) / 100) + " s");
     advance_ = true;
     stage = listening;
     play_file(gm, file);
-    set_timer(t_listened, clip_frames(gm, file) + kAfterListening);
+    set_timer(t_listened, family_clip_frames(gm, file) + kAfterPlayback);
 }
 
 void obj_voice_rec::listen() {
@@ -199,7 +195,7 @@ void obj_voice_rec::listen() {
     advance_ = false;
     stage = listening;
     play_file(g(), family_file(digit));
-    set_timer(t_listened, clip_frames(g(), family_file(digit)) + kAfterListening);
+    set_timer(t_listened, family_clip_frames(g(), family_file(digit)) + kAfterPlayback);
 }
 
 void obj_voice_rec::choose(int d) {
@@ -276,10 +272,10 @@ void obj_voice_rec::draw() const {
     const Font f0{};
     const float cx = gm.room_w() / 2;
     font_draw(f0, gfx, device_text(gm, "Наш голос", "Our voice"), cx, 128, HAlign::center,
-              VAlign::middle, 1.1f, 1.1f, 0, kInk, 1);
+              VAlign::middle, 1.1f, 1.1f, 0, c_ink, 1);
     font_draw(f0, gfx,
               device_text(gm, "Цифры от 0 до 9 вашим голосом", "The digits 0 to 9 in your own voice"),
-              cx, 172, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, kInk, 0.85f);
+              cx, 172, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, c_ink, 0.85f);
 
     const SpriteDef& card = db::sprite(gm, "spr_voice_card");
     gfx.draw_sprite(card, stage == recording ? 1 : 0, cx, y, 1, 1, 0, c_white, 1);
@@ -295,19 +291,19 @@ void obj_voice_rec::draw() const {
         : has(digit)         ? device_text(gm, "Записано. Ещё раз?", "Recorded. Again?")
                              : device_text(gm, "Назовите эту цифру", "Say this digit");
     font_draw(f0, gfx, caption, cx, y + 72, HAlign::center, VAlign::middle, 0.55f, 0.55f, 0,
-              kCardInk, 1);
+              c_white, 1);
     if (stage == counting) {
         const SpriteDef& bubble = db::sprite(gm, "spr_voice_count");
         gfx.draw_sprite(bubble, 0, cx + 128, y - 70, 1, 1, 0, c_white, 1);
         font_draw(f0, gfx, std::to_string(count), cx + 128, y - 70, HAlign::center, VAlign::middle,
-                  1.0f, 1.0f, 0, kInk, 1);
+                  1.0f, 1.0f, 0, c_ink, 1);
     }
 
     // The level meter: bars by decibels, green, then yellow, then red near the top.
-    const float my = y + 150, bw = 16, gap = 6, x0 = cx - kMeterBars * (bw + gap) / 2;
-    const double db_level = level > 0 ? 20 * std::log10(level) : kMeterFloorDb;
-    const int lit = static_cast<int>(std::clamp((db_level - kMeterFloorDb) / -kMeterFloorDb, 0.0, 1.0) * kMeterBars + 0.5);
-    for (int i = 0; i < kMeterBars; ++i) {
+    const float my = y + 150, bw = 16, gap = 6, x0 = cx - kLevelBars * (bw + gap) / 2;
+    const double db_level = level > 0 ? 20 * std::log10(level) : kLevelFloorDb;
+    const int lit = static_cast<int>(std::clamp((db_level - kLevelFloorDb) / -kLevelFloorDb, 0.0, 1.0) * kLevelBars + 0.5);
+    for (int i = 0; i < kLevelBars; ++i) {
         const float bx = x0 + i * (bw + gap) + gap / 2, h = 12 + 2.0f * i;
         const Color on = i < 10 ? Color{108, 198, 68} : i < 14 ? Color{255, 201, 60} : Color{255, 122, 89};
         gfx.draw_rect(bx, my + 20 - h, bx + bw, my + 20, i < lit ? on : Color{215, 200, 180},
@@ -315,8 +311,8 @@ void obj_voice_rec::draw() const {
     }
     if (note.empty()) return;
     float ly = my + 52;
-    for (const std::string& line : lines_of(f0, gfx, note, 0.42f, gm.room_w() - 60)) {
-        font_draw(f0, gfx, line, cx, ly, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, kInk, 1);
+    for (const std::string& line : note_lines(f0, gfx, note, 0.42f, gm.room_w() - 60)) {
+        font_draw(f0, gfx, line, cx, ly, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, c_ink, 1);
         ly += 26;
     }
 }

@@ -10,9 +10,9 @@
 namespace db {
 
 namespace {
-constexpr double kAbove = 0.05;                   // a sound: within 26 dB of the loudest
-constexpr double kBefore = 0.03, kAfter = 0.12;   // seconds kept around it
-constexpr double kFade = 0.005;
+constexpr double kSoundAbove = 0.05;                   // a sound: within 26 dB of the loudest
+constexpr double kKeepBefore = 0.03, kKeepAfter = 0.12;   // seconds kept around it
+constexpr double kEdgeFade = 0.005;
 }  // namespace
 
 std::optional<std::vector<int16_t>> trim_silence(const std::vector<int16_t>& s, int rate) {
@@ -27,16 +27,16 @@ std::optional<std::vector<int16_t>> trim_silence(const std::vector<int16_t>& s, 
     }
     const double loudest = *std::max_element(rms.begin(), rms.end());
     if (loudest < kHeardFloor) return std::nullopt;
-    const double level = std::max(kHeardFloor, loudest * kAbove);
+    const double level = std::max(kHeardFloor, loudest * kSoundAbove);
     size_t first = 0, last = rms.size() - 1;
     while (rms[first] < level) ++first;
     while (rms[last] < level) --last;
-    const size_t before = static_cast<size_t>(kBefore * rate), after = static_cast<size_t>(kAfter * rate);
+    const size_t before = static_cast<size_t>(kKeepBefore * rate), after = static_cast<size_t>(kKeepAfter * rate);
     const size_t from = first * win > before ? first * win - before : 0;
     size_t to = std::min(s.size(), (last + 1) * win + after);
     to = std::min(to, from + static_cast<size_t>(kMaxClipSeconds * rate));
     std::vector<int16_t> out(s.begin() + static_cast<long>(from), s.begin() + static_cast<long>(to));
-    const size_t fade = std::min(out.size() / 2, static_cast<size_t>(kFade * rate));
+    const size_t fade = std::min(out.size() / 2, static_cast<size_t>(kEdgeFade * rate));
     for (size_t i = 0; i < fade; ++i) {
         const double k = static_cast<double>(i) / static_cast<double>(fade);
         out[i] = static_cast<int16_t>(out[i] * k);

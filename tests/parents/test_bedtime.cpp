@@ -16,23 +16,23 @@ using dbt::App;
 
 namespace {
 
-void store(const dbt::TempDir& d, const std::string& name, const std::string& text) {
+void put_text(const dbt::TempDir& d, const std::string& name, const std::string& text) {
     std::ofstream(d.file(name), std::ios::binary) << text;
 }
 
-std::string stored(const dbt::TempDir& d, const std::string& name) {
+std::string text_of(const dbt::TempDir& d, const std::string& name) {
     std::ifstream in(d.file(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The idle calls off, so that nothing but the play clock takes the child off the phone.
-void quiet(const dbt::TempDir& d, const std::string& limit = "0") {
-    store(d, "mod.ini", "[main]\nidle=\"0\"\nlimit=\"" + limit + "\"\n");
+void no_idle_calls(const dbt::TempDir& d, const std::string& limit = "0") {
+    put_text(d, "mod.ini", "[main]\nidle=\"0\"\nlimit=\"" + limit + "\"\n");
 }
 
 // A stretch of `limit` minutes today (the runner's default clock) with so much played.
 void played_today(const dbt::TempDir& d, long long played, long long allowed) {
-    store(d, "play.ini", "[today]\nday=\"2026-01-31\"\nplayed=\"" + std::to_string(played) +
+    put_text(d, "play.ini", "[today]\nday=\"2026-01-31\"\nplayed=\"" + std::to_string(played) +
                              "\"\nallowed=\"" + std::to_string(allowed) + "\"\n");
 }
 
@@ -54,7 +54,7 @@ int count_sound(const std::vector<json>& sounds, const std::string& name) {
     return n;
 }
 
-db::SimConfig in(const dbt::TempDir& d) {
+db::SimConfig stored_in(const dbt::TempDir& d) {
     db::SimConfig c;
     c.storage = d.path();
     return c;
@@ -68,7 +68,7 @@ db::SimConfig in(const dbt::TempDir& d) {
 // without a second call; the next day starts awake with a whole stretch.
 TEST(Bedtime, TenMinutesInFrontThenTheGoodnightCallAndSleepAcrossStarts) {
     dbt::TempDir d;
-    quiet(d);
+    no_idle_calls(d);
     auto look = dbt::run_sim("2 goto room_pk\n5 dump\n", {"--storage", d.path()});
     auto row = dbt::element_of(dbt::state_at(look.lines, 5), "obj_play_limit");
     ASSERT_FALSE(row.is_null());
@@ -82,7 +82,7 @@ TEST(Bedtime, TenMinutesInFrontThenTheGoodnightCallAndSleepAcrossStarts) {
     auto day = dbt::run_sim("2 goto room_pk\n" + tap_ten + "20 back\n6000 hide\n" +
                                 std::to_string(6000 + away) + " show\n",
                             {"--storage", d.path(), "--frames", std::to_string(call_at + 1500)});
-    EXPECT_NE(stored(d, "mod.ini").find("limit=\"10\""), std::string::npos) << stored(d, "mod.ini");
+    EXPECT_NE(text_of(d, "mod.ini").find("limit=\"10\""), std::string::npos) << text_of(d, "mod.ini");
     auto screens = day.events("screen");
     EXPECT_EQ(screen_names(screens), (std::vector<std::string>{"room_main", "room_pk", "room_main",
                                                                "room_incoming", "room_sleep"}));
@@ -107,12 +107,12 @@ TEST(Bedtime, TenMinutesInFrontThenTheGoodnightCallAndSleepAcrossStarts) {
 // give the child a new one.
 TEST(Bedtime, ARestartKeepsWhatWasPlayed) {
     dbt::TempDir d;
-    quiet(d, "10");
+    no_idle_calls(d, "10");
     played_today(d, 300, 600);
     auto first = dbt::run_sim("", {"--storage", d.path(), "--frames", std::to_string(100 * R)});
     EXPECT_EQ(screen_names(first.events("screen")), std::vector<std::string>{"room_main"});
     // Kept at least every ten seconds, so at most that much is lost to a kill.
-    EXPECT_NE(stored(d, "play.ini").find("played=\"400\""), std::string::npos) << stored(d, "play.ini");
+    EXPECT_NE(text_of(d, "play.ini").find("played=\"400\""), std::string::npos) << text_of(d, "play.ini");
     auto second = dbt::run_sim("", {"--storage", d.path(), "--frames", std::to_string(201 * R)});
     EXPECT_EQ(frame_of_screen(second.events("screen"), "room_incoming"), 200 * R);
 }
@@ -124,9 +124,9 @@ TEST(Bedtime, EveryWayThroughTheCallEndsAsleep) {
     for (Take take : {Take::photo, Take::decline, Take::leave}) {
         SCOPED_TRACE(static_cast<int>(take));
         dbt::TempDir d;
-        quiet(d, "20");
+        no_idle_calls(d, "20");
         played_today(d, 1199, 1200);
-        App a(in(d));
+        App a(stored_in(d));
         a.boot().frames(2 * R);
         ASSERT_EQ(a.room(), Room::room_incoming);
         EXPECT_EQ(a.app().call_id, obj_bedtime::kOwl);
@@ -151,9 +151,9 @@ TEST(Bedtime, EveryWayThroughTheCallEndsAsleep) {
 // stretch of the chosen length.
 TEST(Bedtime, TheSleepingPhoneIsSilentAndAGrownUpWakesIt) {
     dbt::TempDir d;
-    quiet(d, "10");
+    no_idle_calls(d, "10");
     played_today(d, 700, 600);
-    App a(in(d));
+    App a(stored_in(d));
     a.boot().frames(3);
     ASSERT_EQ(a.room(), Room::room_sleep);
     const size_t m = a.mark();
@@ -178,15 +178,15 @@ TEST(Bedtime, TheSleepingPhoneIsSilentAndAGrownUpWakesIt) {
     auto* clock = a.first<obj_bedtime>();
     EXPECT_EQ(clock->night, obj_bedtime::awake);
     EXPECT_EQ(clock->allowed, clock->played + 600);
-    EXPECT_NE(stored(d, "play.ini").find("allowed=\"1300\""), std::string::npos) << stored(d, "play.ini");
+    EXPECT_NE(text_of(d, "play.ini").find("allowed=\"1300\""), std::string::npos) << text_of(d, "play.ini");
 }
 
 // The call waits for the child to be between things: a message being read is not cut off.
 TEST(Bedtime, TheCallWaitsForTheEndOfAMessage) {
     dbt::TempDir d;
-    quiet(d, "10");
+    no_idle_calls(d, "10");
     played_today(d, 598, 600);
-    App a(in(d));
+    App a(stored_in(d));
     a.boot().frames(R / 2);
     a.space().frames(20 * R);  // a message comes, and the time runs out meanwhile
     ASSERT_EQ(a.room(), Room::room_sms);
@@ -210,10 +210,10 @@ TEST(Bedtime, DamagedRecordsReadAsAFreshStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.limit) + " " + c.played);
         dbt::TempDir d;
-        quiet(d, c.limit);
-        store(d, "play.ini", std::string("[today]\nday=\"2026-01-31\"\nplayed=\"") + c.played +
+        no_idle_calls(d, c.limit);
+        put_text(d, "play.ini", std::string("[today]\nday=\"2026-01-31\"\nplayed=\"") + c.played +
                                  "\"\nallowed=\"" + c.played + "\"\n");
-        App a(in(d));
+        App a(stored_in(d));
         a.boot().frames(3);
         auto* clock = a.first<obj_bedtime>();
         EXPECT_EQ(clock->limit, c.want_limit);
@@ -225,9 +225,9 @@ TEST(Bedtime, DamagedRecordsReadAsAFreshStart) {
 // The corner's four choices: each is kept in "mod.ini" and starts a new stretch from now.
 TEST(Bedtime, TheCornerChoicesAreKept) {
     dbt::TempDir d;
-    quiet(d);
+    no_idle_calls(d);
     played_today(d, 250, 0);
-    App a(in(d));
+    App a(stored_in(d));
     a.boot().frames(2);
     a.g().goto_room(Room::room_pk);
     a.frames(2);
@@ -237,7 +237,7 @@ TEST(Bedtime, TheCornerChoicesAreKept) {
         a.tap(row->choice_x(i), row->y).frames(1);
         const int want = obj_bedtime::kLimits[i];
         EXPECT_EQ(row->limit, want);
-        EXPECT_NE(stored(d, "mod.ini").find("limit=\"" + std::to_string(want) + "\""), std::string::npos);
+        EXPECT_NE(text_of(d, "mod.ini").find("limit=\"" + std::to_string(want) + "\""), std::string::npos);
         EXPECT_EQ(a.first<obj_bedtime>()->allowed, 250 + 60 * want);
     }
     // Between two choices, nothing changes.

@@ -42,13 +42,13 @@ std::vector<int16_t> ten_digits(int amplitude = 12000) {
     return s;
 }
 
-std::string write(const dbt::TempDir& d, const std::string& name, const std::string& bytes) {
+std::string put_file(const dbt::TempDir& d, const std::string& name, const std::string& bytes) {
     fs::create_directories(fs::path(d.file(name)).parent_path());
     std::ofstream(d.file(name), std::ios::binary) << bytes;
     return d.file(name);
 }
 
-std::string read(const std::string& path) {
+std::string file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -57,12 +57,12 @@ SimConfig heard_by(const dbt::TempDir& d, bool with_mic = true) {
     SimConfig c;
     c.storage = d.path();
     if (with_mic) {
-        c.opt.microphone = write(d, "mic.wav", wav_bytes(ten_digits(), kRate));
+        c.opt.microphone = put_file(d, "mic.wav", wav_bytes(ten_digits(), kRate));
     }
     return c;
 }
 
-obj_voice_btn* button(App& a, int what) {
+obj_voice_btn* voice_button(App& a, int what) {
     obj_voice_btn* out = nullptr;
     a.g().each<obj_voice_btn>([&](obj_voice_btn& b) {
         if (b.what == what) out = &b;
@@ -80,7 +80,7 @@ obj_voice_key* key_of(App& a, int digit) {
 
 // One take of the digit on the card, from the press to the end of its playback.
 void take(App& a) {
-    auto* b = button(a, obj_voice_btn::record);
+    auto* b = voice_button(a, obj_voice_btn::record);
     a.tap(b->x, b->y);
     a.frames(static_cast<int>(obj_voice_rec::kCountFrom * obj_voice_rec::kCountStep +
                               obj_voice_rec::kTake) + 100);
@@ -93,7 +93,7 @@ App& open_recorder(App& a) {
     return a;
 }
 
-std::vector<std::string> flags(App& a) {
+std::vector<std::string> offered_codes(App& a) {
     a.g().goto_room(Room::room_lang);
     a.frames(10);
     std::vector<std::string> out;
@@ -125,7 +125,7 @@ void expect_levelled(const std::string& wav) {
 // (the phone book's 345 among them) speak in the family's voice; a later start keeps it all.
 TEST(OurVoice, TenDigitsRecordedThroughTheRunnerSpeakOnTheKeys) {
     dbt::TempDir d;
-    const std::string mic = write(d, "mic.wav", wav_bytes(ten_digits(), kRate));
+    const std::string mic = put_file(d, "mic.wav", wav_bytes(ten_digits(), kRate));
     const std::string store = d.file("store");
     fs::create_directories(store);
     std::ofstream(store + "/mod.ini") << "[main]\nidle=\"0\"\n";
@@ -154,7 +154,7 @@ TEST(OurVoice, TenDigitsRecordedThroughTheRunnerSpeakOnTheKeys) {
     EXPECT_EQ(recorder["fields"]["have"], kDigits);
     for (int digit = 0; digit < kDigits; ++digit) {
         SCOPED_TRACE(digit);
-        const std::string clip = read(store + "/family/" + std::to_string(digit) + ".wav");
+        const std::string clip = file_bytes(store + "/family/" + std::to_string(digit) + ".wav");
         ASSERT_TRUE(voice_clip_ok(clip));
         // Trimmed to the hum and a little around it, and as loud as the app's sounds.
         EXPECT_NEAR(*wav_duration(clip), 0.6 + 0.15, 0.05);
@@ -228,7 +228,7 @@ TEST(OurVoice, NoMicrophoneOrNothingHeard) {
         EXPECT_FALSE(fs::exists(d.file("family/0.wav")));
         EXPECT_FALSE(fs::exists(d.file(obj_voice_rec::kTakeFile)));
         EXPECT_NE(r->note.find(present ? "Nothing was heard" : "No microphone"), std::string::npos) << r->note;
-        EXPECT_TRUE(button(a, obj_voice_btn::open)->usable());
+        EXPECT_TRUE(voice_button(a, obj_voice_btn::open)->usable());
     }
 }
 
@@ -240,7 +240,7 @@ TEST(OurVoice, AgainForOneDigit) {
     for (int i = 0; i < kDigits; ++i) take(a);
     ASSERT_EQ(a.first<obj_voice_rec>()->have, kDigits);
     std::string before[kDigits];
-    for (int i = 0; i < kDigits; ++i) before[i] = read(d.file(family_file(i)));
+    for (int i = 0; i < kDigits; ++i) before[i] = file_bytes(d.file(family_file(i)));
     auto* k3 = key_of(a, 3);
     a.tap(k3->x, k3->y).frames(2);
     EXPECT_EQ(a.first<obj_voice_rec>()->digit, 3);
@@ -249,22 +249,22 @@ TEST(OurVoice, AgainForOneDigit) {
     EXPECT_EQ(sounded_files(a.events_since(m, "sound")).back(), family_file(3));
     for (int i = 0; i < kDigits; ++i)
         if (i == 3)
-            EXPECT_NE(read(d.file(family_file(i))), before[i]);
+            EXPECT_NE(file_bytes(d.file(family_file(i))), before[i]);
         else
-            EXPECT_EQ(read(d.file(family_file(i))), before[i]) << i;
+            EXPECT_EQ(file_bytes(d.file(family_file(i))), before[i]) << i;
     EXPECT_EQ(a.first<obj_voice_rec>()->digit, 3);  // all there: it stays where it was
 }
 
 namespace {
-enum class Damage { random_bytes, truncated, folder, stereo, too_long, missing };
-const char* name_of(Damage d) {
+enum class ClipDamage { random_bytes, truncated, folder, stereo, too_long, missing };
+const char* damage_name(ClipDamage d) {
     switch (d) {
-        case Damage::random_bytes: return "random bytes";
-        case Damage::truncated: return "truncated";
-        case Damage::folder: return "a folder";
-        case Damage::stereo: return "stereo";
-        case Damage::too_long: return "too long";
-        case Damage::missing: return "missing";
+        case ClipDamage::random_bytes: return "random bytes";
+        case ClipDamage::truncated: return "truncated";
+        case ClipDamage::folder: return "a folder";
+        case ClipDamage::stereo: return "stereo";
+        case ClipDamage::too_long: return "too long";
+        case ClipDamage::missing: return "missing";
     }
     return "";
 }
@@ -274,42 +274,42 @@ void store_pack(const dbt::TempDir& d) {
     for (int i = 0; i < kDigits; ++i) {
         std::vector<int16_t> s(kRate / 2);
         for (size_t j = 0; j < s.size(); ++j) s[j] = static_cast<int16_t>(9000 * std::sin(j * 0.05 * (i + 1)));
-        write(d, family_file(i), wav_bytes(s, kRate));
+        put_file(d, family_file(i), wav_bytes(s, kRate));
     }
-    write(d, "lang.ini", "[main]\nlang=\"family\"\n");
-    write(d, "mod.ini", "[main]\nmode=\"2\"\nidle=\"0\"\n");
+    put_file(d, "lang.ini", "[main]\nlang=\"family\"\n");
+    put_file(d, "mod.ini", "[main]\nmode=\"2\"\nidle=\"0\"\n");
 }
 }  // namespace
 
 // A digit that storage damaged counts as missing: the pack is not offered, its key plays
 // nothing (never noise) while the others speak, and the recorder asks for it again.
 TEST(OurVoice, ADamagedDigitIsMissingNotNoise) {
-    for (Damage how : {Damage::random_bytes, Damage::truncated, Damage::folder, Damage::stereo,
-                       Damage::too_long, Damage::missing}) {
-        SCOPED_TRACE(name_of(how));
+    for (ClipDamage how : {ClipDamage::random_bytes, ClipDamage::truncated, ClipDamage::folder, ClipDamage::stereo,
+                       ClipDamage::too_long, ClipDamage::missing}) {
+        SCOPED_TRACE(damage_name(how));
         dbt::TempDir d;
         store_pack(d);
-        const std::string f = d.file(family_file(4)), was = read(f);
+        const std::string f = d.file(family_file(4)), was = file_bytes(f);
         std::mt19937 rng(4);
         switch (how) {
-            case Damage::random_bytes: {
+            case ClipDamage::random_bytes: {
                 std::string b(was.size(), '\0');
                 for (auto& c : b) c = static_cast<char>(rng());
-                write(d, family_file(4), b);
+                put_file(d, family_file(4), b);
                 break;
             }
-            case Damage::truncated: write(d, family_file(4), was.substr(0, was.size() / 2)); break;
-            case Damage::folder:
+            case ClipDamage::truncated: put_file(d, family_file(4), was.substr(0, was.size() / 2)); break;
+            case ClipDamage::folder:
                 fs::remove(f);
                 fs::create_directories(f);
                 break;
-            case Damage::stereo:
-                write(d, family_file(4), wav_bytes(std::vector<int16_t>(kRate, 3000), kRate, 2));
+            case ClipDamage::stereo:
+                put_file(d, family_file(4), wav_bytes(std::vector<int16_t>(kRate, 3000), kRate, 2));
                 break;
-            case Damage::too_long:
-                write(d, family_file(4), wav_bytes(std::vector<int16_t>(5 * kRate, 3000), kRate));
+            case ClipDamage::too_long:
+                put_file(d, family_file(4), wav_bytes(std::vector<int16_t>(5 * kRate, 3000), kRate));
                 break;
-            case Damage::missing: fs::remove(f); break;
+            case ClipDamage::missing: fs::remove(f); break;
         }
         App a(heard_by(d, false));
         dbt::boot_shut(a);  // the drawer, out at the start, lies over key 4
@@ -323,14 +323,14 @@ TEST(OurVoice, ADamagedDigitIsMissingNotNoise) {
             else
                 EXPECT_EQ(played, std::vector<std::string>{family_file(3)});
         }
-        const auto offered = flags(a);
+        const auto offered = offered_codes(a);
         EXPECT_EQ(std::count(offered.begin(), offered.end(), kFamilyCode), 0);
         a.g().goto_room(Room::room_voice);
         a.frames(3);
         auto* r = a.first<obj_voice_rec>();
         EXPECT_EQ(r->have, kDigits - 1);
         EXPECT_EQ(r->digit, 4);  // the first not recorded
-        EXPECT_FALSE(button(a, obj_voice_btn::save)->usable());
+        EXPECT_FALSE(voice_button(a, obj_voice_btn::save)->usable());
     }
 }
 
@@ -343,14 +343,14 @@ std::string saved_pack(const dbt::TempDir& d) {
     fs::create_directories(c.opt.downloads);
     App a(c);
     open_recorder(a);
-    auto* save = button(a, obj_voice_btn::save);
+    auto* save = voice_button(a, obj_voice_btn::save);
     EXPECT_TRUE(save->usable());
     const size_t m = a.mark();
     a.tap(save->x, save->y).frames(2);
     auto saves = a.events_since(m, "save");
     EXPECT_EQ(saves.size(), 1u);
     EXPECT_NE(a.first<obj_voice_rec>()->note.find("Saved: "), std::string::npos);
-    return read(c.opt.downloads + "/" + kFamilyFileName);
+    return file_bytes(c.opt.downloads + "/" + kFamilyFileName);
 }
 
 std::string with_hash(std::string body) {
@@ -372,7 +372,7 @@ TEST(OurVoice, SavedOnOneDeviceOpenedOnAnother) {
     ASSERT_FALSE(file.empty());
     App a(heard_by(child, false));
     open_recorder(a);
-    auto* open = button(a, obj_voice_btn::open);
+    auto* open = voice_button(a, obj_voice_btn::open);
     size_t m = a.mark();
     a.tap(open->x, open->y).frames(1);
     EXPECT_EQ(a.events_since(m, "pick").size(), 1u);
@@ -380,8 +380,8 @@ TEST(OurVoice, SavedOnOneDeviceOpenedOnAnother) {
     a.frames(2);
     EXPECT_EQ(a.first<obj_voice_rec>()->have, kDigits);
     for (int i = 0; i < kDigits; ++i)
-        EXPECT_EQ(read(child.file(family_file(i))), read(grandma.file(family_file(i)))) << i;
-    const auto offered = flags(a);
+        EXPECT_EQ(file_bytes(child.file(family_file(i))), file_bytes(grandma.file(family_file(i)))) << i;
+    const auto offered = offered_codes(a);
     EXPECT_EQ(std::count(offered.begin(), offered.end(), kFamilyCode), 1);
 }
 
@@ -419,7 +419,7 @@ TEST(OurVoice, AFileThatIsNotAWholePackChangesNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dbt::TempDir d;
-        write(d, family_file(2), wav_bytes(std::vector<int16_t>(kRate / 4, 1234), kRate));
+        put_file(d, family_file(2), wav_bytes(std::vector<int16_t>(kRate / 4, 1234), kRate));
         App a(heard_by(d, false));
         open_recorder(a);
         a.w->input->give(UserFile{"x.dbvoice", c.bytes, c.too_big});
@@ -450,7 +450,7 @@ TEST(OurVoice, TheServerNeitherOffersNorHearsTheFamilysVoice) {
     };
     App a(c);
     a.boot().frames(2);
-    const auto offered = flags(a);
+    const auto offered = offered_codes(a);
     EXPECT_EQ(std::count(offered.begin(), offered.end(), kFamilyCode), 1);  // ours, once
     EXPECT_EQ(offered.back(), kFamilyCode);
     bool asked = false;
