@@ -83,8 +83,8 @@ int run(const Options& opt) {
     if (!opt.ads_server.empty()) game.settings.ads_server = opt.ads_server;
     game.start();
     long frames = 0;
-    p->run([&] {
-        bool more = game.step();
+    p->run([&](bool late) {
+        db::StepResult r = game.step(late);
         if (opt.quit_after > 0 && ++frames == 1) {
             // For the start-up benchmark: when the first frame was on screen.
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -92,7 +92,8 @@ int run(const Options& opt) {
                           .count();
             std::fprintf(stderr, "first frame at %lld ns\n", static_cast<long long>(ns));
         }
-        return more && !(opt.quit_after > 0 && frames >= opt.quit_after);
+        if (opt.quit_after > 0 && frames >= opt.quit_after) r.more = false;
+        return r;
     });
     if (!p->failure.empty()) {
         std::fprintf(stderr, "dialbee: %s\n", p->failure.c_str());

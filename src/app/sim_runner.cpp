@@ -178,10 +178,10 @@ int run_sim(int argc, char** argv) {
             // The runner is the platform's frame step: the script's events of a frame go in
             // just before it.
             if (frames > 0)
-                w.platform.run([&] {
+                w.platform.run([&](bool) {
                     player.before_frame(w, current);
                     w.frame();
-                    return ++current < frames && !w.game->quit_requested();
+                    return StepResult{++current < frames && !w.game->quit_requested()};
                 });
         }
     }

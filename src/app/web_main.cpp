@@ -62,10 +62,10 @@ void start() {
             g_game->settings.ads_server = *v;
     }
     g_game->start();
-    g_platform->run([] {
-        bool more = g_game->step();
-        if (!more) emscripten_async_call(end, nullptr, 0);
-        return more;
+    g_platform->run([](bool late) {
+        db::StepResult r = g_game->step(late);
+        if (!r.more) emscripten_async_call(end, nullptr, 0);
+        return r;
     });
 }
 

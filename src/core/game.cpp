@@ -163,7 +163,6 @@ void Game::refit() {
 }
 
 void Game::stage_draw() {
-    if (skip_draw) return;
     p.gfx->begin_frame(view);
     std::vector<Element*> order;
     for (Element* e : snapshot())
@@ -210,9 +209,10 @@ void Game::deliver() {
     };
     std::vector<HttpEvent> http;
     p.http->poll(http);
-    hand_out(http, &Element::on_http, [](auto s) { return Element::Held{s, nullptr}; });
     std::vector<PushReport> push;
     p.push->poll(push);
+    had_news_ = !http.empty() || !push.empty();
+    hand_out(http, &Element::on_http, [](auto s) { return Element::Held{s, nullptr}; });
     hand_out(push, &Element::on_push, [](auto s) { return Element::Held{nullptr, s}; });
 }
 
@@ -222,10 +222,11 @@ void Game::sweep() {
                     elements_.end());
 }
 
-void Game::frame() {
+void Game::frame(bool late) {
     p.sys->set_frame(frame_no_);
     in = InputFrame{};
-    p.input->poll(in);
+    // A late frame's input waits for the next frame, which comes at once.
+    if (!late) p.input->poll(in);
     primary_cleared_ = false;
     if (in.resized) refit();
 
@@ -236,7 +237,8 @@ void Game::frame() {
     stage_primary();                      // 4. primary pointer, while no dispatcher ran
     run_stage(&Element::on_update);       // 5. per-frame updates
     run_stage(&Element::on_end_update);   // 6. end-of-frame updates
-    stage_draw();                         // 7. draw
+    drawn_ = !late && !skip_draw;
+    if (drawn_) stage_draw();             // 7. draw
     for (Element* e : snapshot())
         if (e->active && e->frame_speed != 0) e->frame += e->frame_speed;
 
@@ -246,7 +248,9 @@ void Game::frame() {
     sweep();
     if (end_of_frame) end_of_frame();
 
+    entered_ = false;
     if (requested_ != Room::none && !quit_requested()) {
+        entered_ = true;
         Room r = requested_;
         requested_ = Room::none;
         p.sys->set_frame(frame_no_ + 1);
@@ -256,9 +260,37 @@ void Game::frame() {
     ++frame_no_;
 }
 
-bool Game::step() {
-    frame();
-    return !in.close && !quit_requested();
+StepResult Game::step(bool late) {
+    frame(late);
+    StepResult r;
+    r.more = !in.close && !quit_requested();
+    r.quiet = r.more ? quiet_frames() : 0;
+    return r;
+}
+
+bool Game::had_input() const {
+    if (in.back || in.space || in.paused || in.resized || in.close) return true;
+    for (const Finger& f : in.f)
+        if (f.down || f.pressed || f.released) return true;
+    return false;
+}
+
+int Game::quiet_frames() const {
+    if (!drawn_ || had_news_ || had_input() || entered_ || requested_ != Room::none ||
+        p.gfx->changed())
+        return 0;
+    if (p.audio->any_playing() || p.rec->is_playing() || p.http->busy()) return 0;
+    int q = Element::kQuietAlways;
+    for (auto& e : elements_) {
+        if (!e->alive || !e->active) continue;
+        if (e->frame_speed != 0) return 0;
+        // A timer with n frames left fires in the n-th frame from now.
+        for (const auto& t : e->timers_)
+            if (t.left >= 0) q = std::min(q, std::max(t.left, 1) - 1);
+        q = std::min(q, e->quiet_frames());
+        if (q <= 0) return 0;
+    }
+    return q;
 }
 
 json Game::state_json() const {

@@ -1,5 +1,7 @@
 #include "core/obj_bm_timeout.h"
 
+#include <algorithm>
+
 #include "core/game.h"
 #include "core/util.h"
 
@@ -28,6 +30,13 @@ Routine routine_at(int n) {
 void obj_bm_timeout::on_create() {
     persistent = true;
     list.clear();
+}
+
+// A call with n frames left fires in the n-th frame from now.
+int obj_bm_timeout::quiet_frames() const {
+    int q = kQuietAlways;
+    for (const Entry& e : list) q = std::min(q, e.frames_left - 1);
+    return std::max(q, 0);
 }
 
 void obj_bm_timeout::on_update() {

@@ -29,6 +29,7 @@ public:
     void on_update() override;
     void on_screen_leave() override;
     void draw() const override {}
+    int quiet_frames() const override;
     void fields(json& out) const override;
 };
 

@@ -1,5 +1,7 @@
 #include "phone/obj_signal.h"
 
+#include <algorithm>
+
 #include "core/util.h"
 
 namespace db {
@@ -24,6 +26,12 @@ void obj_signal::on_timer(int n) {
     if (n != t_flicker) return;
     set_timer(t_flicker, g().irandom(kMaxWait));
     frame = g().irandom(sprite ? sprite->frames - 1 : 0);
+}
+
+// The clock shows minutes: nothing changes before the minute can have turned.
+int obj_signal::quiet_frames() const {
+    if (status_bar_hidden(g())) return kQuietAlways;
+    return (59 - std::clamp(g().p.sys->local_time().second, 0, 59)) * R;
 }
 
 void obj_signal::draw() const {

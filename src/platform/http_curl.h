@@ -40,6 +40,9 @@ public:
     int get_file(const std::string& url, const std::string& dest) override;
     void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    bool busy() const override { return !transfers_.empty() || !pending_.empty(); }
+    // Runs the transfers for up to ms, returning early on news; false when none runs.
+    bool wait(int ms) override;
 
     // Requests not yet ended: running and waiting.
     int in_flight() const { return static_cast<int>(transfers_.size()); }
@@ -50,6 +53,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     int start(const std::string& url, const std::string* dest);
+    void admit();
+    void drive(int ms);
     bool ready();
     void begin(Transfer& t);
     void finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out);

@@ -32,6 +32,7 @@ inline constexpr Color c_black{0, 0, 0};
 // A window of layout space, in layout units.
 struct View {
     float left = 0, top = 0, w = 576, h = 1024;
+    bool operator==(const View&) const = default;
 };
 
 enum class HAlign { left, center, right };
@@ -44,7 +45,11 @@ public:
     virtual ~Graphics() = default;
     // Starts a frame drawn into a port of the view's size.
     virtual void begin_frame(const View& view) = 0;
+    // A frame whose picture is the same as the last one shown is neither drawn nor presented.
     virtual void end_frame() = 0;
+    // Whether the last frame ended showed something other than the one before it; true
+    // where a backend cannot tell.
+    virtual bool changed() const { return true; }
     // A whole frame of a sprite, its origin at (x, y).
     virtual void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
                              float angle, Color blend, float alpha) = 0;
@@ -91,6 +96,8 @@ public:
     virtual SoundHandle stream_play(int stream) = 0;
     virtual void stream_free(int stream) = 0;
     virtual int streams_open() const = 0;
+    // Whether any sound (a recording's playback included) is playing.
+    virtual bool any_playing() = 0;
     // Called once a frame, after drawing.
     virtual void update() = 0;
 };
@@ -144,6 +151,13 @@ public:
     virtual void cancel(int handle) = 0;
     // Drives transfers; appends the notifications that are due.
     virtual void poll(std::vector<HttpEvent>& out) = 0;
+    // Whether a request has not been told of to its end yet (running, waiting its turn, or
+    // its final notification due).
+    virtual bool busy() const = 0;
+    // Moves the transfers on for up to ms milliseconds while the frame loop waits, returning
+    // as soon as there is nothing to wait on; what ends is told at the next poll. False
+    // where the client cannot wait (the loop then sleeps by itself).
+    virtual bool wait(int ms) { return false; }
 };
 
 // ---- voice recorder ----------------------------------------------------------------
@@ -242,8 +256,16 @@ public:
     virtual void set_frame(int frame) = 0;
 };
 
-// The one function a backend calls once per frame; false once the app has ended.
-using FrameStep = std::function<bool()>;
+// What a frame step tells the loop: whether the app goes on, and how many of the coming
+// frames it is sure to spend changing nothing (no picture, sound or request) unless input,
+// an answer or a report comes. The loop may sleep through those and run them on waking.
+struct StepResult {
+    bool more = true;
+    int quiet = 0;
+};
+// The one function a backend calls once per frame. `late` is a frame the app said would be
+// quiet, run after the loop slept through its time: no input is taken and nothing drawn.
+using FrameStep = std::function<StepResult(bool late)>;
 
 // Everything together. Each backend builds a whole one (make_sdl_platform, make_sim_platform)
 // that owns its services; every service is always there, so nothing above platform/ checks
@@ -267,8 +289,8 @@ public:
     const SpriteSet* sprites = nullptr;
 
     // Calls step once per frame, R frames a second (as fast as it can on the sim backend),
-    // until step gives false. The pacing is the backend's: a desktop loop, a browser's
-    // animation frames.
+    // until the app has ended. The pacing is the backend's: a desktop loop, a browser's
+    // animation frames; between frames it sleeps, through the quiet ones too.
     virtual void run(const FrameStep& step) = 0;
     // Why run() stopped before the app ended (the window could not be drawn into); "" when
     // it did not.

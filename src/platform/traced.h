@@ -41,6 +41,8 @@ public:
     int get_file(const std::string& url, const std::string& dest) override;
     void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    bool busy() const override { return inner_->busy(); }
+    bool wait(int ms) override { return inner_->wait(ms); }
     Http* inner() { return inner_.get(); }
 
 private:
@@ -57,6 +59,7 @@ public:
     SoundHandle play(const std::string& name, int prio, bool loop) override;
     bool is_playing(SoundHandle h) override { return inner_.is_playing(h); }
     bool is_playing_name(const std::string& name) override { return inner_.is_playing_name(name); }
+    bool any_playing() override { return inner_.any_playing(); }
     void stop(SoundHandle h) override;
     void stop_name(const std::string& name) override;
     void stop_all() override;

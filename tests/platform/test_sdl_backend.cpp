@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <fstream>
@@ -376,7 +377,7 @@ TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
     write_file(dir.str("assets/sounds/sounds.json"), R"({"snd_long": {"seconds": 40}})");
     Assets assets(dir.str("assets"));
     SdlAudio audio(assets);
-    ASSERT_TRUE(audio.mixer_open());
+    ASSERT_TRUE(audio.awake());
     EXPECT_TRUE(audio.exists("snd_long"));
     EXPECT_DOUBLE_EQ(audio.length("snd_long"), 40);
     EXPECT_FALSE(audio.exists("snd_none"));
@@ -429,12 +430,76 @@ TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
     EXPECT_EQ(audio.pcm_held(), 0);
 }
 
+// An open device wakes its thread for every buffer even when silent: after a while of silence
+// it is closed, and the next sound opens it again and plays in the same call.
+TEST(SdlAudio, TheDeviceSleepsAfterSilenceAndTheNextSoundWakesIt) {
+    TempDir dir;
+    FolderStorage st(dir.str("storage"));
+    write_file(dir.str("assets/sounds/snd_tick.wav"), wav_bytes(std::vector<int16_t>(400, 1000), 8000));
+    write_file(dir.str("assets/sounds/sounds.json"), R"({"snd_tick": {"seconds": 0.05}})");
+    Assets assets(dir.str("assets"));
+    SdlAudio audio(assets);
+    ASSERT_TRUE(audio.awake());
+    audio.set_sleep_after(0.2);
+    SdlRecorder rec(&st, &audio, nullptr, false);
+    st.write("1.dat", wav_bytes(std::vector<int16_t>(400, 0), 8000));
+    // Waits (on the wall clock, generously) for the device to close by itself.
+    auto sleeps = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (audio.awake() && std::chrono::steady_clock::now() < until) {
+            audio.update();
+            rec.update();
+            SDL_Delay(10);
+        }
+        return !audio.awake();
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> sound;  // starts a sound on a sleeping device
+    } cases[] = {
+        {"a named sound", [&] { return audio.is_playing(audio.play("snd_tick", 1, false)); }},
+        {"samples", [&] { return audio.is_playing(audio.play_pcm16(std::vector<int16_t>(800, 9), 16000, "s")); }},
+        {"a stream", [&] {
+             int s = audio.stream_open(st.path("1.dat"), "1.dat");
+             bool on = s && audio.is_playing(audio.stream_play(s));
+             audio.stop_all();
+             audio.stream_free(s);
+             return on;
+         }},
+        {"the recorder's playback", [&] {
+             rec.start_play("1.dat");
+             return rec.is_playing() > 0;
+         }},
+    };
+    int opened = 0;
+    for (auto& c : cases) {
+        ASSERT_TRUE(sleeps()) << c.what;
+        EXPECT_LT(audio.sleeps_in(), 0);
+        // Asleep, nothing plays and nothing breaks: the mixer has no channels now.
+        EXPECT_FALSE(audio.any_playing());
+        EXPECT_EQ(rec.is_playing(), 0);
+        audio.stop_all();
+        audio.update();
+        EXPECT_TRUE(c.sound()) << c.what;
+        EXPECT_TRUE(audio.awake()) << c.what;
+        EXPECT_EQ(audio.reopened(), ++opened);
+    }
+    // Counting down while silent, not while a sound plays.
+    audio.stop_all();
+    rec.stop_play();
+    audio.update();
+    EXPECT_GE(audio.sleeps_in(), 0);
+    audio.play("snd_tick", 1, true);
+    audio.update();
+    EXPECT_LT(audio.sleeps_in(), 0);
+}
+
 TEST(SdlAudio, SilentWithoutDeviceStillKnowsLengths) {
     TempDir dir;
     write_file(dir.str("sounds/sounds.json"), R"({"snd_x": {"seconds": 2.5}})");
     Assets assets(dir.str());
     SdlAudio audio(assets, nullptr, false);
-    EXPECT_FALSE(audio.mixer_open());
+    EXPECT_FALSE(audio.awake());
     EXPECT_DOUBLE_EQ(audio.length("snd_x"), 2.5);
     SoundHandle h = audio.play("snd_x", 1, false);
     EXPECT_GT(h, 0);
@@ -524,7 +589,7 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
         FolderStorage st(dir.str("storage"));
         Assets none(dir.str("no-sounds"));
         SdlAudio audio(none);
-        ASSERT_TRUE(audio.mixer_open());
+        ASSERT_TRUE(audio.awake());
         SdlRecorder rec(&st, &audio, nullptr, true);
         rec.start_rec("1.dat");
         for (int i = 0; i < 25; ++i) {

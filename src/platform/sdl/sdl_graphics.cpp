@@ -209,13 +209,32 @@ void SdlGraphics::begin_frame(const View& view) {
     in_frame_ = true;
 }
 
+bool SdlGraphics::Draw::operator==(const Draw& o) const {
+    auto same = [](const SDL_FRect& a, const SDL_FRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    return kind == o.kind && tex == o.tex && image == o.image && same(d, o.d) && ox == o.ox &&
+           oy == o.oy && xs == o.xs && ys == o.ys && angle == o.angle && c == o.c &&
+           alpha == o.alpha && l == o.l && top == o.top && r == o.r && b == o.b && sw == o.sw &&
+           sh == o.sh && ha == o.ha && va == o.va && q == o.q;
+}
+
 void SdlGraphics::end_frame() {
     if (failed_ || !in_frame_) return;
     in_frame_ = false;
-    if (!offscreen_) {
-        int ow = 1, oh = 1;
-        output_size(ow, oh);
-        draw_overlays(ow, oh);
+    int ow = 1, oh = 1;
+    output_size(ow, oh);
+    if (!offscreen_) draw_overlays(ow, oh);
+    // The same draws of the same textures onto an output of the same size: the picture
+    // shown is this one already. (A texture's entry is only ever freed by evict(), which
+    // asks for a redraw, so an equal pointer is the same picture.)
+    changed_ = redraw_ || !renderer_ || draws_ != shown_draws_ || overlays_ != shown_overlays_ ||
+               ow != shown_out_w_ || oh != shown_out_h_ || !(fit_ == shown_fit_);
+    if (!changed_) {
+        draws_.clear();
+        overlays_.clear();
+        if (++frame_ % 300 == 0) evict();
+        return;
     }
     make_pending();
     if (!renderer_) return;  // failed: said once in make_renderer
@@ -237,6 +256,13 @@ void SdlGraphics::end_frame() {
         SDL_SetRenderTarget(renderer_, nullptr);
         finished_ = cur_;
     }
+    ++presented_;
+    redraw_ = false;
+    std::swap(shown_draws_, draws_);
+    std::swap(shown_overlays_, overlays_);
+    shown_out_w_ = ow;
+    shown_out_h_ = oh;
+    shown_fit_ = fit_;
     draws_.clear();
     overlays_.clear();
     if (++frame_ % 300 == 0) evict();
@@ -248,6 +274,7 @@ void SdlGraphics::evict() {
             if (frame_ - it->second.used > keep) {
                 if (it->second.t) SDL_DestroyTexture(it->second.t);
                 it = cache.erase(it);
+                redraw_ = true;  // a new entry may take the freed one's address
             } else {
                 ++it;
             }

@@ -5,7 +5,7 @@
 
 namespace db {
 
-SdlInput::SdlInput(const SdlGraphics* gfx) : gfx_(gfx) {
+SdlInput::SdlInput(SdlGraphics* gfx) : gfx_(gfx) {
     // Touches arrive as touch events; mouse events made from them are skipped below, and a
     // real mouse must not come back as touch events either.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -128,6 +128,15 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
             out.resized = true;
+        // What the window showed may be gone: an unchanged frame is presented again.
+        if (gfx_ && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED))
+            gfx_->redraw();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        if (gfx_) gfx_->redraw();
         break;
     case SDL_QUIT:
         out.close = true;

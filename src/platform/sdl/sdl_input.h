@@ -14,8 +14,9 @@ class SdlGraphics;
 
 class SdlInput : public Input {
 public:
-    // gfx maps window positions to layout units.
-    explicit SdlInput(const SdlGraphics* gfx);
+    // gfx maps window positions to layout units, and hears when the window must be drawn
+    // again.
+    explicit SdlInput(SdlGraphics* gfx);
 
     void poll(InputFrame& out) override;
 
@@ -35,7 +36,7 @@ private:
     void to_layout_window(float wx, float wy, float& lx, float& ly) const;
     void to_layout_normalized(float nx, float ny, float& lx, float& ly) const;
 
-    const SdlGraphics* gfx_;
+    SdlGraphics* gfx_;
     Slot slot_[5];
     Finger state_[5];
     std::deque<SDL_Event> pending_;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 
 #include "platform/frame_pacer.h"
@@ -114,30 +116,61 @@ public:
         if (sdl_) SDL_Quit();
     }
 
-    // Frames fall due every 1/R s of the performance counter; between them the loop sleeps.
+    // Frames fall due every 1/R s of the performance counter. Between them the loop sleeps
+    // until the next one, or through the frames the app said would be quiet until input
+    // comes; while transfers run it sleeps in the HTTP client's wait, which moves them on.
     void run(const FrameStep& step) override {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        FramePacer pacer(freq / R, static_cast<double>(SDL_GetPerformanceCounter()));
+        auto clock = [] { return static_cast<double>(SDL_GetPerformanceCounter()); };
+        FramePacer pacer(freq / R, clock());
         for (;;) {
-            double now = static_cast<double>(SDL_GetPerformanceCounter());
-            int n = pacer.due(now);
-            if (n == 0) {
-                double ms = (pacer.next() - now) * 1000.0 / freq;
-                SDL_Delay(ms > 1.5 ? static_cast<Uint32>(ms - 1) : 0);
-                continue;
-            }
-            for (int i = 0; i < n; ++i) {
-                if (!step()) return;
+            const FramePacer::Due d = pacer.due(clock());
+            for (int i = 0; i < d.total(); ++i) {
+                const StepResult r = step(i < d.late);
+                if (!r.more) return;
                 SdlGraphics& gfx = *services_->gfx;
                 if (!gfx.ok()) {  // no renderer could be made for the window
                     failure = gfx.error();
                     return;
                 }
+                if (i == d.total() - 1 && i >= d.late) pacer.quiet(r.quiet);
             }
+            if (d.total() > 0) continue;
+            sleep_until(pacer, clock, freq);
         }
     }
 
 private:
+    // Sleeps until the pacer's next frame that is not quiet, or the mixer's time to close its
+    // device, or the push inbox's next look; input or a window event ends it at once.
+    template <class Clock>
+    void sleep_until(FramePacer& pacer, const Clock& clock, double freq) {
+        SdlAudio& audio = *services_->audio;
+        double wake = pacer.wake();
+        const double now = clock();
+        if (const double s = audio.sleeps_in(); s >= 0) wake = std::min(wake, now + s * freq);
+        const long long look = services_->push->next_look_us() - sys_->now_us();
+        wake = std::min(wake, now + static_cast<double>(std::max(0LL, look)) * freq / 1e6);
+        for (;;) {
+            const double left = wake - clock();
+            if (left <= 0) break;
+            // Rounded up: a frame a fraction of a millisecond late, never a spin.
+            const int ms = static_cast<int>(std::ceil(left * 1000.0 / freq));
+            if (http_->wait(ms)) continue;
+            // Only a promise is cut short by an event: the next frame, which takes it, is
+            // never more than a frame away otherwise (and the event stays queued for it).
+            if (pacer.wake() <= pacer.next()) {
+                SDL_Delay(static_cast<Uint32>(ms));
+                continue;
+            }
+            if (SDL_WaitEventTimeout(nullptr, ms) == 1) {
+                pacer.woken(clock());  // the frames gone by run late, the next takes it
+                break;
+            }
+        }
+        audio.rest();
+    }
+
     std::future<void> font_lib_;
     bool sdl_ = false;
     std::unique_ptr<SdlSystem> sys_;

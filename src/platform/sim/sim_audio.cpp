@@ -55,6 +55,12 @@ bool SimAudio::is_playing_name(const std::string& name) {
     return false;
 }
 
+bool SimAudio::any_playing() {
+    for (auto& [h, v] : voices_)
+        if (playing(v)) return true;
+    return false;
+}
+
 void SimAudio::trace_stop(const Voice& v) { trace_line::sound_stop(sys_, v.name, v.file); }
 
 void SimAudio::stop(SoundHandle h) {

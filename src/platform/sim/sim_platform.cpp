@@ -75,8 +75,9 @@ SimPlatform::~SimPlatform() {
     }
 }
 
+// As fast as it can: no frame is slept through, so none runs late.
 void SimPlatform::run(const FrameStep& step) {
-    while (step()) {
+    while (step(false).more) {
     }
 }
 

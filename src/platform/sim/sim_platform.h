@@ -47,6 +47,8 @@ public:
     SimDevice& sim_device() { return *device_; }
     SimHttp& sim_http() { return *http_; }
     Storage& sim_storage() { return *storage_; }
+    // The renderer behind the recorded draws (screenshots), or nullptr.
+    Graphics* real_gfx() { return real_gfx_.get(); }
 
 private:
     std::string storage_dir_;

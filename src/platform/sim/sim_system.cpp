@@ -30,6 +30,7 @@ LocalTime SimSystem::local_time() {
 }
 
 void SimSystem::trace(json line) {
+    ++written_;
     if (out_) {
         std::string s = trace_text(frame_, line);
         s += '\n';

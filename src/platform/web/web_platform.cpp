@@ -107,9 +107,10 @@ private:
     static void tick() {
         WebPlatform* p = running_;
         if (!p) return;
-        int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4);
+        // Every frame as it comes, drawn (an unchanged picture is not drawn again).
+        int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4).total();
         for (int i = 0; i < n; ++i) {
-            bool more = p->step_();
+            bool more = p->step_(false).more;
             if (!p->shown_) {
                 p->shown_ = true;
                 web_note_first_frame();
