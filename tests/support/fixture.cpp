@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/temp_dir.h"
@@ -87,6 +88,17 @@ std::vector<json> App::events_since(size_t from, const std::string& ev) const {
     for (size_t i = from; i < l.size(); ++i)
         if (l[i].value("ev", "") == ev) out.push_back(l[i]);
     return out;
+}
+
+bool App::requests_ended() const {
+    std::set<int> open;
+    for (auto& l : w->sys->lines) {
+        const std::string ev = l.value("ev", "");
+        if (ev == "http") open.insert(l.value("handle", 0));
+        else if (ev == "http_cancel" || (ev == "http_done" && l.value("status", 1) <= 0))
+            open.erase(l.value("handle", 0));
+    }
+    return open.empty();
 }
 
 std::vector<std::string> App::debug_texts() const {

@@ -61,6 +61,8 @@ public:
     std::vector<json> events(const std::string& ev) const;
     std::vector<json> events_since(size_t from, const std::string& ev) const;
     size_t mark() const { return w->sys->lines.size(); }
+    // Every request the trace shows has had its last word (finished, failed or cancelled).
+    bool requests_ended() const;
     // Debug texts, in order.
     std::vector<std::string> debug_texts() const;
     bool has_debug(const std::string& text) const;
