@@ -216,6 +216,7 @@ enum class PlatformKind { android, ios, windows, other };
 
 struct LocalTime {
     int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    int millisecond = 0;  // within the second (a clock that shows minutes sleeps until one turns)
 };
 
 struct DisplayInfo {

@@ -61,7 +61,7 @@ bool SdlAudio::wake() {
 }
 
 void SdlAudio::rest() {
-    if (!awake_) return;
+    if (!awake_ || sleep_after_ < 0) return;
     if (Mix_Playing(-1) > 0) {
         silent_since_ = -1;
         return;
@@ -75,7 +75,7 @@ void SdlAudio::rest() {
 }
 
 double SdlAudio::sleeps_in() const {
-    if (!awake_ || silent_since_ < 0) return -1;
+    if (!awake_ || silent_since_ < 0 || sleep_after_ < 0) return -1;
     return std::max(0.0, sleep_after_ - (now() - silent_since_));
 }
 

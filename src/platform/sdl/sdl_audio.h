@@ -59,7 +59,7 @@ public:
     void rest();
     double sleeps_in() const;
     int reopened() const { return reopened_; }
-    void set_sleep_after(double seconds) { sleep_after_ = seconds; }
+    void set_sleep_after(double seconds) { sleep_after_ = seconds; }  // < 0: never
     // Seconds that a playing instance lasts (one pass), 0 when unknown.
     double seconds(SoundHandle h) const;
     int sounds_loaded() const { return static_cast<int>(lengths_.size()); }

@@ -31,7 +31,10 @@ SdlSystem::SdlSystem(bool debug)
     : kind_(build_kind()), debug_(debug), start_(std::chrono::steady_clock::now()) {}
 
 LocalTime SdlSystem::local_time() {
-    std::time_t t = std::time(nullptr);
+    const auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             now.time_since_epoch()).count() % 1000;
     std::tm tm{};
 #if defined(_WIN32)
     localtime_s(&tm, &t);
@@ -39,7 +42,7 @@ LocalTime SdlSystem::local_time() {
     localtime_r(&t, &tm);
 #endif
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                     tm.tm_sec};
+                     tm.tm_sec, static_cast<int>(ms)};
 }
 
 long long SdlSystem::now_us() {

@@ -67,6 +67,9 @@ public:
         go.resizable = true;  // the page's CSS sizes the canvas to the browser's window
         go.high_dpi = gpu;
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        // A browser's audio is unlocked by a touch for the context it has: one made again
+        // later might never play.
+        services_->audio->set_sleep_after(-1);
         traced_audio_ = std::make_unique<TracedAudio>(*sys_, *services_->audio);
         traced_banner_ = std::make_unique<TracedBanner>(*sys_, *services_->banner);
         traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *services_->rec);
