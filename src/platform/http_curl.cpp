@@ -351,23 +351,14 @@ void CurlHttp::drive(int ms) {
         timer_on_ = false;
         curl().multi_socket_action(multi(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
     }
+    collect();
 }
 
-bool CurlHttp::wait(int ms) {
-    if (!multi_ || (sockets_.empty() && !timer_on_)) return false;
-    drive(std::max(ms, 0));
-    return true;
-}
-
-void CurlHttp::poll(std::vector<HttpEvent>& out) {
-    admit();
-    drive(0);
-    // Progress reports (and requests refused at the start) come before completions.
-    for (auto& ev : pending_) out.push_back(std::move(ev));
-    pending_.clear();
-    if (!multi_) return;
-
+// Transfers that ended: their file takes its name now and their final notification waits
+// for the next poll behind what came before it; their turn goes to the next request.
+void CurlHttp::collect() {
     int left = 0;
+    bool ended = false;
     while (CURLMsg* msg = curl().multi_info_read(multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
@@ -379,9 +370,25 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
             curl().easy_cleanup(e);
             continue;
         }
-        finish(*t, code, out);
+        finish(*t, code, pending_);
         end(t->handle);
+        ended = true;
     }
+    if (ended) admit();
+}
+
+bool CurlHttp::wait(int ms) {
+    if (!multi_ || (sockets_.empty() && !timer_on_)) return false;
+    drive(std::max(ms, 0));
+    return true;
+}
+
+void CurlHttp::poll(std::vector<HttpEvent>& out) {
+    admit();
+    drive(0);
+    // In the order they came: progress reports, requests refused at the start, completions.
+    for (auto& ev : pending_) out.push_back(std::move(ev));
+    pending_.clear();
 }
 
 }  // namespace db

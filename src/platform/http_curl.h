@@ -55,6 +55,7 @@ private:
     int start(const std::string& url, const std::string* dest);
     void admit();
     void drive(int ms);
+    void collect();
     bool ready();
     void begin(Transfer& t);
     void finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out);

@@ -1,4 +1,5 @@
 // The SDL backend on the offscreen video driver and the dummy audio driver.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <fstream>
 
 #include <SDL.h>
@@ -681,13 +683,51 @@ TEST(RasterCache, KeepsPixelsWhileTheSvgIsTheSameAndOnlyForTheCurrentScale) {
         if (e.is_regular_file()) fs::resize_file(e.path(), fs::file_size(e.path()) - 3);
     EXPECT_EQ(cache.load("spr_a", 0, hash, 4, 2), nullptr);
     for (auto& e : fs::recursive_directory_iterator(dir.str("cache")))
-        if (e.is_regular_file()) EXPECT_EQ(e.path().extension(), ".raw");  // no temporaries left
+        if (e.is_regular_file()) EXPECT_EQ(e.path().extension(), ".pix");  // no temporaries left
 
     RasterCache off("");
     off.set_scale("576x1024");
     off.store("spr_a", 0, hash, 4, 2, s);
     EXPECT_EQ(off.load("spr_a", 0, hash, 4, 2), nullptr);
     EXPECT_FALSE(fs::exists(dir.str("576x1024")));
+    SDL_FreeSurface(s);
+}
+
+// Pictures that will not pack (noise) fill the folder past its cap: the ones used longest ago
+// go, and one bigger than the cap alone is not kept at all.
+TEST(RasterCache, HoldsAtMostItsCapDroppingThePicturesUsedLongestAgo) {
+    TempDir dir;
+    RasterCache cache(dir.str("cache"));
+    cache.set_scale("576x1024");
+    std::mt19937 rng(3);
+    auto noise = [&](int side) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int i = 0; i < side * side; ++i) static_cast<Uint32*>(s->pixels)[i] = rng() | 0xff000000u;
+        return s;
+    };
+    auto held = [&] {
+        std::uintmax_t sum = 0;
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir.str("cache/576x1024"))) {
+            sum += e.file_size();
+            names.push_back(e.path().filename().string().substr(0, 5));
+        }
+        std::sort(names.begin(), names.end());
+        return std::make_pair(sum, names);
+    };
+    SDL_Surface* s = noise(1024);  // about 4 MB packed
+    cache.store("spr_a", 0, 1, 1024, 1024, s);
+    cache.store("spr_b", 0, 1, 1024, 1024, s);
+    SDL_FreeSurface(cache.load("spr_a", 0, 1, 1024, 1024));  // used again: newer than b
+    cache.store("spr_c", 0, 1, 1024, 1024, s);
+    auto [bytes, names] = held();
+    EXPECT_LE(bytes, static_cast<std::uintmax_t>(RasterCache::kCap));
+    EXPECT_EQ(names, (std::vector<std::string>{"spr_a", "spr_c"}));
+    SDL_FreeSurface(s);
+    s = noise(2048);  // about 16 MB packed
+    cache.store("spr_d", 0, 1, 2048, 2048, s);
+    EXPECT_EQ(cache.load("spr_d", 0, 1, 2048, 2048), nullptr);
+    EXPECT_EQ(held().second, (std::vector<std::string>{"spr_a", "spr_c"}));
     SDL_FreeSurface(s);
 }
 
