@@ -164,6 +164,14 @@ private:
     bool drawn_ = false;     // this frame was drawn
     bool had_news_ = false;  // this frame delivered a notification
     bool entered_ = false;   // a new screen was entered after this frame
+    bool in_frame_ = false;  // frame() is running
+    bool in_stage_ = false;  // a stage is running its handlers over a snapshot
+    struct StageScope {
+        explicit StageScope(Game& g) : g(g), outer(g.in_stage_) { g.in_stage_ = true; }
+        ~StageScope() { g.in_stage_ = outer; }
+        Game& g;
+        bool outer;
+    };
     std::mt19937 rng_;
     friend class Element;
 };

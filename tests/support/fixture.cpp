@@ -21,6 +21,32 @@ bool kids_pass() {
     return v && std::string(v) == "1";
 }
 
+namespace {
+// Every trace a test made, one file each, so a change can be checked to leave every trace
+// as it was: <dir>/[kids_store.]<suite>.<test>.<n>.<what>.jsonl.
+void dump_trace(const char* what, const std::vector<json>& lines) {
+    const char* dir = std::getenv("DIALBEE_TRACE_DUMP");
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!dir || !*dir || !test) return;
+    static std::string last;
+    static int n = 0;
+    std::string name = std::string(kids_pass() ? "kids_store." : "") + test->test_suite_name() +
+                       "." + test->name();
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    n = name == last ? n + 1 : 0;
+    last = name;
+    std::filesystem::create_directories(dir);
+    std::ofstream out(std::string(dir) + "/" + name + "." + std::to_string(n) + "." + what +
+                      ".jsonl");
+    for (auto& l : lines) out << l.dump() << '\n';
+}
+}  // namespace
+
+App::~App() {
+    if (w) dump_trace("app", w->sys->lines);
+}
+
 App::App(db::SimConfig cfg) {
     cfg.keep_lines = true;
     if (cfg.assets.empty()) cfg.assets = DIALBEE_BINARY_DIR "/assets";
@@ -144,6 +170,7 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args,
         auto j = json::parse(line, nullptr, false);
         if (!j.is_discarded()) r.lines.push_back(j);
     }
+    dump_trace("sim", r.lines);
     std::ifstream e(err_path);
     std::stringstream ss;
     ss << e.rdbuf();

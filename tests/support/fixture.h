@@ -34,6 +34,10 @@ inline std::vector<std::string> sent_analytics(std::vector<std::string> names) {
 class App {
 public:
     explicit App(db::SimConfig cfg = {});
+    // With DIALBEE_TRACE_DUMP set, writes its trace there (tools/traces/compare.sh).
+    ~App();
+    App(App&&) = default;
+    App& operator=(App&&) = default;
     // Boots onto room_main (frame 0 not yet run).
     App& boot();
     // Runs n frames.
