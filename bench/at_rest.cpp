@@ -3,7 +3,9 @@
 // and prints them per second:
 //   at_rest WARMUP_S SECONDS -- COMMAND ARGS...
 //   -> "cpu 0.0123 wakeups 4.5" (CPU seconds per second, context switches per second)
-// Linux only: it reads /proc. The command is ended with SIGTERM afterwards.
+// Linux only: it reads /proc. The command's own output is dropped; it is ended with SIGTERM
+// afterwards.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -66,6 +68,12 @@ int main(int argc, char** argv) {
     const double warmup = std::atof(argv[1]), secs = std::atof(argv[2]);
     pid_t pid = fork();
     if (pid == 0) {
+        // Its output is not ours: only the figures go to standard output.
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, 1);
+            dup2(null, 2);
+        }
         execvp(argv[4], argv + 4);
         std::perror("at_rest: exec");
         _exit(127);

@@ -241,7 +241,7 @@ TEST(SdlGraphics, WindowMakesItsRendererWithTheFirstFrame) {
         }
         int kept = 0;
         for (auto& e : fs::recursive_directory_iterator(dir.str("cache")))
-            kept += e.is_regular_file() && e.path().extension() == ".raw";
+            kept += e.is_regular_file() && e.path().extension() == ".pix";
         EXPECT_EQ(kept, 1) << (image_first ? "with a picture file first" : "first frame");
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);

@@ -17,7 +17,6 @@ namespace db {
 namespace {
 
 constexpr int kFontSize = 40;          // design size of font0 at scale 1
-constexpr double kCacheMs = 0.2;   // rasterizations slower than this are kept on disk
 constexpr int kMaxTex = 4096;          // no picture is rasterized larger than this
 constexpr long long kSpriteKeep = 1800;  // frames an unused sprite texture is kept
 constexpr long long kTextKeep = 120;     // frames an unused text texture is kept
@@ -315,8 +314,9 @@ SdlGraphics::Tex SdlGraphics::texture_from(SDL_Surface* surf) {
     return t;
 }
 
-// On a worker: the frame's pixels from the raster cache, or rasterized from its SVG (and
-// kept in the cache when that was slow).
+// On a worker: the frame's pixels from the raster cache, or rasterized from its SVG and kept
+// there (packed, even the quick ones are small: a start that finds all its pictures there
+// never loads the rasterizer).
 void SdlGraphics::make_raster(SpriteJob& job) {
     auto svg = assets_.read(job.asset);
     if (!svg) return;
@@ -325,16 +325,11 @@ void SdlGraphics::make_raster(SpriteJob& job) {
     if (job.surf) return;
     const ImageLib* img = image_lib();
     if (!img) return;
-    Uint64 t0 = SDL_GetPerformanceCounter();
     if (SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()))) {
         job.surf = img->load_sized_svg_rw(rw, job.w, job.h);
         SDL_RWclose(rw);
     }
-    // Only pictures slow to rasterize are worth their disk space.
-    double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-                static_cast<double>(SDL_GetPerformanceFrequency());
-    if (job.surf && ms >= kCacheMs)
-        raster_cache_.store(job.sprite, job.frame, hash, job.w, job.h, job.surf);
+    if (job.surf) raster_cache_.store(job.sprite, job.frame, hash, job.w, job.h, job.surf);
 }
 
 // On one worker: every new text of the frame (the fonts are not shared between threads).
