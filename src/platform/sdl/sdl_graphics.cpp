@@ -124,8 +124,8 @@ bool SdlGraphics::make_renderer() {
             return false;
         }
     }
-    // Filled rectangles are this texture stretched and tinted: a GPU driver then compiles one
-    // program for the whole picture instead of a second one for plain colour.
+    // Small filled rectangles are this texture stretched and tinted: a GPU driver then
+    // compiles one program for the whole picture instead of a second one for plain colour.
     white_ = SDL_CreateTexture(renderer_, kTexFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_) {
         const Uint32 px = 0xffffffff;
@@ -417,10 +417,19 @@ void SdlGraphics::replay(const std::vector<Draw>& draws) {
             break;
         }
         case Draw::Kind::rect:
-            if (!white_) break;
-            SDL_SetTextureColorMod(white_, d.c.r, d.c.g, d.c.b);
-            SDL_SetTextureAlphaMod(white_, to_byte(d.alpha));
-            SDL_RenderCopyF(renderer_, white_, nullptr, &d.d);
+            // A big one (the overlays dimming the screen) with the renderer's fill, which a
+            // software renderer does in half the time of the stretched white texture; a small
+            // one (the banner's placeholder) with the texture, so a first frame makes one
+            // drawing program fewer on a GPU driver.
+            if (white_ && d.d.w * d.d.h < 0.25f * static_cast<float>(fit_.tex_w) * fit_.tex_h) {
+                SDL_SetTextureColorMod(white_, d.c.r, d.c.g, d.c.b);
+                SDL_SetTextureAlphaMod(white_, to_byte(d.alpha));
+                SDL_RenderCopyF(renderer_, white_, nullptr, &d.d);
+                break;
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, d.c.r, d.c.g, d.c.b, to_byte(d.alpha));
+            SDL_RenderFillRectF(renderer_, &d.d);
             break;
         case Draw::Kind::text: {
             Tex* t = d.tex;
@@ -492,6 +501,12 @@ void SdlGraphics::blit(Tex* t, const SDL_FRect& d, float ox, float oy, float xs,
     int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(t->t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->t, to_byte(alpha));
+    // Drawn pixel for pixel (the usual case: pictures are rasterized at the port's scale),
+    // the nearest texel is the same picture as a smoothed one, and a software GPU driver
+    // fills it in about two thirds of the time.
+    const bool exact = angle == 0 && d.w == t->w && d.h == t->h && d.x == std::floor(d.x) &&
+                       d.y == std::floor(d.y);
+    SDL_SetTextureScaleMode(t->t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     // SDL turns clockwise on screen; our angles turn counter-clockwise.
     SDL_RenderCopyExF(renderer_, t->t, nullptr, &d, -angle, &ctr,
                       static_cast<SDL_RendererFlip>(flip));

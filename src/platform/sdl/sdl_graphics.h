@@ -116,6 +116,7 @@ private:
         SDL_Texture* t = nullptr;
         int w = 0, h = 0;
         long long used = 0;
+        bool opaque = false;
     };
     // One draw of the frame, in target pixels, carried out at the frame's end.
     struct Draw {

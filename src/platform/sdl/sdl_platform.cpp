@@ -59,16 +59,17 @@ std::string storage_folder(const SdlPlatformOptions& o, std::string& error) {
 class SdlPlatform : public Platform {
 public:
     bool start(const SdlPlatformOptions& o, std::string& error) {
-#if defined(DIALBEE_SDL_LIBS_AT_RUN_TIME)
-        // The font library and its dozen dependencies load beside SDL's start and the
-        // window's: the first screen measures a text as soon as it is made. (Where it is
-        // linked in, there is nothing to load.)
-        font_lib_ = std::async(std::launch::async, [] { ttf_lib(); });
-#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL: ") + SDL_GetError();
             return false;
         }
+#if defined(DIALBEE_SDL_LIBS_AT_RUN_TIME)
+        // The font library and its dozen dependencies load beside the window's making: the
+        // first screen measures a text as soon as it is made. Not before SDL's start: while
+        // a second thread runs, the C library locks every character it reads of the input
+        // method's long table, 5 ms of that start. (Where it is linked in, nothing loads.)
+        font_lib_ = std::async(std::launch::async, [] { ttf_lib(); });
+#endif
         sdl_ = true;
         sys_ = std::make_unique<SdlSystem>(o.debug);
         sys_->set_network(o.network);
