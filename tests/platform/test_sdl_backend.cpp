@@ -718,7 +718,13 @@ TEST(RasterCache, HoldsAtMostItsCapDroppingThePicturesUsedLongestAgo) {
     SDL_Surface* s = noise(1024);  // about 4 MB packed
     cache.store("spr_a", 0, 1, 1024, 1024, s);
     cache.store("spr_b", 0, 1, 1024, 1024, s);
-    SDL_FreeSurface(cache.load("spr_a", 0, 1, 1024, 1024));  // used again: newer than b
+    // Stored two hours and one hour ago (a file system may keep whole seconds only)...
+    const auto now = fs::file_time_type::clock::now();
+    for (auto& e : fs::directory_iterator(dir.str("cache/576x1024")))
+        fs::last_write_time(e.path(), now - std::chrono::hours(
+                                          e.path().filename().string().rfind("spr_a", 0) == 0 ? 2 : 1));
+    // ...and a used again now: b is the one used longest ago.
+    SDL_FreeSurface(cache.load("spr_a", 0, 1, 1024, 1024));
     cache.store("spr_c", 0, 1, 1024, 1024, s);
     auto [bytes, names] = held();
     EXPECT_LE(bytes, static_cast<std::uintmax_t>(RasterCache::kCap));
