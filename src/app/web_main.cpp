@@ -2,7 +2,8 @@
 // frames. Options come from the page's address: "?debug" writes the debug log to the
 // console; in a development build (the build's servers are the local stand-ins)
 // "voice-server=URL" and "ads-server=URL" point it at other local servers, as the window
-// app's options do.
+// app's options do, and "storage-wait=MS" sets how long the start waits for IndexedDB.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -79,6 +80,10 @@ EMSCRIPTEN_KEEPALIVE void dialbee_dump() {
 }
 
 int main() {
-    db::web_open_storage(db::WebPlatformOptions{}.storage, start);
+    // Tests on a loaded machine must not take a slow answer for none.
+    int wait_ms = db::kStorageWaitMs;
+    if (auto v = query("storage-wait"); v && db::local_build_servers())
+        wait_ms = std::clamp(std::atoi(v->c_str()), 100, 120000);
+    db::web_open_storage(db::WebPlatformOptions{}.storage, wait_ms, start);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/game.h"
-#include "core/util.h"
 
 namespace db {
 

@@ -7,11 +7,7 @@
 #include "core/util.h"
 #include "parents/check_rate.h"
 #include "parents/obj_ex.h"
-#include "parents/rateusCommentWindow.h"
-#include "parents/rateusCross.h"
-#include "parents/rateusFiveStarsButton.h"
-#include "parents/rateusOneToFourButton.h"
-#include "parents/rateusWindow.h"
+#include "parents/rateus.h"
 #include "parents_support.h"
 
 using namespace db;
@@ -148,7 +144,8 @@ TEST(ExitRate, BackKeyInTheRatingWindowIsTheCross) {
     EXPECT_EQ(rate_dat(d), "3");
 }
 
-// The pictures follow the device's language, not the voice language.
+// The pictures follow the device's language, not the voice language: the exit prompt's
+// words too.
 TEST(ExitRate, DialogFramesFollowTheDeviceLanguage) {
     struct Case {
         const char* os;
@@ -163,6 +160,7 @@ TEST(ExitRate, DialogFramesFollowTheDeviceLanguage) {
         a.boot().frames(2);
         a.app().current_mod = c.voice;
         write_file(a.g(), "rate.dat", 1);
+        EXPECT_EQ(a.first<obj_ex>()->frame_index(), c.button) << "the exit prompt";
         a.back().frames(1).back().frames(1);
         auto* w = a.first<rateusWindow>();
         ASSERT_NE(w, nullptr);

@@ -96,12 +96,30 @@ def hexagons(svg, x0, y0, x1, y1, r, **style):
 BG_HEX_R = 776 / 10 / math.sqrt(3)
 
 
+# The backgrounds reach this much past their 1224 units at the top and the bottom, in their
+# end colours, for a phone taller than the view's narrowest shape.
+BG_REACH = 100
+BG_H = 1224 + 2 * BG_REACH
+
+
+def reach(s, top, bottom):
+    """The bands past a background's 1224 units; the picture itself is drawn below them,
+    shifted down by BG_REACH."""
+    s.el("rect", x=0, y=0, width=776, height=BG_REACH + 1, fill=top)
+    s.el("rect", x=0, y=BG_H - BG_REACH - 1, width=776, height=BG_REACH + 1, fill=bottom)
+    s.open(transform="translate(0 %s)" % BG_REACH)
+
+
 def bg_main():
-    s = Svg(776, 1224)
+    s = Svg(776, BG_H)
+    reach(s, "#fff9e8", "#ffe4a8")
     g = s.linear([(0, "#fff9e8"), (0.5, "#fff1cf"), (1, "#ffe4a8")])
     s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
-    hexagons(s, -BG_HEX_R * math.sqrt(3), -20, 800, 1240, BG_HEX_R, stroke="#ffffff", sw=5,
-             opacity=0.55)
+    # two rows more each way keep the rows where they were
+    more = 2 * 1.5 * BG_HEX_R
+    hexagons(s, -BG_HEX_R * math.sqrt(3), -20 - more, 800, 1240 + more, BG_HEX_R,
+             stroke="#ffffff", sw=5, opacity=0.55)
+    s.close()
     return s
 
 
@@ -125,7 +143,8 @@ EDGE_CLOUDS = ((0, 1135, 1.3), (776, 1135, 1.3))
 
 
 def bg_call():
-    s = Svg(776, 1224)
+    s = Svg(776, BG_H)
+    reach(s, "#56b6ff", "#6fc3ff")
     sky(s)
     cx, cy = 388, 590
     # the glow and the rays fade out before the sides, which then are plain sky
@@ -150,12 +169,14 @@ def bg_call():
         cloud(s, x, y, sc)
     for (x, y, sc) in ((120, 420, 0.55), (660, 560, 0.5)):
         cloud(s, x, y, sc, opacity=0.85)
+    s.close()
     return s
 
 
 def bg_call_sides():
     """What the call background shows past its sides: the sky, clouds, a few sparkles."""
-    s = Svg(776, 1224)
+    s = Svg(776, BG_H)
+    reach(s, "#56b6ff", "#6fc3ff")
     sky(s)
     p = Pen(s, 5)
     for x, y, r in ((200, 210, 12), (560, 330, 10), (330, 700, 9), (620, 880, 13), (120, 600, 8)):
@@ -164,6 +185,7 @@ def bg_call_sides():
         cloud(s, x, y, sc)
     for (x, y, sc) in ((420, 480, 0.6),):
         cloud(s, x, y, sc, opacity=0.85)
+    s.close()
     return s
 
 
@@ -181,9 +203,15 @@ def cloud(s, x, y, sc, opacity=1.0):
     s.close()
 
 
+# How far the covers reach past the layout's top and bottom: a phone taller than the view's
+# narrowest shape shows that much more above and below it.
+COVER_REACH = 200
+
+
 def cover_top():
-    s = Svg(776, 90)
+    s = Svg(776, 90 + COVER_REACH)
     p = Pen(s, 5)
+    s.open(transform="translate(0 %s)" % COVER_REACH)
     pts = []
     d = ["M-40,-10 L816,-10 L816,36"]
     # the drips on the edges are centred on them and alike, so a mirrored copy meets them
@@ -203,11 +231,14 @@ def cover_top():
     for cxd, depth in drips:
         p.ellipse(cxd - 7, depth - 10, 3.5, 7, WHITE, stroke=False, opacity=0.55)
     p.rect(0, 8, 776, 6, WHITE, stroke=False, opacity=0.3)
+    s.close()
+    # Over the honey's outline above the layout's top, which used to lie outside the picture.
+    p.rect(0, 0, 776, COVER_REACH, "#ffe07a", stroke=False)
     return s
 
 
 def cover_bottom():
-    s = Svg(776, 110)
+    s = Svg(776, 110 + COVER_REACH)
     p = Pen(s, 5)
 
     def hill(top_at, col, k):
@@ -245,6 +276,8 @@ def cover_bottom():
             a = math.radians(i * 72 - 90)
             p.circle(x + 7 * math.cos(a), y + 7 * math.sin(a), 5.5, c, k=0.6)
         p.circle(x, y, 4.5, SUN if c != SUN else CORAL, k=0.6)
+    # Over the hills' outline below the layout's bottom, which used to lie outside the picture.
+    p.rect(0, 110, 776, COVER_REACH, "#5fbb3d", stroke=False)
     return s
 
 
@@ -662,6 +695,37 @@ def checker():
     return s
 
 
+def gate_pad():
+    """The kids-store gate's panel: a box for the question and one for the typed answer;
+    its keys are spr_gate_key, its words drawn over it in the device's language."""
+    s = Svg(400, 640)
+    p = Pen(s, 5)
+    p.rect(4, 12, 392, 624, dark(CREAM, 0.25), r=36)
+    p.rect(4, 4, 392, 624, CREAM, r=36)
+    p.rect(24, 76, 352, 70, WHITE, r=20, k=0.7)
+    p.rect(110, 162, 180, 60, WHITE, r=16, stroke=SKY, k=1.0)
+    p.rect(110, 162, 180, 60, None, r=16, k=0.45)
+    for x, y, c in ((28, 30, BERRY), (372, 30, LILAC)):
+        p.circle(x, y, 0.1, c, stroke=False)
+    return s
+
+
+def gate_key(kind):
+    """A key of the gate's own keypad: 0 a digit (drawn over it), 1 erase, 2 done."""
+    s = Svg(100, 80)
+    col = (WHITE, CORAL, GRASS)[kind]
+    W.candy(s, 4, 4, 92, 72, col, r=20, sw=4, lip=7)
+    if kind == 1:
+        p = Pen(s, 3.5)
+        p.path("M18,36 L34,18 L80,18 L80,54 L34,54 Z", WHITE)
+        p.path("M46,27 L64,45 M64,27 L46,45", None, stroke=CORAL, k=1.8)
+    elif kind == 2:
+        p = Pen(s, 4)
+        p.path("M30,37 L44,51 L70,22", None, stroke=OUT, k=3.4)
+        p.path("M30,37 L44,51 L70,22", None, stroke=WHITE, k=1.8)
+    return s
+
+
 def pill_button(col, text, icon=None, text_col=WHITE):
     s = Svg(380, 120)
     W.candy(s, 6, 6, 368, 108, col, r=40, sw=5, lip=9)
@@ -685,20 +749,17 @@ def letter(ru):
     return pill_button(BERRY, "Написать в поддержку" if ru else "Write to support", icon)
 
 
-def exit_prompt():
+def exit_prompt(ru):
+    """The exit prompt in the device's language: frame 0 English, frame 1 Russian."""
     s = Svg(460, 200)
     p = Pen(s, 6)
     p.rect(6, 14, 448, 180, dark(CREAM, 0.25), r=40)
     p.rect(6, 6, 448, 180, CREAM, r=40)
     W.round_button(s, 82, 96, 50, SKY, sw=5, lip=6)
     W.arrow_back(s, 82, 92, 58, WHITE, sw=4)
-    # one picture for every device language: the words in English and in Russian
-    for i, t in enumerate(["Press back", "again to exit"]):
-        LT.draw(s, t, 296, 40 + i * 35, 30, fill=OUT, outline=None, bold=2.2, max_w=280)
-    s.el("rect", x=196, y=99, width=200, height=4, rx=2, fill=dark(CREAM, 0.18))
-    for i, t in enumerate(["Нажмите ещё раз,", "чтобы выйти"]):
-        LT.draw(s, t, 296, 126 + i * 33, 26, fill="#6b5140",
-                outline=None, bold=2.0, max_w=280)
+    lines = ["Нажмите ещё раз,", "чтобы выйти"] if ru else ["Press back", "again to exit"]
+    for i, t in enumerate(lines):
+        LT.draw(s, t, 296, 62 + i * 50, 36, fill=OUT, outline=None, bold=2.4, max_w=280)
     return s
 
 
@@ -855,10 +916,10 @@ def lang_name(code):
 
 def main():
     os.makedirs(SPRITES, exist_ok=True)
-    sprite("spr_bg", 776, 1224, [bg_main(), bg_call(), bg_call_sides()])
+    sprite("spr_bg", 776, BG_H, [bg_main(), bg_call(), bg_call_sides()])
     sprite("spr_back", 110, 110, [back_button()])
-    sprite("spr_cover", 776, 90, [cover_top()], xo=100, yo=0)
-    sprite("spr_cover2", 776, 110, [cover_bottom()], xo=100, yo=110)
+    sprite("spr_cover", 776, 90 + COVER_REACH, [cover_top()], xo=100, yo=COVER_REACH)
+    sprite("spr_cover2", 776, 110 + COVER_REACH, [cover_bottom()], xo=100, yo=110)
     f, gw = digit_font(72, 110, 96, 0)
     sprite("spr_font_dialer", 72, 110, f, xo=0, yo=0, glyph_w=gw)
     f, gw = digit_font(60, 90, 80, 3)
@@ -892,9 +953,11 @@ def main():
     sprite("spr_bar", 564, 70, [bar(564, False), bar(564, True)], xo=282, yo=35)
     sprite("spr_lang_toggle", 120, 120, [lang_toggle()])
     sprite("spr_checker", 300, 200, [checker()], xo=0, yo=0)
+    sprite("spr_gate_pad", 400, 640, [gate_pad()], xo=0, yo=0)
+    sprite("spr_gate_key", 100, 80, [gate_key(k) for k in range(3)])
     sprite("spr_other", 380, 120, [other(False), other(True)])
     sprite("spr_letter", 380, 120, [letter(False), letter(True)])
-    sprite("spr_exit", 460, 200, [exit_prompt()])
+    sprite("spr_exit", 460, 200, [exit_prompt(False), exit_prompt(True)])
     sprite("spr_rate_window", 500, 600, [rate_window(True), rate_window(False)])
     sprite("spr_comment_window", 500, 600, [comment_window(True), comment_window(False)])
     sprite("spr_btn_5star", 380, 90, [btn_5star(False), btn_5star(True)])

@@ -119,7 +119,7 @@ size_t heap_bytes() {
 namespace dbs {
 
 void QuietCheck::before_frame(db::SimWorld& w) {
-    if (w.game->requested_room() != db::Room::none) promised_ = 0;
+    if (w.game->requested_room() != db::Room{}) promised_ = 0;
 }
 
 std::string QuietCheck::after_frame(db::SimWorld& w) {
