@@ -13,7 +13,7 @@
 #include <SDL.h>
 
 #include "platform/pixel_pack.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sprites.h"
