@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/run_app.h"
 #include "app/sim_script.h"
 #include "app/sim_world.h"
 #include "core/util.h"
@@ -177,15 +178,14 @@ int run_sim(int argc, char** argv) {
                     if (f == current && !w.gfx->screenshot(path))
                         std::fprintf(stderr, "dialbee-sim: could not write %s\n", path.c_str());
             };
-            w.start();
-            // The runner is the platform's frame step: the script's events of a frame go in
-            // just before it.
-            if (frames > 0)
-                w.platform.run([&](bool) {
-                    player.before_frame(w, current);
-                    w.frame();
-                    return StepResult{++current < frames && !w.game->quit_requested()};
-                });
+            // The script's events of a frame go in just before it.
+            run_app(w.platform, *w.game,
+                    {[&] {
+                         if (current >= frames) return false;
+                         player.before_frame(w, current);
+                         return true;
+                     },
+                     [&](bool more) { return ++current < frames && more; }});
         }
     }
     std::fflush(trace);
