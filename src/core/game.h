@@ -57,6 +57,7 @@ public:
         raw->x = x;
         raw->y = y;
         raw->serial = next_serial_++;
+        assert(elements_.empty() || elements_.back()->serial < raw->serial);  // by_serial's order
         elements_.push_back(std::move(e));
         raw->on_create();
         return raw;
