@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/element.h"
+#include "core/scheduler.h"
 #include "core/screens.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@ public:
     AppState app;
     View view;
     InputFrame in;  // this frame's input
+    Scheduler scheduler;  // the deferred calls, run by the obj_bm_timeout element
 
     // Enters the app's first screen (row 1 of its table) with the app-start handlers.
     void start();
