@@ -188,7 +188,7 @@
   // The app's own rest: suspended after a few seconds of silence and while the page is
   // hidden, so the audio thread does not wake the device; resumed with the next sound.
   var QUIET_MS = 5000;
-  var quietSince = null, rested = false;
+  var quietTimer = null, rested = false;
   function audio() {
     var s = window.Module && Module.SDL2;
     return s && s.audioContext;
@@ -198,7 +198,7 @@
     if (p && p.catch) p.catch(function () {});
   }
   function wake() {
-    quietSince = null;
+    unquiet();
     var c = audio();
     if (!c || c.state === "running" || c.state === "closed") return;
     // Whatever holds it now, it is no rest of the app's own.
@@ -213,21 +213,28 @@
     var p = c.suspend();
     if (p && p.catch) p.catch(function () {});
   }
-  // Each frame: whether anything sounds or records.
+  // The quiet is timed apart from the frames, which may sleep through it.
+  function unquiet() {
+    if (quietTimer !== null) clearTimeout(quietTimer);
+    quietTimer = null;
+  }
+  // After each frame: whether anything sounds or records.
   D.audioTend = function (busy) {
     var c = audio();
     if (!c) return;
     if (busy) {
-      quietSince = null;
+      unquiet();
       // Only after a rest of its own: a context the browser holds waits for a touch.
       if (rested && c.state === "suspended" && !document.hidden) {
         rested = false;
         resume(c);
       }
-    } else {
-      var now = performance.now();
-      if (quietSince === null) quietSince = now;
-      else if (now - quietSince >= QUIET_MS) rest(c);
+    } else if (quietTimer === null) {
+      quietTimer = setTimeout(function () {
+        quietTimer = null;
+        var now = audio();
+        if (now) rest(now);
+      }, QUIET_MS);
     }
   };
 
