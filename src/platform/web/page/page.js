@@ -3,7 +3,7 @@
 // and the offline cache.
 "use strict";
 (function () {
-  var backs = 0, pauses = 0, ended = false, armed = false, cancelled = [], resized = true;
+  var backs = 0, pauses = 0, ended = false, armed = false, resized = true;
   addEventListener("resize", function () { resized = true; });
   // Filled in by the build (finish_dist.sh): the wasm's size, for the loading bar.
   var WASM_BYTES = +"@WASM_BYTES@" || 0;
@@ -18,7 +18,6 @@
     },
     takeBack: function () { var n = backs; backs = 0; return n > 0 ? 1 : 0; },
     takePaused: function () { var n = pauses; pauses = 0; return n > 0 ? 1 : 0; },
-    takeCancelled: function () { return cancelled.length ? cancelled.shift() : -1; },
     // 1 once after the window changed its size (or its pixels), and at the first call.
     takeResized: function () { var r = resized; resized = false; return r ? 1 : 0; },
     firstFrame: function () {
@@ -247,10 +246,13 @@
 
   // --- touches ----------------------------------------------------------------------------
   // A touch the system takes over (a swipe from the edge, a notification) is no tap: the
-  // app hears of it apart from the lifts (web_input.cpp).
+  // app hears of it apart from the lifts (web_input.cpp), at once, so it keeps its place
+  // among the touches.
   addEventListener("touchcancel", function (e) {
-    for (var i = 0; i < e.changedTouches.length; i++) cancelled.push(e.changedTouches[i].identifier);
     e.stopImmediatePropagation();
+    if (!window.Module || !Module.calledRun || !Module._web_touch_cancelled) return;
+    for (var i = 0; i < e.changedTouches.length; i++)
+      Module._web_touch_cancelled(e.changedTouches[i].identifier);
   }, { capture: true });
 
   // No pinch zoom (iOS ignores user-scalable=no).
