@@ -13,8 +13,7 @@
 
 #include <emscripten.h>
 
-#include "app/rooms.h"
-#include "core/game.h"
+#include "app/run_app.h"
 #include "platform/build_servers.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_platform.h"
@@ -53,21 +52,18 @@ void start() {
         std::printf("dialbee: %s\n", error.c_str());
         return;
     }
-    g_game = std::make_unique<db::Game>(*g_platform, db::all_rooms(), std::random_device{}());
+    db::AppOptions app{std::random_device{}()};
     // Only local servers may stand in for the build's own, and only in a build whose own
     // servers are local: a link must not be able to point the app at another server.
     if (db::local_build_servers()) {
-        if (auto v = query("voice-server"); v && db::loopback_host(*v))
-            g_game->settings.voice_server = *v;
-        if (auto v = query("ads-server"); v && db::loopback_host(*v))
-            g_game->settings.ads_server = *v;
+        if (auto v = query("voice-server"); v && db::loopback_host(*v)) app.voice_server = *v;
+        if (auto v = query("ads-server"); v && db::loopback_host(*v)) app.ads_server = *v;
     }
-    g_game->start();
-    g_platform->run([] {
-        bool more = g_game->step();
+    g_game = db::make_app(*g_platform, app);
+    db::run_app(*g_platform, *g_game, {nullptr, [](bool more) {
         if (!more) emscripten_async_call(end, nullptr, 0);
         return more;
-    });
+    }});
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ogg.h"
+
 namespace db {
 
 SdlAudio::SdlAudio(const Assets& assets, System* sys, bool open_device)
@@ -246,23 +248,22 @@ SoundHandle SdlAudio::play_pcm16(std::vector<int16_t> samples, int rate,
 }
 
 int SdlAudio::stream_open(const std::string& abs_path, const std::string& label) {
-    SDL_RWops* rw = SDL_RWFromFile(abs_path.c_str(), "rb");
-    if (!rw) return 0;
+    // The runner judges a file by the same check, so its trace has no sound this refuses.
+    auto bytes = read_playable_ogg(abs_path);
+    if (!bytes) {
+        log("audio: cannot open stream " + label);
+        return 0;
+    }
     Stream s;
     s.label = label;
     if (open_) {
         // Decoded whole into a chunk: several may then play at once, unlike Mix_Music.
-        s.chunk = Mix_LoadWAV_RW(rw, 1);
+        s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!s.chunk) {
             log("audio: cannot open stream " + label);
             return 0;
         }
         s.len = chunk_seconds(s.chunk);
-    } else {
-        char magic[4] = {};
-        bool ogg = SDL_RWread(rw, magic, 1, 4) == 4 && std::equal(magic, magic + 4, "OggS");
-        SDL_RWclose(rw);
-        if (!ogg) return 0;
     }
     streams_[next_stream_] = s;
     return next_stream_++;
