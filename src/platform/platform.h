@@ -103,8 +103,16 @@ struct Finger {
     float x = 0, y = 0;     // layout units
 };
 
+// A keyboard key that presses an element of the screen: a digit '0'..'9', or '\n' for
+// Enter (the call key).
+struct KeyChange {
+    char key = 0;
+    bool down = false;  // pressed; false: let go
+};
+
 struct InputFrame {
     Finger f[5];
+    std::vector<KeyChange> keys;  // in the order they came
     bool back = false;
     bool space = false;
     bool paused = false;  // the OS reported the app paused in this frame
