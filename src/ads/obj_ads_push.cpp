@@ -270,19 +270,24 @@ void obj_ads_push::on_update() {
     if (g().in.paused) st = 0;
 }
 
-void obj_ads_push::draw() {
+// Frames since the start or the last pause (the offer's 15 s window), and the slide-in.
+void obj_ads_push::on_end_update() {
     st += 1;
     if (go != 1 || !spr) return;
+    ad_left_ = -0.6f * g().room_w() + step * 0.8f * g().room_w() / (time * R);
+    if (step < time * R) ++step;
+}
+
+void obj_ads_push::draw() const {
+    if (go != 1 || !spr) return;
     const float W = g().room_w(), H = g().room_h();
-    g().ds.alpha = 1;
-    draw_rect(g(), false);
-    const float left = -0.6f * W + step * 0.8f * W / (time * R);
+    draw_rect(g(), 1);
+    const float left = ad_left_;
     g().p.gfx->draw_image_stretched(spr, left, 0.2f * H, 0.6f * W, 0.6f * H, 1);
     // The close corner (0.65..0.8 W, 0.2..0.3 H once in place) shows a close mark, riding in
     // with the picture.
     draw_sprite_mode(g(), db::sprite(g(), "spr_ad_close"), 0, left + 0.525f * W, 0.25f * H, 1, 1, 0,
                      c_white, 1);
-    if (step < time * R) ++step;
 }
 
 void obj_ads_push::on_press_any() {

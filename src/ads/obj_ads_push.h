@@ -31,10 +31,11 @@ public:
     void on_http(const HttpEvent& e) override;
     void on_push(const PushReport& r) override;
     void on_update() override;
+    void on_end_update() override;
     void on_press_any() override;
     void on_resize(const View& before) override;
     void action(int n) override;
-    void draw() override;
+    void draw() const override;
     bool holds_screen() const override { return go == 1; }
     void fields(json& out) const override;
 
@@ -60,6 +61,7 @@ private:
     std::string q(const std::string& v) const;
     std::string aid(bool local) const;
     bool plan_checked_ = false;  // one start counts its slot once
+    float ad_left_ = 0;           // where this frame draws the picture's left edge
     std::string spr_file_;        // the file spr was loaded (or refused) from
     unsigned long long spr_at_ = 0;  // storage's count of changes then
 };

@@ -11,7 +11,7 @@ void obj_call_face::on_create() {
     frame = static_cast<float>(app().call_id);
 }
 
-void obj_call_face::draw() {
+void obj_call_face::draw() const {
     draw_me_big(*this);
     const auto& phones = app().phones;
     const int id = app().call_id;

@@ -9,7 +9,7 @@ class obj_call_face : public Element {
 public:
     DB_KIND(obj_call_face)
     void on_create() override;
-    void draw() override;
+    void draw() const override;
 };
 
 }  // namespace db

@@ -35,7 +35,7 @@ void obj_list_item::on_release() {
 
 void obj_list_item::on_release_any() { down = 0; }
 
-void obj_list_item::draw() {
+void obj_list_item::draw() const {
     Game& gm = g();
     if (sprite) gm.p.gfx->draw_sprite(*sprite, frame_index(), x, y, xscale, yscale, 0, c_white, 1);
     const float face_x = left ? x - w / 5 : x + w / 5;

@@ -18,7 +18,7 @@ public:
     void on_press() override;
     void on_release() override;
     void on_release_any() override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(numb, left, w, down, down_by, st_y)
 };
 

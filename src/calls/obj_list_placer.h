@@ -20,7 +20,7 @@ public:
     void on_press_any() override;
     void on_release_any() override;
     void on_update() override;
-    void draw() override {}
+    void draw() const override {}
     // Places every row from dy.
     void place_rows();
     DB_FIELDS(h, dy, her, stretch, drag, drag_by, st_y, spee, sp1, sp2, sp3, sp4)

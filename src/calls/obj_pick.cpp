@@ -131,7 +131,7 @@ void obj_pick::action(int n) {
     }
 }
 
-void obj_pick::draw() {
+void obj_pick::draw() const {
     if (!sprite) return;
     Graphics& gfx = *g().p.gfx;
     const float a = wiggle_angle(step);

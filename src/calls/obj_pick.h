@@ -27,7 +27,7 @@ public:
     void on_update() override;
     void on_timer(int n) override;
     void action(int n) override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(dx, shift, down, down_by, sx, step)
 
 private:

@@ -76,7 +76,7 @@ void obj_sms::on_timer(int n) {
     }
 }
 
-void obj_sms::draw() {
+void obj_sms::draw() const {
     if (!sprite) return;
     Game& gm = g();
     Graphics& gfx = *gm.p.gfx;

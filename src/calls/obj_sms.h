@@ -19,7 +19,7 @@ public:
     void on_update() override;
     void on_press() override;
     void on_timer(int n) override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(stage, pos, sc, path_s)
 };
 

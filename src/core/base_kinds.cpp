@@ -190,7 +190,7 @@ void obj_bg::action(int n) {
 }
 
 // Frame 2 is the call background's sky, which runs on past its sides.
-void obj_bg::draw() { draw_across_view(*this, frame_index() == 1 ? 2 : frame_index()); }
+void obj_bg::draw() const { draw_across_view(*this, frame_index() == 1 ? 2 : frame_index()); }
 
 // ---- covers ------------------------------------------------------------------------------
 
@@ -210,9 +210,9 @@ void obj_cover2::on_create() {
     depth = layer::covers;
 }
 
-void obj_cover::draw() { draw_across_view(*this, frame_index()); }
+void obj_cover::draw() const { draw_across_view(*this, frame_index()); }
 
-void obj_cover2::draw() { draw_across_view(*this, frame_index()); }
+void obj_cover2::draw() const { draw_across_view(*this, frame_index()); }
 
 void place_frame(Game& g, bool with_back) {
     g.create<obj_multy>(0, 0);

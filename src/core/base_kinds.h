@@ -14,7 +14,7 @@ public:
     bool cp[5] = {}, cr[5] = {};
     void on_create() override;
     void on_begin_frame() override;  // multitouch
-    void draw() override {}
+    void draw() const override {}
     void fields(json& out) const override;
 };
 
@@ -90,21 +90,21 @@ public:
     void on_create() override;
     void on_screen_enter() override;
     void action(int n) override;
-    void draw() override;
+    void draw() const override;
 };
 
 class obj_cover : public Element {
 public:
     DB_KIND(obj_cover)
     void on_create() override;
-    void draw() override;
+    void draw() const override;
 };
 
 class obj_cover2 : public Element {
 public:
     DB_KIND(obj_cover2)
     void on_create() override;
-    void draw() override;
+    void draw() const override;
 };
 
 // The view fitting of the background, as a routine for tests and benches.

@@ -10,7 +10,7 @@ namespace db {
 
 AppState& Element::app() const { return game_->app; }
 
-void Element::draw() { draw_me_big(*this); }
+void Element::draw() const { draw_me_big(*this); }
 
 void Element::set_sprite(const std::string& name) { sprite = &game_->p.sprites->get(name); }
 

@@ -43,7 +43,8 @@ public:
     // The view was fitted again on the same screen, the display having changed size;
     // `before` is the view it replaced. Every element keeps its place in layout units.
     virtual void on_resize(const View& before) {}
-    virtual void draw();  // draw_me_big
+    // Only reads: a frame whose picture did not change is not drawn at all.
+    virtual void draw() const;  // draw_me_big
     // The kind's own named fields, for the runner's state dump.
     virtual void fields(json& out) const {}
     // Touchable elements (obj_multitouchable and its kinds) answer true.

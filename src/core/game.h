@@ -14,12 +14,6 @@
 
 namespace db {
 
-// What draw_rect and a few elements leave set for the elements drawn after them.
-struct DrawState {
-    Color color = c_black;
-    float alpha = 1;
-};
-
 class Game {
 public:
     Game(Platform& p, const RoomTable& rooms, unsigned seed = 1);
@@ -30,7 +24,6 @@ public:
     Platform& p;
     Settings settings;
     AppState app;
-    DrawState ds;
     View view;
     InputFrame in;  // this frame's input
 

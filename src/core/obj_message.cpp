@@ -36,7 +36,7 @@ void obj_message::show(Game& g, const std::string& text) {
     m->set_timer(t_shown, kShown);
 }
 
-void obj_message::draw() {
+void obj_message::draw() const {
     Game& gm = g();
     Graphics& gfx = *gm.p.gfx;
     const View& v = gm.view;

@@ -17,7 +17,7 @@ public:
     std::vector<std::string> lines;  // the text as shown, split at "#"
     void on_create() override;
     void on_timer(int n) override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(lines)
 
     // Shows the text (in place of any message still on screen).

@@ -272,12 +272,9 @@ void set_idle_calls(Game& g, bool on) {
 float ko(Game& g, float len) { return len * g.app.scale; }
 float kvo(Game& g, float len) { return len / 1024.0f * g.room_h(); }
 
-void draw_rect(Game& g, bool dim) {
-    if (dim) g.ds.alpha = 0.6f;
-    g.ds.color = c_black;
+void draw_rect(Game& g, float alpha) {
     const View& v = g.view;
-    g.p.gfx->draw_rect(v.left, v.top, v.left + v.w, v.top + v.h, g.ds.color, g.ds.alpha);
-    g.ds.alpha = 1;
+    g.p.gfx->draw_rect(v.left, v.top, v.left + v.w, v.top + v.h, c_black, alpha);
 }
 
 void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
@@ -285,13 +282,13 @@ void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, 
     g.p.gfx->draw_sprite(s, frame, x, y, xs, ys, angle, c, alpha);
 }
 
-void draw_me_big(Element& e) {
+void draw_me_big(const Element& e) {
     if (!e.sprite || e.alpha <= 0) return;
     e.g().p.gfx->draw_sprite(*e.sprite, e.frame_index(), e.x, e.y, e.xscale, e.yscale, e.angle,
                              e.blend, e.alpha);
 }
 
-void draw_across_view(Element& e, int beside) {
+void draw_across_view(const Element& e, int beside) {
     draw_me_big(e);
     if (!e.sprite || e.alpha <= 0) return;
     const float w = e.drawn_w();

@@ -121,14 +121,16 @@ float ko(Game& g, float len);
 float kvo(Game& g, float len);
 
 // Drawing helpers.
-void draw_rect(Game& g, bool dim);
+// Black over the whole view; kDim for the overlays that dim the screen under them.
+inline constexpr float kDim = 0.6f;
+void draw_rect(Game& g, float alpha);
 void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
                       float angle, Color c, float alpha);
-void draw_me_big(Element& e);
+void draw_me_big(const Element& e);
 // draw_me_big, and where the view reaches past the picture's sides, the picture's frame
 // `beside` again and again, mirrored each time, up to the view's edges: the backgrounds
 // and covers fill a view of any width without a seam.
-void draw_across_view(Element& e, int beside);
+void draw_across_view(const Element& e, int beside);
 std::pair<const SpriteDef*, float> get_big(const SpriteDef& s);
 const SpriteDef& sprite(Game& g, const std::string& name);
 

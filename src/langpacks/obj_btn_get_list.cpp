@@ -241,25 +241,32 @@ void obj_btn_get_list::on_back() {
     app().last_err = "back";
 }
 
-void obj_btn_get_list::draw() {
+void obj_btn_get_list::draw() const {
     draw_me_big(*this);
     if (list_handle != -1) {
         float half = sprite ? drawn_w() / 2 : 0;
         g().p.gfx->draw_text("loading", x + half, y + 15, HAlign::center, VAlign::top, 1, 1, 0,
                              c_black, 1);
     }
-    if (g().room() == Room::room_loading && g().exists<obj_file>()) draw_bar();
+    if (bar_total_ > 0) draw_bar();
 }
 
-void obj_btn_get_list::draw_bar() {
+void obj_btn_get_list::draw_bar() const {
     Game& gm = g();
-    const int count = get_mod_loaded_cnt(gm, app().to_load);
-    const int total = gm.count<obj_file>();
     const SpriteDef& bar = db::sprite(gm, "spr_bar");
     gm.p.gfx->draw_sprite(bar, 0, gm.room_w() / 2, 200 + bar.h / 2, 1, 1, 0, c_white, 1);
-    gm.p.gfx->draw_sprite_part(bar, 1, 45, 0, 473.0f * count / total, bar.h,
+    gm.p.gfx->draw_sprite_part(bar, 1, 45, 0, 473.0f * bar_done_ / bar_total_, bar.h,
                                46 + (gm.room_w() - bar.w) / 2, 200, 1, 1, c_white, 1);
-    if (count == total) {
+}
+
+// The bulk download's progress, and its end: the pack saved as the language, or given up.
+void obj_btn_get_list::on_end_update() {
+    Game& gm = g();
+    bar_total_ = gm.room() == Room::room_loading ? gm.count<obj_file>() : 0;
+    if (bar_total_ == 0) return;
+    const int count = get_mod_loaded_cnt(gm, app().to_load);
+    bar_done_ = count;
+    if (count == bar_total_) {
         Ini ini(gm, "lang.ini");
         ini.write_text("main", "lang", app().current_mod);
         ini.close();

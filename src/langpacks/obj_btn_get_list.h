@@ -27,7 +27,8 @@ public:
     void on_screen_leave() override;
     void on_destroy() override;
     void on_back() override;
-    void draw() override;
+    void on_end_update() override;
+    void draw() const override;
 
     void load_lang_list();
     void show_loaded_langs();
@@ -35,10 +36,11 @@ public:
 
 private:
     void start_bulk();
-    void draw_bar();
+    void draw_bar() const;
     void give_up_loading(const std::string& why);
     void stop_list_request();
     bool list_open_ = false;  // list_handle's request has not ended yet
+    int bar_done_ = 0, bar_total_ = 0;  // the pack's files present, of its file elements
 };
 
 // 1 for the built-in language ("en", "EN").

@@ -70,7 +70,7 @@ void obj_english::on_timer(int n) {
     }
 }
 
-void obj_english::draw() {
+void obj_english::draw() const {
     Game& gm = g();
     const float s = ko(gm, 1);
     gm.p.gfx->draw_sprite(*sprite, frame_index(), x, y, s, s, 0, c_white, 1);

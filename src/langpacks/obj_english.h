@@ -20,7 +20,7 @@ public:
     void on_create() override;
     void action(int n) override;
     void on_timer(int n) override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(code, ready, kx, ky, ref_scale)
 };
 

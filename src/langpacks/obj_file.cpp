@@ -129,9 +129,12 @@ void obj_file::on_http(const HttpEvent& e) {
     }
 }
 
-void obj_file::draw() {
+void obj_file::on_end_update() {
     const std::string& code = app().current_mod;
     frame = code.empty() ? 0 : (present(code) ? 2 : 1);
+}
+
+void obj_file::draw() const {
     draw_me_big(*this);
     g().p.gfx->draw_text(name, x, y, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
 }

@@ -21,7 +21,8 @@ public:
     void on_http(const HttpEvent& e) override;
     void on_screen_leave() override;
     void on_destroy() override;
-    void draw() override;
+    void on_end_update() override;
+    void draw() const override;
 
     // Requests "<code>/<name>" from the server.
     void start_download(const std::string& code);

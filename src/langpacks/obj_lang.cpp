@@ -36,9 +36,9 @@ void obj_lang::on_screen_enter() {
     if (g().room() == Room::room_lang) event(*this, Handler::press);
 }
 
-void obj_lang::draw() {
+void obj_lang::draw() const {
     Game& gm = g();
-    if (gm.exists<obj_english>()) draw_rect(gm, true);
+    if (gm.exists<obj_english>()) draw_rect(gm, kDim);
     auto* list = gm.first<obj_btn_get_list>();
     if (list && list->list_handle != -1) {
         const SpriteDef& s = db::sprite(gm, "spr_loading");

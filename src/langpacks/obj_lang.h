@@ -13,7 +13,7 @@ public:
     void on_update() override;
     void on_press() override;
     void on_screen_enter() override;
-    void draw() override;
+    void draw() const override;
 };
 
 }  // namespace db

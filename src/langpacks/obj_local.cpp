@@ -17,9 +17,10 @@ void obj_local::on_create() {
 
 void obj_local::on_press() { app().current_mod = code; }
 
-void obj_local::draw() {
+void obj_local::on_end_update() { frame = app().current_mod == code ? 1 : 0; }
+
+void obj_local::draw() const {
     Game& gm = g();
-    frame = app().current_mod == code ? 1 : 0;
     draw_me_big(*this);
     // Two lines 20 units apart in a 70-unit row: font0 at half its size.
     const float k = 0.5f;

@@ -15,7 +15,8 @@ public:
 
     void on_create() override;
     void on_press() override;
-    void draw() override;
+    void on_end_update() override;
+    void draw() const override;
     DB_FIELDS(code, name)
 };
 

@@ -26,7 +26,7 @@ public:
     void on_create() override;
     void on_screen_leave() override;
     void on_update() override;
-    void draw() override {}
+    void draw() const override {}
     void fields(json& out) const override;
 };
 

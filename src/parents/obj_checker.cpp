@@ -84,10 +84,10 @@ void obj_checker::on_press() {
     }
 }
 
-void obj_checker::draw() {
+void obj_checker::draw() const {
     Game& gm = g();
     Graphics& gfx = *gm.p.gfx;
-    draw_rect(gm, true);
+    draw_rect(gm, kDim);
     draw_me_big(*this);
     const Font f0{};
     const std::string q = question();

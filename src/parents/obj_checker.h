@@ -21,7 +21,7 @@ public:
     int left = 1;      // sums still to answer: 2 at first in the kids-store variant
     void on_create() override;
     void on_press() override;
-    void draw() override;
+    void draw() const override;
     bool holds_screen() const override { return true; }
     DB_FIELDS(a, b, c, d, ist, bw, but, left, mt_enabled)
 

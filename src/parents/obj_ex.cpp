@@ -29,11 +29,10 @@ void obj_ex::on_timer(int n) {
     if (n == t_prompt) exitable = 0;
 }
 
-void obj_ex::draw() {
+void obj_ex::draw() const {
     if (!exitable) return;
     const float s = 3.0f - static_cast<float>(timer_left(t_prompt)) / R;
-    g().ds.alpha = std::min(s, 0.3f);
-    draw_rect(g(), false);
+    draw_rect(g(), std::min(s, 0.3f));
     draw_me_big(*this);
 }
 

@@ -10,7 +10,7 @@ void obj_pk_title::on_create() {
     text = device_text(g(), "Для родителей", "For parents");
 }
 
-void obj_pk_title::draw() {
+void obj_pk_title::draw() const {
     font_draw(Font{}, *g().p.gfx, text, x, y, HAlign::center, VAlign::middle, 1.2f, 1.2f, 0,
               Color{59, 42, 31}, 1);
 }

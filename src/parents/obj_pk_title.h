@@ -10,7 +10,7 @@ public:
     DB_KIND(obj_pk_title)
     std::string text;
     void on_create() override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(text)
 };
 

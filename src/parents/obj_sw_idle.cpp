@@ -25,7 +25,7 @@ void obj_sw_idle::on_press() {
     snd(g(), "snd_click");
 }
 
-void obj_sw_idle::draw() {
+void obj_sw_idle::draw() const {
     Game& gm = g();
     Graphics& gfx = *gm.p.gfx;
     const char* label = device_text(gm, "Звонки и сообщения,#когда телефон лежит без дела",

@@ -12,7 +12,7 @@ public:
     int on = 1;
     void on_create() override;
     void on_press() override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(on)
 };
 

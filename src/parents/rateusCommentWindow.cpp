@@ -31,8 +31,8 @@ void rateusCommentWindow::on_destroy() {
 // Like the rating window: nothing outlives the screen suspended.
 void rateusCommentWindow::on_screen_leave() { g().resume_all(); }
 
-void rateusCommentWindow::draw() {
-    draw_rect(g(), true);
+void rateusCommentWindow::draw() const {
+    draw_rect(g(), kDim);
     draw_me_big(*this);
 }
 

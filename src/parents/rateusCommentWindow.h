@@ -14,7 +14,7 @@ public:
     void on_create() override;
     void on_destroy() override;
     void on_screen_leave() override;
-    void draw() override;
+    void draw() const override;
     bool holds_screen() const override { return true; }
     DB_FIELDS(controls)
 };

@@ -34,8 +34,8 @@ void rateusWindow::on_destroy() {
 // takes it away; the elements that outlive the screen must not stay suspended for good.
 void rateusWindow::on_screen_leave() { g().resume_all(); }
 
-void rateusWindow::draw() {
-    draw_rect(g(), true);
+void rateusWindow::draw() const {
+    draw_rect(g(), kDim);
     draw_me_big(*this);
 }
 

@@ -57,7 +57,7 @@ void obj_bat::on_update() {
     }
 }
 
-void obj_bat::draw() {
+void obj_bat::draw() const {
     if (!status_bar_hidden(g())) draw_me_big(*this);
 }
 

@@ -14,7 +14,7 @@ public:
     void on_timer(int n) override;
     void on_press() override;
     void on_update() override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(step)
 };
 

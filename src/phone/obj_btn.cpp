@@ -52,7 +52,9 @@ void obj_btn::action(int n) {
     play_note(g(), numb);
 }
 
-void obj_btn::draw() {
+// The shake of a pressed key, over the hint's wiggle.
+void obj_btn::on_end_update() {
+    obj_btn_dummy2::on_end_update();
     if (ang > 0) {
         angle = (ang % 2) ? -ang : ang;
         --ang;
@@ -61,7 +63,8 @@ void obj_btn::draw() {
         ang = -1;
     }
     frame = numb == 0 ? 9 : numb - 1;
-    draw_me_big(*this);
 }
+
+void obj_btn::draw() const { draw_me_big(*this); }
 
 }  // namespace db

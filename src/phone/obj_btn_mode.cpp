@@ -28,7 +28,7 @@ void obj_btn_mode::on_update() {
     }
 }
 
-void obj_btn_mode::draw() {
+void obj_btn_mode::draw() const {
     Game& gm = g();
     draw_me_big(*this);
     const SpriteDef& icons = db::sprite(gm, "spr_mode_icons");

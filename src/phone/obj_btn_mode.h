@@ -13,7 +13,7 @@ public:
     void on_create() override;
     void on_update() override;
     void action(int n) override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(st, down)
 };
 

@@ -9,7 +9,7 @@ class obj_btn_placer : public Element {
 public:
     DB_KIND(obj_btn_placer)
     void on_create() override;
-    void draw() override {}
+    void draw() const override {}
 };
 
 }  // namespace db

@@ -10,7 +10,7 @@ public:
     DB_KIND(obj_clock)
     void on_create() override;
     void on_press() override;
-    void draw() override {}  // the signal element writes the text
+    void draw() const override {}  // the signal element writes the text
 
 private:
     SpriteDef area_;  // an invisible box over the text, the only "picture" it has

@@ -101,7 +101,7 @@ void obj_dialer::on_timer(int n) {
 
 void obj_dialer::on_space() { go_sms(g()); }
 
-void obj_dialer::draw() {
+void obj_dialer::draw() const {
     Game& gm = g();
     draw_me_big(*this);
     const float op = al > 0 ? static_cast<float>(al) : 1.0f;
@@ -110,8 +110,6 @@ void obj_dialer::draw() {
     if (img > -1)
         draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), img, x + 130, y, 0.8f, 0.8f, 0, c_white,
                          op);
-    gm.ds.alpha = 1;
-    gm.ds.color = c_black;
 }
 
 }  // namespace db

@@ -21,7 +21,7 @@ public:
     void on_update() override;
     void on_timer(int n) override;
     void on_space() override;
-    void draw() override;
+    void draw() const override;
     DB_FIELDS(str, pre_str, al, img, idle_calls)
 
 private:

@@ -26,7 +26,7 @@ void obj_signal::on_timer(int n) {
     frame = g().irandom(sprite ? sprite->frames - 1 : 0);
 }
 
-void obj_signal::draw() {
+void obj_signal::draw() const {
     Game& gm = g();
     if (status_bar_hidden(gm)) return;
     draw_me_big(*this);

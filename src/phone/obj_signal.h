@@ -13,7 +13,7 @@ public:
     enum { t_flicker = 0 };  // timer
     void on_create() override;
     void on_timer(int n) override;
-    void draw() override;
+    void draw() const override;
 };
 
 // "HH:MM" of a local time.

@@ -10,7 +10,8 @@ public:
     DB_KIND(obj_bar)
     int st = 0;
     void on_create() override;
-    void draw() override;
+    void on_end_update() override;
+    void draw() const override;
     DB_FIELDS(st)
 };
 

@@ -17,7 +17,7 @@ class probe : public obj_multitouchable {
 public:
     DB_KIND(probe)
     std::string tag = "p";
-    void note(const std::string& h) {
+    void note(const std::string& h) const {
         if (g_log) g_log->push_back(tag + ":" + h);
     }
     void on_create() override {
@@ -33,7 +33,7 @@ public:
     void on_release_any() override { note("release_any" + std::to_string(gpress_by)); }
     void on_update() override { note("update"); }
     void on_end_update() override { note("end"); }
-    void draw() override { note("draw"); }
+    void draw() const override { note("draw"); }
     void on_screen_leave() override { note("leave"); }
 };
 
@@ -265,7 +265,7 @@ public:
     DB_KIND(lifecycle)
     static inline std::string next_tag;  // the tag of the next one made
     std::string tag = next_tag;
-    void note(const std::string& h) {
+    void note(const std::string& h) const {
         if (g_log) g_log->push_back(tag + ":" + h);
     }
     void on_create() override { note("create"); }

@@ -165,19 +165,25 @@ TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
         EXPECT_EQ(l["text"].get<std::string>().rfind("view left", 0), std::string::npos);
 }
 
-TEST(DrawRect, DimsOrUsesTheAlphaSetAndLeavesBlackAtOne) {
+TEST(DrawRect, CoversTheWholeViewInBlackAtTheAlphaGiven) {
     App a;
     a.boot();
     a.frames(1);
+    a.g().view = View{-96, 0, 768, 1024};
     a.w->gfx->calls.clear();
-    a.g().ds.alpha = 0.3f;
-    draw_rect(a.g(), false);
-    draw_rect(a.g(), true);
+    draw_rect(a.g(), 0.3f);
+    draw_rect(a.g(), kDim);
     ASSERT_EQ(a.w->gfx->calls.size(), 2u);
     EXPECT_FLOAT_EQ(a.w->gfx->calls[0].alpha, 0.3f);
     EXPECT_FLOAT_EQ(a.w->gfx->calls[1].alpha, 0.6f);
-    EXPECT_EQ(a.g().ds.alpha, 1);
-    EXPECT_EQ(a.g().ds.color, c_black);
+    for (auto& c : a.w->gfx->calls) {
+        EXPECT_EQ(c.op, "rect");
+        EXPECT_EQ(c.color, c_black);
+        EXPECT_FLOAT_EQ(c.x, -96);
+        EXPECT_FLOAT_EQ(c.y, 0);
+        EXPECT_FLOAT_EQ(c.w, 672);  // the far corner
+        EXPECT_FLOAT_EQ(c.h, 1024);
+    }
 }
 
 namespace {

@@ -233,7 +233,6 @@ TEST(ExitRate, PromptDarkensToPointThree) {
     EXPECT_FLOAT_EQ(dim_alpha(), 0.3f);
     a.frames(100);
     EXPECT_FLOAT_EQ(dim_alpha(), 0.3f);
-    EXPECT_EQ(a.g().ds.alpha, 1);
     a.frames(3 * R);
     EXPECT_EQ(a.first<obj_ex>()->exitable, 0);
     EXPECT_EQ(dim_alpha(), -2.0f);

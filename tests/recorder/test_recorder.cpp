@@ -36,7 +36,14 @@ using V = std::vector<std::string>;
 
 }  // namespace
 
-TEST_F(RecordKey, FirstTapRecordsAndAFullBarStopsAtExactlyTenSeconds) {
+// Drawn or not (a frame whose picture did not change is skipped), the bar fills in the
+// same ten seconds.
+struct RecordKeyDrawing : RecordKey, ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Drawing, RecordKeyDrawing, ::testing::Values(false, true),
+                         [](const auto& p) { return p.param ? "Skipped" : "Drawn"; });
+
+TEST_P(RecordKeyDrawing, FirstTapRecordsAndAFullBarStopsAtExactlyTenSeconds) {
+    a.g().skip_draw = GetParam();
     tap_key();
     a.frames(1);
     ASSERT_EQ(a.room(), Room::room_rec);
@@ -44,9 +51,9 @@ TEST_F(RecordKey, FirstTapRecordsAndAFullBarStopsAtExactlyTenSeconds) {
     EXPECT_EQ(rec_ops(), (V{"start_rec"}));
     auto* bar = a.first<obj_bar>();
     ASSERT_NE(bar, nullptr);
-    // The bar counts its drawn frames; the stop comes with the 600th.
-    int drawn_before = bar->st;
-    a.frames(10 * R - 1 - drawn_before);
+    // The bar counts its frames; the stop comes with the 600th.
+    int shown_before = bar->st;
+    a.frames(10 * R - 1 - shown_before);
     EXPECT_EQ(a.room(), Room::room_rec);
     EXPECT_EQ(bar->st, 10 * R - 1);
     a.frames(1);
