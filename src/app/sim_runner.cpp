@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -150,6 +151,12 @@ int run_sim(int argc, char** argv) {
     if (!trace_path.empty() && trace_path != "-") {
         trace = open_file(trace_path, "w");
         if (!trace) fail_usage("cannot write " + trace_path);
+    }
+    if (!tour.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(fs_path(tour), ec);
+        if (!std::filesystem::is_directory(fs_path(tour), ec))
+            fail_usage("cannot make the folder " + tour + (ec ? ": " + ec.message() : ""));
     }
     cfg.trace = tour.empty() ? trace : nullptr;  // a tour prints only where its pictures are
     cfg.screenshots = !screenshots.empty() || !tour.empty();

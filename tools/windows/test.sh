@@ -253,16 +253,19 @@ else
     # The dialer's display, where the digits and the face show.
     crop "$OUT/$tag-before.png" 40 150 536 350 "$OUT/$tag-display-before.png"
     crop "$OUT/$tag-after.png" 40 150 536 350 "$OUT/$tag-display-after.png"
-    # Twice ends it: the exit prompt, then the end. A call that came in meanwhile takes one
-    # more, so the back key goes on until the app is gone.
+    # Twice ends it: the exit prompt, then the end. A call that came in meanwhile would take
+    # one more, so the back key goes on until the app says it ends (its trace's quit line):
+    # Wine takes a second or two more to close the window and end the process, and keys
+    # pressed meanwhile were once counted as needed.
     local backs=0
-    while kill -0 "$pid" 2>/dev/null && [ $backs -lt 8 ]; do
+    while ! grep -q '"ev":"quit"' "$OUT/$tag.log" && kill -0 "$pid" 2>/dev/null && [ $backs -lt 8 ]; do
       xdotool key --window "$win" Escape 2>>"$OUT/$tag.steps"
       backs=$((backs + 1))
       echo "back key $backs at $(date +%s.%N)" >>"$OUT/$tag.steps"
-      sleep 1
+      for _ in $(seq 20); do grep -q '"ev":"quit"' "$OUT/$tag.log" && break; sleep 0.1; done
     done
     echo "$backs back keys after $((SECONDS - t0)) s" >>"$OUT/$tag.steps"
+    echo "$backs" >"$OUT/$tag.backs"
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
       kill "$pid"
@@ -287,10 +290,10 @@ else
   }
   fresh_store linux
   fresh_store windows
-  if click_run app-linux "" "$N/dialbee" --storage "$store/linux" --network off; then
+  if click_run app-linux "" "$N/dialbee" --debug --storage "$store/linux" --network off; then
     win_app() {
       (cd "$APP_DIR" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
-        --storage "$store/windows" --network off)
+        --debug --storage "$store/windows" --network off)
     }
     # A window driven through Wine and Xvfb gets a second try; the first one's steps are shown.
     if win_app || {
@@ -310,6 +313,12 @@ else
         pass
       else
         fail "the window app's display after 3, 4, 5: changed by $moved, off Linux's by $same (of 255)"
+      fi
+      # The back key ends both alike.
+      if [ "$(cat "$OUT/app-linux.backs")" = "$(cat "$OUT/app-windows.backs")" ]; then
+        pass
+      else
+        fail "the back key ended the Linux app after $(cat "$OUT/app-linux.backs") presses, the Windows app after $(cat "$OUT/app-windows.backs")"
       fi
     else
       fail "the Windows window app did not open, answer or end; the end of out/windows-test/app-windows.log and its steps:"

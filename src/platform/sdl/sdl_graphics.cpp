@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_system.h"
 #include "platform/sdl/work_batch.h"
+#include "platform/sdl/x11_fullscreen.h"
 
 namespace db {
 
@@ -124,6 +125,9 @@ bool SdlGraphics::make_renderer() {
             failed_ = true;
             return false;
         }
+        if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                           SDL_WINDOW_FULLSCREEN_DESKTOP)
+            cover_display_without_window_manager(window_);
     }
     // Filled rectangles are this texture stretched and tinted: a GPU driver then compiles one
     // program for the whole picture instead of a second one for plain colour.

@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_system.h"
 
+#include "platform/traced.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -92,6 +94,11 @@ std::string SdlSystem::os_lang() {
         SDL_free(loc);
     }
     return lang;
+}
+
+void SdlSystem::quit() {
+    if (!quit_) trace_line::quit(*this);
+    quit_ = true;
 }
 
 void SdlSystem::log(const std::string& line) {
