@@ -38,7 +38,7 @@ pids+=($!)
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || fail "Xvfb did not start"
 export DISPLAY=:$(head -1 "$dir/display")
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER  # the suite's offscreen driver would open no window
 
 mkdir -p "$dir/store"
 printf '[main]\nidle="0"\n' >"$dir/store/mod.ini"  # no call comes in meanwhile
