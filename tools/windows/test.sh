@@ -170,6 +170,21 @@ if part zip; then
     else
       fail "the unpacked dialbee-sim.exe's trace of tests/traces/call.txt is not the build's"
     fi
+    # The notices of every library linked in.
+    for lib in SDL2 SDL2_mixer SDL2_image SDL2_ttf FreeType HarfBuzz libcurl "JSON for Modern C++" \
+      mingw-w64; do
+      grep -q "^==== $lib" "$APP_DIR/THIRD-PARTY-NOTICES.txt" || fail "the zip's notices lack $lib"
+    done
+    # The same commit makes the same zip: both programs linked anew, then zipped anew.
+    again=$(mktemp -d "${TMPDIR:-/tmp}/dialbee-zip-again-XXXXXX")
+    rm -f "$B/dialbee.exe" "$B/dialbee-sim.exe"
+    if ninja -C "$B" --quiet dialbee dialbee-sim >"$OUT/relink.log" 2>&1 &&
+      "$ROOT/tools/windows/make_zip.sh" "$B" "$again" && cmp -s "$zip" "$again/dialbee-windows-x64.zip"; then
+      pass
+    else
+      fail "the zip made again from the same commit is not the same (out/windows-test/relink.log)"
+    fi
+    rm -rf "$again"
   else
     fail "no dist/dialbee-windows-x64.zip to unpack (./dev windows makes it)"
   fi

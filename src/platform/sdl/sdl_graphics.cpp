@@ -104,6 +104,13 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
     if (!window_) {
         error_ = std::string("window: ") + SDL_GetError();
         failed_ = true;
+    } else if (SDL_RWops* rw = assets.open("icon.bmp")) {
+        // The window's own icon, where the system shows one (a task bar, a switcher); a BMP
+        // needs no picture library at start.
+        if (SDL_Surface* icon = SDL_LoadBMP_RW(rw, 1)) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     // The renderer comes at the end of the first frame (make_pending), or when a picture
     // file is loaded before it.

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_system.h"
 
+#include "config.h"
 #include "platform/traced.h"
 
 #include <cstdio>
@@ -102,6 +103,8 @@ void SdlSystem::quit() {
 }
 
 void SdlSystem::log(const std::string& line) {
+    // A release build keeps its debug lines to itself unless asked (--debug).
+    if (DIALBEE_CFG_RELEASE && !debug_) return;
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
