@@ -166,22 +166,18 @@ int run_sim(int argc, char** argv) {
         if (!tour.empty()) {
             code = run_tour(w, tour);
         } else {
-            if (frames < 0) frames = events.empty() ? 1 : events.back().frame + 2;
+            if (frames < 0) frames = events.empty() ? 1 : last_frame(events) + 2;
             int current = 0;
-            std::vector<int> dumps;
+            ScriptPlayer player(std::move(events));
             w.game->end_of_frame = [&]() {
-                for (int d : dumps)
-                    if (d == current) {
-                        w.sys->set_frame(current);
-                        w.dump();
-                    }
+                for (int d = player.dumps_due(current); d > 0; --d) {
+                    w.sys->set_frame(current);
+                    w.dump();
+                }
                 for (auto& [f, path] : screenshots)
                     if (f == current && !w.gfx->screenshot(path))
                         std::fprintf(stderr, "dialbee-sim: could not write %s\n", path.c_str());
             };
-            for (const auto& e : events)
-                if (e.verb == "dump") dumps.push_back(e.frame);
-            ScriptPlayer player(std::move(events));
             w.start();
             // The runner is the platform's frame step: the script's events of a frame go in
             // just before it.

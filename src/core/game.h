@@ -151,6 +151,14 @@ private:
     int next_serial_ = 0;
     long long timer_stage_ = 0;
     bool primary_cleared_ = false;
+    bool in_frame_ = false;  // frame() is running
+    bool in_stage_ = false;  // a stage is running its handlers over a snapshot
+    struct StageScope {
+        explicit StageScope(Game& g) : g(g), outer(g.in_stage_) { g.in_stage_ = true; }
+        ~StageScope() { g.in_stage_ = outer; }
+        Game& g;
+        bool outer;
+    };
     // Fingers that a keyboard key holds down: its key (0 for none), where it pressed, and
     // whether it was let go in the frame it pressed (a finger is down for a frame at least).
     struct KeyFinger {
