@@ -21,7 +21,9 @@ function(dialbee_web_sounds)
   set(HOST_SOUNDS ${DIALBEE_NATIVE_BUILD}/assets/sounds)
   add_custom_command(OUTPUT ${DIALBEE_SOUND_DIR}/sounds.json
     COMMAND ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh ${HOST_SOUNDS} ${DIALBEE_SOUND_DIR}
+      ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets
     DEPENDS ${HOST_SOUNDS}/sounds.json ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh
+      ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets
     COMMENT "web: sounds as OGG Vorbis"
     VERBATIM)
   add_custom_target(sounds DEPENDS ${DIALBEE_SOUND_DIR}/sounds.json)

@@ -31,7 +31,7 @@ void obj_multy::on_begin_frame() {
             if (c == i || !o->alive || !o->active || !o->mt_enabled || !o->covers_touches())
                 continue;
             const bool above = o->depth > m->depth || (o->depth == m->depth && c > i);
-            if (above && o->contains(px, py)) return true;
+            if (above && o->keeps_touch_at(px, py)) return true;
         }
         return false;
     };

@@ -32,6 +32,8 @@ public:
     // True for an element that keeps its presses to itself: an element drawn below it gets
     // no press or release on it where the two overlap (press and release anywhere still do).
     virtual bool covers_touches() const { return false; }
+    // Where it keeps them: on its picture, unless a kind reaches further.
+    virtual bool keeps_touch_at(float px, float py) const { return contains(px, py); }
     // The finger of the delivery in progress (press_by, else gpress_by).
     int finger() const { return press_by >= 0 ? press_by : gpress_by; }
     // Whether finger f, which pressed in frame `since`, has lifted since: it is up now, or

@@ -4,6 +4,7 @@
 
 #include "core/font.h"
 #include "core/util.h"
+#include "parents/obj_checker_pad.h"
 
 namespace db {
 
@@ -20,7 +21,8 @@ void check_adult(Game& g, Element& requester) {
     // Two fingers on the button in one pass would stack a second gate on the first.
     if (g.exists<obj_checker>()) return;
     set_touches(g, 0);
-    auto* gate = g.create<obj_checker>(0, 0);
+    obj_checker* gate = g.settings.kids_store ? g.create<obj_checker_pad>(0, 0)
+                                              : g.create<obj_checker>(0, 0);
     gate->ist = requester.serial;
 }
 
@@ -55,8 +57,6 @@ void obj_checker::on_create() {
     set_sprite("spr_checker");
     frame_speed = 0;
     depth = layer::gate;
-    // Random tapping passes one sum in four; the kids-store variant asks two in a row.
-    left = g().settings.kids_store ? 2 : 1;
     new_question();
     x = (g().room_w() - drawn_w()) / 2;
     y = (g().room_h() - drawn_h()) / 2;
@@ -69,19 +69,19 @@ void obj_checker::on_press() {
     for (int i = 0; i < 4; ++i) {
         const float l = but[i][0], t = but[i][1];
         if (!(l < px && px < l + bw && t < py && py < t + bw)) continue;
-        if (d[i] == c && --left > 0) {
-            new_question();
-            return;
-        }
-        set_touches(g(), 1);
-        if (d[i] == c) {
-            sd(g(), "parents check passed");
-            analytics_event(g(), "Passed parents check");
-            if (Element* r = g().by_serial(ist)) r->action(a_passed);
-        }
-        g().destroy(this);
+        answered(d[i] == c);
         return;
     }
+}
+
+void obj_checker::answered(bool right) {
+    set_touches(g(), 1);
+    if (right) {
+        sd(g(), "parents check passed");
+        analytics_event(g(), "Passed parents check");
+        if (Element* r = g().by_serial(ist)) r->action(a_passed);
+    }
+    g().destroy(this);
 }
 
 void obj_checker::draw() const {

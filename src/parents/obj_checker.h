@@ -18,12 +18,11 @@ public:
     int ist = -1;      // serial of the requester, whose action 0 a right answer fires
     int bw = 59;       // side of an answer square
     std::vector<std::array<float, 2>> but;  // top-left corners of the squares
-    int left = 1;      // sums still to answer: 2 at first in the kids-store variant
     void on_create() override;
     void on_press() override;
     void draw() const override;
     bool holds_screen() const override { return true; }
-    DB_FIELDS(a, b, c, d, ist, bw, but, left, mt_enabled)
+    DB_FIELDS(a, b, c, d, ist, bw, but, mt_enabled)
 
     // Sets the addends and draws the answers on offer.
     void make_question(int a, int b);
@@ -32,10 +31,15 @@ public:
     // Wrong answers are drawn from 0..pool_max(c).
     static int pool_max(int c);
     std::string question() const;
+
+protected:
+    // Touches back on for everyone; a right answer fires the requester's action 0; the gate
+    // goes.
+    void answered(bool right);
 };
 
 // Opens the gate for the requester (clearing a button's pressed flag); a right answer fires
-// its action 0.
+// its action 0. The kids-store variant's gate is obj_checker_pad.
 void check_adult(Game& g, Element& requester);
 
 }  // namespace db

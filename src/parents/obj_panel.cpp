@@ -48,9 +48,15 @@ namespace {
 int finger_of(int gpress_by) { return gpress_by < 0 ? 0 : gpress_by; }
 }  // namespace
 
+bool obj_panel::keeps_touch_at(float px, float py) const {
+    return px < drag_edge() || contains(px, py);
+}
+
+float obj_panel::drag_edge() const { return x + ko(g(), 30); }
+
 void obj_panel::on_press_any() {
     const int f = finger_of(gpress_by);
-    if (g().mdx(f) < x + ko(g(), 30) && !down) {
+    if (g().mdx(f) < drag_edge() && !down) {
         down = 1;
         down_by = f;
         down_at_ = g().frame_no();

@@ -24,10 +24,16 @@ public:
     void on_timer(int n) override;
     void on_update() override;
     void on_resize(const View& before) override;
+    // A press that opens or drags the drawer, on its picture or in the strip left of its
+    // x + 30 where a press starts a drag, must not also type the key beneath.
+    bool covers_touches() const override { return true; }
+    bool keeps_touch_at(float px, float py) const override;
     DB_FIELDS(down, down_by, free, goout, dow, s_y, mt_enabled)
 
     // Distance from the view's left edge to the drawer's x when fully out.
     float out_x() const;
+    // A press left of this starts a drag.
+    float drag_edge() const;
 
 private:
     void end_drag();

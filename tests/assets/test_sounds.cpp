@@ -1,5 +1,5 @@
 // The generated sounds: every name of docs/assets.md, as real 16-bit WAV files with sane
-// lengths and one common peak level, and loops that meet at zero.
+// lengths at the app's one loudness, and loops that meet at zero.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/loudness.h"
+
 namespace {
 
 const std::string kSoundDir = DIALBEE_BINARY_DIR "/assets/sounds";
-constexpr double kPeakDb = -1.0;  // the level every sound is normalised to
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -143,7 +144,7 @@ TEST_F(Sounds, ManifestHoldsExactlyTheListedSounds) {
     for (auto& n : made) EXPECT_TRUE(names_.count(n)) << n << " is made but not listed";
 }
 
-TEST_F(Sounds, EachIsMono16BitAtSaneLengthAndCommonPeak) {
+TEST_F(Sounds, EachIsMono16BitAtSaneLengthAndTheOneLoudness) {
     for (auto& name : names_) {
         SCOPED_TRACE(name);
         Wav w = wav(name);
@@ -158,7 +159,9 @@ TEST_F(Sounds, EachIsMono16BitAtSaneLengthAndCommonPeak) {
         ASSERT_NE(range, nullptr) << "no expected length for this sound";
         EXPECT_GE(w.seconds(), range->lo);
         EXPECT_LE(w.seconds(), range->hi);
-        EXPECT_NEAR(w.peak_db(), kPeakDb, 0.1);
+        EXPECT_NEAR(db::loudness::measure(std::span<const int16_t>(w.s), w.rate),
+                    db::loudness::kTargetLufs, 0.5);
+        EXPECT_LE(w.peak_db(), db::loudness::kPeakCeilingDb + 0.01);
         double sum = 0;
         for (int16_t v : w.s) sum += v;
         EXPECT_LT(std::fabs(sum / double(std::max<size_t>(1, w.s.size()))), 0.005 * 32768) << "DC offset";

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/loudness.h"
 #include "net/server_fixture.h"
 #include "platform/http_curl.h"
 #include "platform/image_header.h"
@@ -93,7 +94,8 @@ TEST(Servers, ListNamesEveryPackAndOneSharedFileSet) {
 }
 
 // Through the real client, whose rules take only whole playable files: every listed pack
-// is there in both formats.
+// is there in both formats, its WAVs at the app's one loudness (the OGGs are checked as
+// they are encoded).
 TEST(Servers, EveryListedPackIsServedWholeInBothFormats) {
     for (const char* format : {"wav", "ogg"}) {
         SCOPED_TRACE(format);
@@ -124,6 +126,11 @@ TEST(Servers, EveryListedPackIsServedWholeInBothFormats) {
                 ASSERT_GT(at, 0u) << name;
                 EXPECT_EQ(le32(b, 24), 22050u);
                 EXPECT_GT(len, 22050u * 2 / 5) << name << ": a spoken word, not silence";
+                std::vector<int16_t> pcm(len / 2);
+                for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(le16(b, at + 2 * i));
+                EXPECT_NEAR(db::loudness::measure(std::span<const int16_t>(pcm), 22050),
+                            db::loudness::kTargetLufs, 0.5)
+                    << name << " is not at the built-in sounds' loudness";
                 if (at > 44) {
                     with_list_chunk++;
                     EXPECT_EQ(b.substr(36, 4), "LIST") << name;

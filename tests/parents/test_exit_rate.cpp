@@ -148,7 +148,8 @@ TEST(ExitRate, BackKeyInTheRatingWindowIsTheCross) {
     EXPECT_EQ(rate_dat(d), "3");
 }
 
-// The pictures follow the device's language, not the voice language.
+// The pictures follow the device's language, not the voice language: the exit prompt's
+// words too.
 TEST(ExitRate, DialogFramesFollowTheDeviceLanguage) {
     struct Case {
         const char* os;
@@ -163,6 +164,7 @@ TEST(ExitRate, DialogFramesFollowTheDeviceLanguage) {
         a.boot().frames(2);
         a.app().current_mod = c.voice;
         write_file(a.g(), "rate.dat", 1);
+        EXPECT_EQ(a.first<obj_ex>()->frame_index(), c.button) << "the exit prompt";
         a.back().frames(1).back().frames(1);
         auto* w = a.first<rateusWindow>();
         ASSERT_NE(w, nullptr);

@@ -1,4 +1,4 @@
-// The kids-store variant: every link out past the parental gate, which asks two sums; no
+// The kids-store variant: every link out past the parental gate, a sum typed on a keypad; no
 // banner or house ad asked for or shown; no analytics; no device identifier sent. The
 // child's phone itself is the same as in the default variant.
 #include <fstream>
@@ -14,6 +14,10 @@
 #include "parents/obj_letter.h"
 #include "parents/obj_other.h"
 #include "parents_support.h"
+#include "soak/toddler.h"
+
+#include <cstdio>
+#include <tuple>
 
 using namespace db;
 using dbt::App;
@@ -26,15 +30,7 @@ SimConfig variant(bool kids) {
     return c;
 }
 
-// Answers every sum of the open gate right (or the first one wrong).
-void answer_gate(App& a, bool right = true) {
-    while (auto* g = a.first<obj_checker>()) {
-        const int i = dbt::right_square(*g);
-        auto [x, y] = dbt::square_centre(*g, right ? i : (i + 1) % 4);
-        a.tap(x, y);
-        if (!right) return;
-    }
-}
+using dbt::answer_gate;
 
 obj_checker* open_gate(App& a) {
     auto* pk = a.first<obj_pk>();
@@ -67,34 +63,113 @@ void open_rating(App& a) {
 
 }  // namespace
 
-// Random tapping passes one time in sixteen: a right first answer brings a second sum, and
-// a wrong one at either closes the gate with nothing opened.
-TEST(KidsStore, TheGateAsksTwoSumsInARow) {
-    App a(variant(true));
-    a.boot().frames(5);  // the drawer stands out at start
-    auto* gate = open_gate(a);
-    ASSERT_NE(gate, nullptr);
-    EXPECT_EQ(gate->left, 2);
-    auto [x, y] = dbt::square_centre(*gate, dbt::right_square(*gate));
-    a.tap(x, y);
-    ASSERT_EQ(a.first<obj_checker>(), gate);  // the same gate, a new question
-    EXPECT_EQ(gate->left, 1);
-    EXPECT_EQ(gate->c, gate->a + gate->b);
-    answer_gate(a, false);
-    a.frames(2);
-    EXPECT_EQ(a.first<obj_checker>(), nullptr);
-    EXPECT_EQ(a.room(), Room::room_main);
-    EXPECT_FALSE(a.has_debug("parents check passed"));
+// The kids-store gate: a sum of two two-digit numbers, its three-digit answer typed on the
+// gate's own keypad and confirmed. Only the right digits then the tick pass; a wrong answer,
+// or a press off the panel, closes it with nothing opened; erasing works as on a phone's
+// keypad, the field takes four digits at most; a press on the panel off its keys changes
+// nothing.
+TEST(KidsStore, TheGateIsASumTypedOnItsOwnKeypad) {
+    constexpr int E = obj_checker_pad::k_erase, D = obj_checker_pad::k_done;
+    constexpr int kOff = -1, kPanel = -2;  // a press off the panel, one on it off the keys
+    struct Case {
+        const char* what;
+        std::vector<int> presses;  // keys; 100 + i: digit i of the answer; kOff, kPanel
+        const char* outcome;       // "passed", "closed" or "open"
+        int typed;                 // digits typed while it is still open
+    } cases[] = {
+        {"the answer, then the tick", {100, 101, 102, D}, "passed", 0},
+        {"a wrong digit, then the tick", {100, 101, 103, D}, "closed", 0},
+        {"too short", {100, 101, D}, "closed", 0},
+        {"the tick alone", {D}, "closed", 0},
+        {"a slip erased", {100, 103, E, 101, 102, D}, "passed", 0},
+        {"a fourth digit makes it wrong", {100, 101, 102, 103, D}, "closed", 0},
+        {"a fifth digit is not taken", {100, 101, 102, 103, 103, E, D}, "passed", 0},
+        {"erasing nothing", {E, E, 100}, "open", 1},
+        {"a press on the panel off the keys", {100, kPanel, 101}, "open", 2},
+        {"a press off the panel", {100, 101, kOff}, "closed", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App a(variant(true));
+        a.boot().frames(5);  // the drawer stands out at start
+        auto* gate = dynamic_cast<obj_checker_pad*>(open_gate(a));
+        ASSERT_NE(gate, nullptr);
+        ASSERT_EQ(gate->c, gate->a + gate->b);
+        ASSERT_GE(gate->c, 101);
+        ASSERT_LE(gate->c, 178);
+        const std::string answer = std::to_string(gate->c);
+        // A digit of the answer's 3 + 1 in 0..9 that is not digit 2: a wrong third digit.
+        auto digit = [&](int i) { return i < 3 ? answer[i] - '0' : (answer[2] - '0' + 1) % 10; };
+        for (int p : c.presses) {
+            ASSERT_EQ(a.first<obj_checker>(), gate);
+            float x, y;
+            if (p == kOff) {
+                x = 40, y = 100;
+            } else if (p == kPanel) {
+                x = gate->x + 200, y = gate->y + 20;
+            } else {
+                std::tie(x, y) = gate->key_centre(p >= 100 ? digit(p - 100) : p);
+            }
+            a.tap(x, y);
+        }
+        a.frames(1);
+        const std::string outcome = a.room() == Room::room_pk           ? "passed"
+                                    : a.g().exists<obj_checker>() ? "open"
+                                                                        : "closed";
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(a.has_debug("parents check passed"), outcome == "passed");
+        if (outcome == "open") EXPECT_EQ(gate->typed, answer.substr(0, c.typed));
+        EXPECT_TRUE(a.events("sound").empty()) << "the gate's keys sound nothing for the child";
+    }
 
-    open_gate(a);
-    answer_gate(a);
-    a.frames(1);
-    EXPECT_EQ(a.room(), Room::room_pk);
-    EXPECT_TRUE(a.has_debug("parents check passed"));
+    // Every sum it asks: 101..178, from two addends of 12..89 that are not tens.
+    App a(variant(true));
+    a.boot().frames(5);
+    auto* gate = dynamic_cast<obj_checker_pad*>(open_gate(a));
+    ASSERT_NE(gate, nullptr);
+    for (int i = 0; i < 2000; ++i) {
+        gate->new_sum();
+        ASSERT_EQ(gate->c, gate->a + gate->b);
+        ASSERT_TRUE(gate->c >= 101 && gate->c <= 178) << gate->c;
+        for (int v : {gate->a, gate->b}) ASSERT_TRUE(v >= 12 && v <= 89 && v % 10 != 0) << v;
+    }
 
     App plain(variant(false));
     plain.boot().frames(5);
-    EXPECT_EQ(open_gate(plain)->left, 1);
+    auto* sums = open_gate(plain);
+    ASSERT_NE(sums, nullptr);
+    EXPECT_EQ(sums->kind(), std::string("obj_checker"));  // the default variant's: one sum
+    EXPECT_EQ(sums->d.size(), 4u);
+}
+
+// Random hands against the gate (the full budgets are bench_gate's: 100,000 tries, 5,000
+// two-minute sessions): random taps at an open kids-store gate, a toddler's anywhere or all
+// on its panel, pass it at most once in 1,000 tries, and a child alone with the phone reaches
+// neither the corner, nor the picker, nor a link. The same hands get through the default
+// variant's gate of one sum, which they pass about once in four.
+TEST(KidsStore, RandomHandsDoNotGetPastTheGate) {
+    const std::string assets = DIALBEE_BINARY_DIR "/assets";
+    struct Case {
+        bool kids;
+        dbs::Taps taps;
+        int tries, most;
+    } cases[] = {{true, dbs::Taps::toddler, 2000, 2}, {true, dbs::Taps::on_panel, 1000, 1},
+                 {false, dbs::Taps::toddler, 400, 400}};
+    for (const auto& c : cases) {
+        const int passed = dbs::random_gate_tries(11, c.kids, c.taps, c.tries, assets);
+        std::printf("%s gate, random taps %s: %d of %d tries passed\n",
+                    c.kids ? "kids-store" : "default", c.taps == dbs::Taps::toddler ? "anywhere" : "on it",
+                    passed, c.tries);
+        EXPECT_LE(passed, c.most);
+        if (!c.kids) EXPECT_GT(passed, c.tries / 8);
+    }
+    int reached_default = 0;
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const dbs::Reached r = dbs::toddler_session(seed, true, 2 * 60 * R, assets);
+        EXPECT_EQ(r.frame, -1) << "seed " << seed << " reached " << r.what << " at frame " << r.frame;
+        reached_default += dbs::toddler_session(seed, false, 2 * 60 * R, assets).frame >= 0;
+    }
+    EXPECT_GT(reached_default, 0) << "the same hands pass the default variant's gate";
 }
 
 // The rating's five stars and its mail link open only past the gate; a wrong answer leaves

@@ -204,9 +204,8 @@ TEST(Panel, LanguageButtonShowsTheVoiceLanguageAndSitsBehindTheGate) {
     auto* gate = a.first<obj_checker>();
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->ist, lang->serial);
-    auto [x, y] = dbt::square_centre(*gate, dbt::right_square(*gate));
     size_t m = a.mark();
-    a.tap(x, y);
+    dbt::answer_gate(a);
     EXPECT_EQ(a.room(), Room::room_lang);
     EXPECT_EQ(dbt::names(a.events_since(m, "analytics")),
               std::vector<std::string>{"Passed parents check"});
@@ -241,10 +240,52 @@ TEST(Panel, TwoFingersOnTheParentsButtonOpenOneGate) {
     a.down(0, pk->x, pk->y).down(1, pk->x + 10, pk->y).frames(1);
     EXPECT_EQ(a.g().count<obj_checker>(), 1);
     a.up(0).up(1).frames(1);
-    auto* gate = a.first<obj_checker>();
-    ASSERT_NE(gate, nullptr);
-    auto [gx, gy] = dbt::square_centre(*gate, (dbt::right_square(*gate) + 1) % 4);
-    a.tap(gx, gy).frames(1);  // a wrong answer closes it, and nothing is left over
+    ASSERT_NE(a.first<obj_checker>(), nullptr);
+    dbt::answer_gate(a, false);  // a wrong answer closes it, and nothing is left over
+    a.frames(1);
     EXPECT_FALSE(a.g().exists<obj_checker>());
     EXPECT_EQ(pk->mt_enabled, 1);
+}
+
+// A press that opens or drags the drawer types no key and sounds none: its tab over key 7,
+// the strip left of its x + 30 where a press starts a drag (over the keys' left edges), and
+// a tap a few frames late on the parents' button, which has ridden off as the drawer eases
+// shut. Right of the strip the keys type as ever.
+TEST(Panel, APressThatOpensOrDragsTheDrawerReachesNoKey) {
+    struct Case {
+        const char* what;
+        bool late;  // tapped while the drawer eases shut after its start-up show
+        float x, y;
+        const char* typed;
+    } cases[] = {
+        {"the tab, over key 7", false, 20, 655, ""},
+        {"key 1's left edge", false, 25, 435, ""},
+        {"where the parents' button just was", true, 83, 509, ""},
+        {"key 1 right of the strip", false, 60, 435, "1"},
+        {"key 4", false, 96, 545, "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App a;
+        if (c.late) {
+            a.boot();
+            // Until the parents' button has clearly left the spot but the drawer still
+            // reaches it.
+            const auto* pk = a.first<obj_pk>();
+            while (pk->x + pk->drawn_w() / 2 >= c.x - 25) a.frames(1);
+            ASSERT_GT(a.first<obj_panel>()->x + 30, c.x);
+        } else {
+            dbt::boot_shut(a);
+        }
+        size_t m = a.mark();
+        a.tap(c.x, c.y).frames(1);
+        EXPECT_EQ(a.first<obj_dialer>()->str, c.typed);
+        EXPECT_EQ(a.events_since(m, "sound").empty(), std::string(c.typed).empty());
+        EXPECT_FALSE(a.g().exists<obj_checker>());
+    }
+    // The tap on the tab still slides the drawer out.
+    App a;
+    dbt::boot_shut(a);
+    a.tap(20, 655).frames(12);
+    EXPECT_EQ(a.first<obj_panel>()->x, 190);
 }

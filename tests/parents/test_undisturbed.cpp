@@ -59,7 +59,7 @@ struct Overlay : ::testing::Test {
 TEST(Undisturbed, NoIdleCallWhileTheGateIsOpen) {
     auto run = dbt::run_sim("150 tap 20 590\n175 tap 83 500\n1500 dump\n", {"--frames", "1501"});
     EXPECT_EQ(later_screens(run.events("screen")), std::vector<std::string>{});
-    EXPECT_FALSE(dbt::element_of(dbt::state_at(run.lines, 1500), "obj_checker").is_null());
+    EXPECT_FALSE(dbt::gate_of(dbt::state_at(run.lines, 1500)).is_null());
 
     App a;
     dbt::boot_shut(a);
@@ -67,9 +67,7 @@ TEST(Undisturbed, NoIdleCallWhileTheGateIsOpen) {
     ASSERT_NE(gate, nullptr);
     a.frames(20 * R);
     ASSERT_EQ(a.room(), Room::room_main);
-    const int wrong = (dbt::right_square(*gate) + 1) % 4;
-    auto [x, y] = dbt::square_centre(*gate, wrong);
-    a.tap(x, y);
+    dbt::answer_gate(a, false);
     ASSERT_EQ(a.first<obj_checker>(), nullptr);
     a.frames(10 * R - 10);
     EXPECT_EQ(a.room(), Room::room_main);
@@ -115,7 +113,7 @@ TEST(Undisturbed, ALiftUnderTheGateEndsTheHold) {
     auto run = dbt::run_sim(
         "200 tap 20 600\n215 down 0 96 765\n217 down 1 50 509\n220 up 0\n222 up 1\n300 dump\n",
         {"--frames", "400"});
-    EXPECT_FALSE(dbt::element_of(dbt::state_at(run.lines, 300), "obj_checker").is_null());
+    EXPECT_FALSE(dbt::gate_of(dbt::state_at(run.lines, 300)).is_null());
     EXPECT_EQ(dbt::names(run.events("analytics")), std::vector<std::string>{});
     EXPECT_EQ(later_screens(run.events("screen")), std::vector<std::string>{});
     EXPECT_TRUE(run.events("rec").empty());

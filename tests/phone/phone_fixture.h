@@ -47,14 +47,9 @@ struct PhoneTest : ::testing::Test {
         a->frames(1);
         return *a;
     }
-    // At start the side drawer stands out over the left column of keys with the parents'
-    // and language buttons (2 s); tests that press those keys wait until it has shut.
-    void wait_drawer_shut() {
-        while (auto* p = a->first<db::obj_panel>()) {
-            if (p->x <= g().view.left) break;
-            a->frames(1);
-        }
-    }
+    // At start the side drawer stands out over the left column of keys (2 s) and keeps
+    // their presses; tests that press those keys wait until it has shut.
+    void wait_drawer_shut() { a->drawer_shut(); }
 
     db::Game& g() { return a->g(); }
     db::obj_dialer& dialer() { return *a->first<db::obj_dialer>(); }

@@ -107,6 +107,7 @@ TEST_F(Dialer, PauseThenTwentyFrameFadeThenTheCallKeyOpensTheList) {
 
 TEST_F(Dialer, FaceFadesWithTheText) {
     boot();
+    wait_drawer_shut();
     type("123");
     while (dialer().al < 0) a->frames(1);
     EXPECT_NEAR(face_alpha(*a), 0.95f, 1e-5);
@@ -116,6 +117,7 @@ TEST_F(Dialer, FaceFadesWithTheText) {
 
 TEST_F(Dialer, ADigitDuringTheFadeStopsItAndIsLookedUpAgain) {
     boot();
+    wait_drawer_shut();
     type("12");
     while (dialer().al < 0) a->frames(1);
     a->frames(8);
@@ -204,6 +206,7 @@ TEST_F(Dialer, CallKeyRingsTheShownCharacter) {
 
 TEST_F(Dialer, DuringASongAShortTextIsHeldUntilTheNextDigit) {
     boot();
+    wait_drawer_shut();
     type("12");
     tap<obj_btn_play>();
     ASSERT_TRUE(song_is_playing(g()));
@@ -287,12 +290,13 @@ TEST_F(Dialer, SpaceKeyOpensAMessage) {
 
 TEST(PhoneRunner, TypingOneTwoThreeShowsCharacterZeroAndTheCallKeyWiggles) {
     // Keys 1, 2, 3 stand in the first row, at the middles of the three thirds.
-    auto run = dbt::run_sim("10 tap 96 435\n20 tap 288 435\n30 tap 480 435\n30 dump\n33 dump\n");
+    // After the drawer's start-up show, out over key 1.
+    auto run = dbt::run_sim("140 tap 96 435\n150 tap 288 435\n160 tap 480 435\n160 dump\n163 dump\n");
     ASSERT_EQ(run.code, 0) << run.err;
     std::vector<std::pair<int, std::string>> sounds;
     for (auto& l : run.events("sound")) sounds.emplace_back(l["f"], l.value("name", ""));
     EXPECT_EQ(sounds, (std::vector<std::pair<int, std::string>>{
-                          {10, "snd_note1"}, {20, "snd_note2"}, {30, "snd_note3"}}))
+                          {140, "snd_note1"}, {150, "snd_note2"}, {160, "snd_note3"}}))
         << "each key sounds in the frame of its press";
     auto states = run.events("state");
     ASSERT_EQ(states.size(), 2u);

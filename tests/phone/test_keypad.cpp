@@ -45,6 +45,7 @@ TEST_F(Keypad, PlacerMakesTheTwelveKeysInOrderAtTheirPlaces) {
 
 TEST_F(Keypad, WithoutASongAKeyTypesAndSoundsInThePressFrame) {
     boot();
+    wait_drawer_shut();
     for (int d : {1, 2, 3, 0}) {
         size_t m = a->mark();
         press(*key(d));

@@ -105,6 +105,7 @@ TEST_F(Song, LeavingTheMainScreenEndsTheSong) {
     } cases[] = {{"", Room::room_list}, {"123", Room::room_call}};
     for (auto& c : cases) {
         boot();
+        wait_drawer_shut();
         type(c.typed);
         tap<obj_btn_play>();
         ASSERT_TRUE(song_is_playing(g()));

@@ -111,6 +111,7 @@ TEST_F(StatusBar, ClockTextIsTheLocalTimeWithTwoDigitsEach) {
 
 TEST_F(StatusBar, PressingTheClockTaps) {
     boot();
+    wait_drawer_shut();  // out, the drawer keeps the presses left of its edge
     size_t m = a->mark();
     tap<obj_clock>();
     auto ev = a->events_since(m, "sound");

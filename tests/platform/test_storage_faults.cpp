@@ -100,9 +100,9 @@ struct FaultyApp {
     // Presses keys 1 and 2 (one of the pack's voices in the voice mode, else the mode's
     // own sounds): true when each of them sounded.
     bool keys_sound() {
-        for (float x : {96.0f, 288.0f}) {
+        for (float y : {435.0f, 545.0f}) {  // keys 2 and 5, right of the drawer's start-up show
             const size_t from = a->mark();
-            a->tap(x, 435);
+            a->tap(288, y);
             if (a->events_since(from, "sound").empty()) return false;
         }
         return true;
@@ -319,7 +319,7 @@ TEST(StorageFaults, ARealReadOnlyOrFullFileSystem) {
                            "shift 2\n"
                            "exec \"$@\"\n";
     const std::string script =
-        "5 tap 96 435\n10 tap 288 435\n15 tap 470 905\n20 goto room_lang\n50 goto room_main\n"
+        "5 tap 480 435\n10 tap 288 435\n15 tap 470 905\n20 goto room_lang\n50 goto room_main\n"
         "60 tap 96 435\n70 back\n80 back\n";
     for (const char* fs_kind : {"ro", "full"}) {
         SCOPED_TRACE(fs_kind);

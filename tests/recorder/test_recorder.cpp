@@ -12,7 +12,7 @@ namespace {
 
 struct RecordKey : ::testing::Test {
     App a;
-    void SetUp() override { a.boot(); }
+    void SetUp() override { a.boot().drawer_shut(); }
     obj_btn_rec* key() {
         auto* k = a.first<obj_btn_rec>();
         if (!k) k = a.g().create<obj_btn_rec>(96, 765);

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "parents/obj_panel.h"
 #include "platform/temp_dir.h"
 #include "support/os.h"
 
@@ -61,6 +62,14 @@ App& App::boot() {
 
 App& App::frames(int n) {
     for (int i = 0; i < n; ++i) w->frame();
+    return *this;
+}
+
+App& App::drawer_shut() {
+    while (auto* p = first<db::obj_panel>()) {
+        if (p->x <= g().view.left) break;
+        frames(1);
+    }
     return *this;
 }
 

@@ -42,6 +42,9 @@ public:
     App& boot();
     // Runs n frames.
     App& frames(int n = 1);
+    // Runs frames until the side drawer has eased shut after its start-up show: out, it
+    // lies over the left column of keys and keeps their presses.
+    App& drawer_shut();
     // Frames at a real pace until `done` holds, for the real HTTP client and servers. The
     // deadline only keeps a broken build from hanging the suite.
     bool frames_until(const std::function<bool()>& done, int max_seconds = 30);

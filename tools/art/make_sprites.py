@@ -662,6 +662,37 @@ def checker():
     return s
 
 
+def gate_pad():
+    """The kids-store gate's panel: a box for the question and one for the typed answer;
+    its keys are spr_gate_key, its words drawn over it in the device's language."""
+    s = Svg(400, 640)
+    p = Pen(s, 5)
+    p.rect(4, 12, 392, 624, dark(CREAM, 0.25), r=36)
+    p.rect(4, 4, 392, 624, CREAM, r=36)
+    p.rect(24, 76, 352, 70, WHITE, r=20, k=0.7)
+    p.rect(110, 162, 180, 60, WHITE, r=16, stroke=SKY, k=1.0)
+    p.rect(110, 162, 180, 60, None, r=16, k=0.45)
+    for x, y, c in ((28, 30, BERRY), (372, 30, LILAC)):
+        p.circle(x, y, 0.1, c, stroke=False)
+    return s
+
+
+def gate_key(kind):
+    """A key of the gate's own keypad: 0 a digit (drawn over it), 1 erase, 2 done."""
+    s = Svg(100, 80)
+    col = (WHITE, CORAL, GRASS)[kind]
+    W.candy(s, 4, 4, 92, 72, col, r=20, sw=4, lip=7)
+    if kind == 1:
+        p = Pen(s, 3.5)
+        p.path("M18,36 L34,18 L80,18 L80,54 L34,54 Z", WHITE)
+        p.path("M46,27 L64,45 M64,27 L46,45", None, stroke=CORAL, k=1.8)
+    elif kind == 2:
+        p = Pen(s, 4)
+        p.path("M30,37 L44,51 L70,22", None, stroke=OUT, k=3.4)
+        p.path("M30,37 L44,51 L70,22", None, stroke=WHITE, k=1.8)
+    return s
+
+
 def pill_button(col, text, icon=None, text_col=WHITE):
     s = Svg(380, 120)
     W.candy(s, 6, 6, 368, 108, col, r=40, sw=5, lip=9)
@@ -685,20 +716,17 @@ def letter(ru):
     return pill_button(BERRY, "Написать в поддержку" if ru else "Write to support", icon)
 
 
-def exit_prompt():
+def exit_prompt(ru):
+    """The exit prompt in the device's language: frame 0 English, frame 1 Russian."""
     s = Svg(460, 200)
     p = Pen(s, 6)
     p.rect(6, 14, 448, 180, dark(CREAM, 0.25), r=40)
     p.rect(6, 6, 448, 180, CREAM, r=40)
     W.round_button(s, 82, 96, 50, SKY, sw=5, lip=6)
     W.arrow_back(s, 82, 92, 58, WHITE, sw=4)
-    # one picture for every device language: the words in English and in Russian
-    for i, t in enumerate(["Press back", "again to exit"]):
-        LT.draw(s, t, 296, 40 + i * 35, 30, fill=OUT, outline=None, bold=2.2, max_w=280)
-    s.el("rect", x=196, y=99, width=200, height=4, rx=2, fill=dark(CREAM, 0.18))
-    for i, t in enumerate(["Нажмите ещё раз,", "чтобы выйти"]):
-        LT.draw(s, t, 296, 126 + i * 33, 26, fill="#6b5140",
-                outline=None, bold=2.0, max_w=280)
+    lines = ["Нажмите ещё раз,", "чтобы выйти"] if ru else ["Press back", "again to exit"]
+    for i, t in enumerate(lines):
+        LT.draw(s, t, 296, 62 + i * 50, 36, fill=OUT, outline=None, bold=2.4, max_w=280)
     return s
 
 
@@ -892,9 +920,11 @@ def main():
     sprite("spr_bar", 564, 70, [bar(564, False), bar(564, True)], xo=282, yo=35)
     sprite("spr_lang_toggle", 120, 120, [lang_toggle()])
     sprite("spr_checker", 300, 200, [checker()], xo=0, yo=0)
+    sprite("spr_gate_pad", 400, 640, [gate_pad()], xo=0, yo=0)
+    sprite("spr_gate_key", 100, 80, [gate_key(k) for k in range(3)])
     sprite("spr_other", 380, 120, [other(False), other(True)])
     sprite("spr_letter", 380, 120, [letter(False), letter(True)])
-    sprite("spr_exit", 460, 200, [exit_prompt()])
+    sprite("spr_exit", 460, 200, [exit_prompt(False), exit_prompt(True)])
     sprite("spr_rate_window", 500, 600, [rate_window(True), rate_window(False)])
     sprite("spr_comment_window", 500, 600, [comment_window(True), comment_window(False)])
     sprite("spr_btn_5star", 380, 90, [btn_5star(False), btn_5star(True)])

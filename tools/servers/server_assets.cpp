@@ -4,10 +4,15 @@
 //   server_assets png IN.svg OUT.png W H                 rasterizes an SVG
 //   server_assets bomb OUT.png W H                       a black RGB picture of W × H,
 //       small on disk however large it decodes (for the picture-bomb fault)
+//   server_assets level IN.raw OUT.raw RATE              s16le mono brought to the app's one
+//       loudness (core/loudness.h)
+//   server_assets loudness IN.raw RATE                   prints the dB it misses the app's
+//       loudness by; fails when that is more than 0.25 dB (an encoding checked)
 #include <SDL.h>
 #include <SDL_image.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,8 +20,50 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "core/loudness.h"
 
 namespace {
+
+std::vector<int16_t> read_s16(const char* path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    const std::string b = ss.str();
+    ok = bool(in) || in.eof();
+    std::vector<int16_t> s(b.size() / 2);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(uint16_t(uint8_t(b[2 * i])) | uint16_t(uint8_t(b[2 * i + 1])) << 8);
+    return s;
+}
+
+int level(const char* in_path, const char* out_path, int rate) {
+    bool ok = false;
+    std::vector<int16_t> s = read_s16(in_path, ok);
+    if (!ok || s.empty()) return std::cerr << "cannot read " << in_path << "\n", 1;
+    db::loudness::normalize(s, rate);
+    std::string b;
+    for (int16_t v : s) {
+        b += static_cast<char>(uint16_t(v) & 0xff);
+        b += static_cast<char>(uint16_t(v) >> 8);
+    }
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    out << b;
+    return out ? 0 : 1;
+}
+
+int loudness(const char* in_path, int rate) {
+    bool ok = false;
+    std::vector<int16_t> s = read_s16(in_path, ok);
+    if (!ok || s.empty()) return std::cerr << "cannot read " << in_path << "\n", 1;
+    const double lufs = db::loudness::measure(std::span<const int16_t>(s), rate);
+    const double miss = db::loudness::gain_to_target_db(lufs);
+    std::cout << miss << "\n";
+    if (std::fabs(miss) <= 0.25) return 0;
+    std::cerr << in_path << ": " << lufs << " LUFS, target " << db::loudness::kTargetLufs << "\n";
+    return 1;
+}
 
 void put32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -131,8 +178,14 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "bomb") == 0)
         return bomb(argv[2], static_cast<uint32_t>(std::atol(argv[3])),
                     static_cast<uint32_t>(std::atol(argv[4])));
+    if (argc == 5 && std::strcmp(argv[1], "level") == 0)
+        return level(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "loudness") == 0)
+        return loudness(argv[2], std::atoi(argv[3]));
     std::cerr << "usage: server_assets wav IN.raw OUT.wav RATE [LIST_TEXT]\n"
                  "       server_assets png IN.svg OUT.png W H\n"
-                 "       server_assets bomb OUT.png W H\n";
+                 "       server_assets bomb OUT.png W H\n"
+                 "       server_assets level IN.raw OUT.raw RATE\n"
+                 "       server_assets loudness IN.raw RATE\n";
     return 2;
 }

@@ -70,6 +70,8 @@ void Monkey::step(db::SimWorld& w) {
             if (held_[f].until < 0) finger_down(w, f, 1 + pick(20), false);
     } else if (r < 124) {  // rarer than a press: two within 3 s on the phone end the app
         w.input->back();
+    } else if (hands_only) {
+        return;
     } else if (r < 126) {
         w.input->space();
     } else if (r < 128) {

@@ -23,6 +23,12 @@ public:
 
     std::mt19937 rng;
     bool network = true;
+    // Only what a child's hands do: presses, drags, flings, hands on the keypad and the back
+    // key; no pause, network change, push, recording length or screen jump.
+    bool hands_only = false;
+    // Where a finger lands: a third anywhere (and a little past the screen), the rest near
+    // the keys and buttons a toddler goes for.
+    void spot(float& x, float& y);
 
 private:
     struct Held {
@@ -32,7 +38,6 @@ private:
     Held held_[5];
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
     float coord(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    void spot(float& x, float& y);
     void finger_down(db::SimWorld& w, int f, int hold, bool fling);
 };
 

@@ -1,6 +1,6 @@
 // soundgen: makes every sound of Dialbee from the text recipes in assets/sounds/.
 //   soundgen --recipes DIR --out DIR --espeak PATH   write <name>.wav and sounds.json
-//   soundgen --table DIR                             list length and peak of DIR/*.wav
+//   soundgen --table DIR...                          length, peak and loudness of every WAV
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -13,51 +13,75 @@
 #include <thread>
 #include <vector>
 
+#include "core/loudness.h"
 #include "synth.h"
 #include "wav.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// Every sound leaves here with its peak at this level; see docs/decisions.md.
-constexpr double kPeakDb = -1.0;
-
 double peak_dbfs(const std::vector<int16_t>& s) {
     int peak = 0;
     for (int16_t v : s) peak = std::max(peak, std::abs(int(v)));
     return peak == 0 ? -120.0 : 20.0 * std::log10(peak / 32768.0);
 }
 
-int table(const fs::path& dir) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (auto& e : fs::directory_iterator(dir, ec))
-        if (e.path().extension() == ".wav") files.push_back(e.path());
-    if (ec) {
-        std::cerr << "soundgen: cannot read " << dir << "\n";
-        return 1;
-    }
-    std::sort(files.begin(), files.end());
-    std::printf("%-14s %8s %9s %9s %8s\n", "sound", "seconds", "peak dB", "rms dB", "dc");
-    int bad = 0;
-    for (auto& f : files) {
-        Wav w;
-        std::string err = read_wav(f, w);
-        if (err.empty() && (w.channels != 1 || w.rate <= 0)) err = "not mono";
-        if (!err.empty()) {
-            std::printf("%-14s %s\n", f.stem().c_str(), err.c_str());
-            ++bad;
-            continue;
+// Length, levels and loudness of every WAV under each folder (a pack's languages are its
+// subfolders); fails when a file cannot be read or its loudness is off the target by more
+// than kTableSlackDb.
+constexpr double kTableSlackDb = 1.5;
+
+int table(const std::vector<fs::path>& dirs) {
+    namespace ln = db::loudness;
+    std::printf("%-14s %8s %9s %9s %8s %9s %-5s\n", "sound", "seconds", "peak dB", "rms dB", "dc",
+                "LUFS", "as");
+    int bad = 0, count = 0;
+    std::vector<std::string> off;
+    for (auto& dir : dirs) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (auto& e : fs::recursive_directory_iterator(dir, ec))
+            if (e.path().extension() == ".wav") files.push_back(e.path());
+        if (ec) {
+            std::cerr << "soundgen: cannot read " << dir << "\n";
+            return 1;
         }
-        double sum = 0, sq = 0;
-        for (int16_t v : w.samples) sum += v, sq += double(v) * v;
-        double n = std::max<size_t>(1, w.samples.size());
-        double rms = std::sqrt(sq / n) / 32768.0;
-        std::printf("%-14s %8.3f %9.2f %9.2f %8.5f\n", f.stem().c_str(), w.samples.size() / double(w.rate),
-                    peak_dbfs(w.samples), rms > 0 ? 20 * std::log10(rms) : -120.0, sum / n / 32768.0);
+        std::sort(files.begin(), files.end());
+        if (dirs.size() > 1) std::printf("%s:\n", dir.filename().string().c_str());
+        for (auto& f : files) {
+            const std::string name = fs::relative(f, dir).replace_extension().generic_string();
+            Wav w;
+            std::string err = read_wav(f, w);
+            if (err.empty() && (w.channels != 1 || w.rate <= 0)) err = "not mono";
+            ++count;
+            if (!err.empty()) {
+                std::printf("%-14s %s\n", name.c_str(), err.c_str());
+                ++bad;
+                continue;
+            }
+            double sum = 0, sq = 0;
+            for (int16_t v : w.samples) sum += v, sq += double(v) * v;
+            double n = std::max<size_t>(1, w.samples.size());
+            double rms = std::sqrt(sq / n) / 32768.0;
+            const double seconds = w.samples.size() / double(w.rate);
+            const double lufs = ln::measure(std::span<const int16_t>(w.samples), w.rate);
+            if (!(std::fabs(lufs - ln::kTargetLufs) <= kTableSlackDb)) off.push_back(name);
+            std::printf("%-14s %8.3f %9.2f %9.2f %8.5f %9.2f %-5s\n", name.c_str(), seconds,
+                        peak_dbfs(w.samples), rms > 0 ? 20 * std::log10(rms) : -120.0,
+                        sum / n / 32768.0, lufs, seconds >= ln::kLongSeconds ? "R128" : "short");
+        }
     }
-    std::printf("%zu sounds\n", files.size());
-    return bad ? 1 : 0;
+    std::printf("%d sounds; loudness target %.1f LUFS (R128: EBU R128 integrated; short: RMS of "
+                "the sounding part), ",
+                count, ln::kTargetLufs);
+    if (off.empty()) {
+        std::printf("every one within %.1f dB of it\n", kTableSlackDb);
+    } else {
+        std::printf("%zu off by more than %.1f dB:", off.size(), kTableSlackDb);
+        for (auto& n : off) std::printf(" %s", n.c_str());
+        std::printf("\n");
+    }
+    return bad || !off.empty() ? 1 : 0;
 }
 
 struct Made {
@@ -87,7 +111,7 @@ int make(const fs::path& recipes, const fs::path& out, const std::string& espeak
             const Recipe& r = book.recipes[i];
             made[i].name = r.name;
             try {
-                auto s = finish(render(r, ctx), r.loop, kPeakDb);
+                auto s = finish(render(r, ctx), r.loop);
                 write_wav(out / (r.name + ".wav"), s, kRate);
                 made[i].seconds = double(s.size()) / kRate;
                 made[i].peak = peak_dbfs(s);
@@ -131,14 +155,14 @@ int make(const fs::path& recipes, const fs::path& out, const std::string& espeak
 
 int usage() {
     std::cerr << "usage: soundgen --recipes DIR --out DIR --espeak PATH\n"
-                 "       soundgen --table DIR\n";
+                 "       soundgen --table DIR...\n";
     return 2;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> a(argv + 1, argv + argc);
-    if (a.size() == 2 && a[0] == "--table") return table(a[1]);
+    if (a.size() >= 2 && a[0] == "--table") return table({a.begin() + 1, a.end()});
     std::string recipes, out, espeak;
     for (size_t i = 0; i + 1 < a.size(); i += 2) {
         if (a[i] == "--recipes") recipes = a[i + 1];

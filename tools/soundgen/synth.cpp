@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "core/loudness.h"
 #include "speech.h"
 
 namespace {
@@ -402,7 +403,7 @@ Buf render(const Recipe& r, const Context& ctx) {
     return out;
 }
 
-std::vector<int16_t> finish(Buf b, bool loop, double peak_db) {
+std::vector<int16_t> finish(Buf b, bool loop) {
     // DC blocker; a loop runs through it twice so the filter starts in its steady state.
     const double R = 1.0 - kTau * 12.0 / kRate;
     double x1 = 0, y1 = 0;
@@ -429,8 +430,10 @@ std::vector<int16_t> finish(Buf b, bool loop, double peak_db) {
         peak = 0;
         for (float v : b) peak = std::max(peak, std::fabs(v));
     }
-    double scale = std::pow(10.0, peak_db / 20.0) * 32767.0 / peak;
+    // Full scale first, so the levelling starts from the same place for every recipe.
+    for (float& v : b) v /= peak;
+    db::loudness::normalize(b, kRate);
     std::vector<int16_t> s(b.size());
-    for (size_t i = 0; i < b.size(); ++i) s[i] = int16_t(std::lround(std::clamp(b[i] * scale, -32767.0, 32767.0)));
+    for (size_t i = 0; i < b.size(); ++i) s[i] = int16_t(std::lround(std::clamp(b[i] * 32768.0, -32767.0, 32767.0)));
     return s;
 }

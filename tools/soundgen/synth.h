@@ -18,8 +18,8 @@ struct Context {
 Buf render(const Recipe& r, const Context& ctx);
 
 // Level and edges: DC removed, trailing silence cut (not for loops), short fades (not for
-// loops), peak scaled to peak_db dBFS. Returns 16-bit samples.
-std::vector<int16_t> finish(Buf b, bool loop, double peak_db);
+// loops), brought to the app's one loudness (core/loudness.h). Returns 16-bit samples.
+std::vector<int16_t> finish(Buf b, bool loop);
 
 // Frequency of a note name such as C5, F#4, Bb3 (A4 = 440 Hz); throws on anything else.
 double note_hz(const std::string& name, const std::string& where);

@@ -1,37 +1,46 @@
 #!/usr/bin/env bash
 # The sounds for the web build: every WAV of the desktop build's sound folder as OGG Vorbis
 # (quality 5, about 160 kbit/s for speech: espeak's voices stay clear, the whole set is
-# under 2 MB against 26 MB of WAV), and a sounds.json naming the OGG files. The levels are
-# checked with sox: a sound whose RMS level moved by more than 0.5 dB, or that clips after
-# encoding, fails the build.
-#   encode_sounds.sh IN_DIR OUT_DIR
+# under 2 MB against 26 MB of WAV), and a sounds.json naming the OGG files. The encoder takes
+# some of the highs the loudness weighs: a sound it moved off the app's one loudness is
+# encoded once more with that given back. A sound still more than 0.25 dB off, or that clips
+# after encoding, fails the build (the loudness measured by server_assets, the peak by sox).
+#   encode_sounds.sh IN_DIR OUT_DIR SERVER_ASSETS
 set -euo pipefail
 IN=$1
 OUT=$2
+TOOL=$3
 QUALITY=5
 TMP="$OUT.tmp"
 rm -rf "$TMP"
 mkdir -p "$TMP"
 
-level() {  # file -> "peak rms" (linear)
+peak() {  # file -> its peak (linear)
   sox "$1" -n stat 2>&1 | awk '/^Maximum amplitude/ {mx=$3} /^Minimum amplitude/ {mn=$3}
-    /^RMS +amplitude/ {r=$3} END {if (-mn > mx) mx=-mn; print mx, r}'
+    END {if (-mn > mx) mx=-mn; print mx}'
+}
+
+miss() {  # ogg -> the dB it misses the loudness by; fails when that is over 0.25 dB
+  sox "$1" -t raw -r 48000 -c 1 -b 16 -e signed-integer -L "$TMP/check.raw"
+  "$TOOL" loudness "$TMP/check.raw" 48000 2>/dev/null
 }
 
 bad=0
 for wav in "$IN"/*.wav; do
   name=$(basename "$wav" .wav)
-  sox "$wav" -C "$QUALITY" "$TMP/$name.ogg"
-  read -r wp wr < <(level "$wav")
-  read -r op or < <(level "$TMP/$name.ogg")
-  if ! awk -v wp="$wp" -v wr="$wr" -v op="$op" -v or="$or" 'BEGIN {
-      if (op >= 0.9999) exit 1
-      if (wr > 0 && or > 0) { d = 20 * log(or / wr) / log(10); if (d > 0.5 || d < -0.5) exit 1 }
-      exit 0 }'; then
-    echo "encode_sounds: $name: level changed (wav peak $wp rms $wr, ogg peak $op rms $or)" >&2
+  ogg="$TMP/$name.ogg"
+  sox "$wav" -C "$QUALITY" "$ogg"
+  if ! m=$(miss "$ogg"); then
+    sox "$wav" -C "$QUALITY" "$ogg" gain "$m"
+    m=$(miss "$ogg") || { echo "encode_sounds: $name: loudness off by $m dB after encoding" >&2; bad=1; }
+  fi
+  p=$(peak "$ogg")
+  if awk -v p="$p" 'BEGIN {exit !(p >= 0.9999)}'; then
+    echo "encode_sounds: $name: clips after encoding (peak $p)" >&2
     bad=1
   fi
 done
+rm -f "$TMP/check.raw"
 [ "$bad" -eq 0 ] || exit 1
 
 # The manifest: the desktop's, each sound's file now its OGG.
