@@ -108,6 +108,7 @@ int run_sim(int argc, char** argv) {
             screenshots.emplace_back(static_cast<int>(f), s.substr(colon + 1));
         } else if (a == "--voice-server") cfg.voice_server = val();
         else if (a == "--ads-server") cfg.ads_server = val();
+        else if (a == "--ca-file") cfg.ca_file = val();
         else if (a == "--debug") cfg.opt.debug = true;
         else if (a == "--kids-store") cfg.kids_store = 1;
         else if (a == "--no-kids-store") cfg.kids_store = 0;
@@ -118,7 +119,8 @@ int run_sim(int argc, char** argv) {
                 "dialbee-sim [--storage DIR] [--frames N] [--script FILE] [--trace FILE]\n"
                 "  [--platform android|ios|windows|other] [--seed N] [--clock 2026-01-31T07:03:00]\n"
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
-                "  [--voice-server URL] [--ads-server URL] [--debug] [--installed PACKAGE]\n"
+                "  [--voice-server URL] [--ads-server URL] [--ca-file PEM] [--debug]\n"
+                "  [--installed PACKAGE]\n"
                 "  [--kids-store | --no-kids-store] [--tour DIR]\n");
             std::string root = Assets::locate();
             std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());

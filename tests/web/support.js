@@ -27,13 +27,14 @@ function chromium() {
   throw new Error("no chromium on PATH (set DIALBEE_CHROMIUM)");
 }
 
-async function launch(userDataDir) {
+// env: the browser's environment (HOME names the user whose NSS database it trusts).
+async function launch(userDataDir, env = process.env) {
   const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--mute-audio",
     `--window-size=${W},${H}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
-    executablePath: chromium(), headless: true, args, userDataDir,
+    executablePath: chromium(), headless: true, args, userDataDir, env,
     defaultViewport: null, protocolTimeout: 60000,
   });
 }
@@ -60,14 +61,22 @@ function startServers(origin, extra = []) {
 
 // One browser profile (a fresh user-data folder: cache, IndexedDB, offline cache) with the
 // page and servers it talks to; `lines` collects the app's trace lines of the current page.
+// opts.site ({url, home}): a published site that is the page's origin and both servers,
+// for a browser whose user's home is `home`.
 class Session {
   static async open(opts = {}) {
     const s = new Session();
     s.dir = fs.mkdtempSync(path.join(os.tmpdir(), "dialbee-web-"));
-    s.site = await serve(DIST, 0);
-    s.origin = `http://127.0.0.1:${s.site.port}`;
-    s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
-    s.browser = await launch(path.join(s.dir, "profile"));
+    if (opts.site) {
+      s.origin = opts.site.url.replace(/\/$/, "");
+      s.servers = { url: opts.site.url };
+    } else {
+      s.site = await serve(DIST, 0);
+      s.origin = `http://127.0.0.1:${s.site.port}`;
+      s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
+    }
+    s.browser = await launch(path.join(s.dir, "profile"),
+      opts.site ? { ...process.env, HOME: opts.site.home } : process.env);
     s.page = (await s.browser.pages())[0] || (await s.browser.newPage());
     await s.page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     s.lines = [];
@@ -177,6 +186,21 @@ class Session {
     await this.tap(l + q.fields.bw / 2, t + q.fields.bw / 2);
   }
 
+  // From the main screen through the drawer's language button and the parents' question to
+  // the language picker, and a tap on the flag of this code.
+  async pickLanguage(code) {
+    await this.throughGate("obj_ch_lang");
+    let st;
+    for (;;) {
+      await this.frames(10);
+      st = await this.state();
+      if (st.screen === "room_lang" && st.elements.some((e) => e.kind === "obj_english")) break;
+    }
+    const flag = element(st, "obj_english", { code });
+    if (!flag) throw new Error(`${code} is not on offer`);
+    await this.tap(flag.x, flag.y);
+  }
+
   // Until a state line passes pred (checked every few frames); gives it.
   async waitState(pred, what, timeout = 15000) {
     const until = Date.now() + timeout;
@@ -209,8 +233,8 @@ class Session {
 
   async close() {
     try { await this.browser.close(); } catch (e) {}
-    try { this.servers.proc.kill("SIGTERM"); } catch (e) {}
-    await new Promise((r) => this.site.server.close(() => r()));
+    if (this.servers.proc) try { this.servers.proc.kill("SIGTERM"); } catch (e) {}
+    if (this.site) await new Promise((r) => this.site.server.close(() => r()));
     fs.rmSync(this.dir, { recursive: true, force: true });
   }
 }

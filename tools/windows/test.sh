@@ -11,11 +11,13 @@
 #      as the build's, and the window app of step 4 is the unpacked one.
 #   6. the window app started twice in the default folder of a user named "Мария": every file
 #      it stored is there at the second start, its device identifier the same.
+#   7. the published site (tools/site) served by nginx over HTTPS with a test authority: the
+#      Windows HTTP client (Schannel) gets a pack, the plan and the house ad from it.
 # Everything runs as that user, so every folder in the profile (the temporary ones too) has
 # letters that no narrow Windows call takes whole.
-# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app profile" (default: all).
+# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app profile site" (default: all).
 set -uo pipefail
-PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app profile} "
+PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app profile site} "
 part() { [[ $PARTS == *" $1 "* ]]; }
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$ROOT/build/windows    # the Windows build
@@ -44,7 +46,9 @@ fail() {
 WINE_KEY=$( { WINEDEBUG=-all wine --version; sed -n '/^wine_init()/,/^}/p' "$0"; } | sha256sum | cut -c1-12)
 export WINEPREFIX=$CACHE/wine-$WINE_KEY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_init() {
-  wineboot -i >/dev/null 2>&1 &&
+  # The profile of the user the tests run as, made whole (Wine makes one on the fly for a new
+  # user, without the folders its certificate checks keep their cache in).
+  USER=Мария LOGNAME=Мария wineboot -i >/dev/null 2>&1 &&
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1 &&
     wineserver -w
 }
@@ -372,6 +376,32 @@ if part profile; then
     fail "the window app did not run in a profile named $USER (out/windows-test/profile-*.log)"
   fi
   echo "windows: the window app kept its files in the profile of $USER"
+fi
+
+# --- 7. the published site over HTTPS ------------------------------------------------------------
+if part site; then
+  sitework=$(mktemp -d "${TMPDIR:-/tmp}/dialbee-site-XXXXXX")
+  if "$ROOT/tools/site/make_site.sh" "$sitework/site" "$sitework/conf" "$N/dialbee-servers" >"$OUT/site.log" 2>&1; then
+    "$ROOT/tools/site/https_site.sh" "$sitework/site" "$sitework/conf" "$sitework/https" >"$OUT/site.line" 2>>"$OUT/site.log" &
+    nginx=$!
+    for _ in $(seq 100); do [ -s "$OUT/site.line" ] && break; sleep 0.1; done
+    read -r _ _ url _ ca <"$OUT/site.line"
+    # The authority by its Windows name: Schannel reads the file itself.
+    (cd "$B" && DIALBEE_SITE="$url ca $(winepath -w "$ca" 2>/dev/null)" \
+      wine tests/dialbee_tests.exe --gtest_filter='Site.*' >"$OUT/site-test.log" 2>&1)
+    if grep -q '^\[  PASSED  \] 1 test' "$OUT/site-test.log"; then
+      pass
+    else
+      fail "the Windows client and the site over HTTPS (out/windows-test/site-test.log):"
+      grep -A3 'Failure' "$OUT/site-test.log" | head -12 >&2
+    fi
+    kill "$nginx" 2>/dev/null
+    wait "$nginx" 2>/dev/null
+  else
+    fail "make_site.sh failed (out/windows-test/site.log)"
+  fi
+  rm -rf "$sitework"
+  echo "windows: the site over HTTPS from nginx"
 fi
 
 [ -n "${unpacked:-}" ] && rm -rf "$unpacked"

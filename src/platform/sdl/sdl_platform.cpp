@@ -99,7 +99,7 @@ public:
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
         input_ = std::make_unique<SdlInput>(services_->gfx.get());
         device_ = std::make_unique<SdlDevice>();
-        http_ = make_http_client(*storage_);
+        http_ = make_http_client(*storage_, o.ca_file);
 
         const SdlServices& x = *services_;
         Audio* audio = x.audio.get();

@@ -58,7 +58,7 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
     if (cfg.http_factory)
         client = cfg.http_factory(*storage_);
     else if (cfg.real_http)
-        client = make_http_client(*storage_);
+        client = make_http_client(*storage_, cfg.ca_file);
     if (!client) client = std::make_unique<FailingHttp>();
     http_ = std::make_unique<SimHttp>(*sys_, std::move(client));
 

@@ -18,6 +18,7 @@ struct SimPlatformConfig {
     bool keep_lines = false;       // also keep them in memory
     bool screenshots = false;      // render through the real renderer offscreen
     bool real_http = true;         // use the real HTTP client; false fails every request
+    std::string ca_file;           // its authorities instead of the system's ("" the system's)
     // Makes the HTTP client instead (tests with scripted answers).
     std::function<std::unique_ptr<Http>(Storage&)> http_factory;
     // Makes the storage on the folder instead (tests of storage faults).
