@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "ads/obj_ads_push.h"
@@ -62,6 +63,9 @@ public:
     const std::string& url() const { return url_; }
     const std::string& ca() const { return ca_; }
     const std::string& why_not() const { return why_; }
+    // The host's table of content types and cache lifetimes, when the site was made here.
+    std::string files_tsv() const { return url_.empty() || !nginx_ ? "" : bytes_of(dir_.file("conf/files.tsv")); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
 
 private:
     dbt::TempDir dir_;
@@ -107,6 +111,29 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
 #if !defined(_WIN32)  // Wine's Schannel checks nothing unless given the authorities
     EXPECT_LT(fetch(site.url() + "gcm/adsrv.php?game=x", "").status, 0)
         << "the system's authorities took a test one";
+#endif
+
+    // Each kind of file with the type and lifetime the host was given (where the site was made
+    // here, with curl: the app's clients keep no headers).
+    std::istringstream table(site.files_tsv());
+    std::set<std::string> kinds;
+    for (std::string row; std::getline(table, row);) {
+        const auto a = row.find('\t'), b = row.find('\t', a + 1);
+        const std::string path = row.substr(0, a), type = row.substr(a + 1, b - a - 1),
+                          cache = row.substr(b + 1);
+        if (!kinds.insert(type + cache).second) continue;
+        SCOPED_TRACE(path);
+        const std::string head = site.file("head-" + std::to_string(kinds.size()));
+        ASSERT_EQ(dbt::run_program({"/usr/bin/curl", "-sI", "--cacert", site.ca(),
+                                    site.url() + path + "?ln=x&game=y"},
+                                   "", head, ""), 0);
+        const std::string h = bytes_of(head);
+        EXPECT_NE(h.find("HTTP/1.1 200"), std::string::npos) << h;
+        EXPECT_NE(h.find("Content-Type: " + type + "\r\n"), std::string::npos) << h;
+        EXPECT_NE(h.find("Cache-Control: " + cache + "\r\n"), std::string::npos) << h;
+    }
+#if !defined(_WIN32)
+    EXPECT_GE(kinds.size(), 4u) << "answers, packs in two formats, pictures";
 #endif
 
     SimConfig c;
