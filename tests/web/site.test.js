@@ -10,7 +10,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { test } = require("node:test");
-const { element, key, withSession, DIST, NATIVE, ROOT } = require("./support.js");
+const { element, withSession, DIST, NATIVE, ROOT } = require("./support.js");
 
 // The site made from this build and served; resolves to {url, ca, proc} once it answers.
 function serveSite(dir) {
@@ -64,23 +64,14 @@ test("the site over HTTPS: a pack and its digit, the plan and its house ad", asy
 
       const from = s.lines.length;
       await s.pickLanguage("de");
-      await s.waitLine((l) => l.ev === "screen" && l.name === "room_main" && l.f > 0 &&
-        s.lines.indexOf(l) > from, "back on the main screen", 60000, from);
+      await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen",
+        60000, from);
       const packs = s.lines.slice(from).filter((l) => l.ev === "http_done" && l.status === 0 &&
         /\/num_ogg_loc\/de\/\d\.ogg$/.test(l.url));
       assert.strictEqual(new Set(packs.map((l) => l.url)).size, 10, "ten files from the site");
       st = await s.settle();
       assert.strictEqual(st.app.current_mod, "de");
-      const mode = element(st, "obj_btn_mode");
-      await s.tap(mode.x, mode.y);
-      await s.frames(3);
-      st = await s.state();
-      assert.strictEqual(st.app.snd_mode, 2);
-      const five = key(st, 5);
-      const at = s.lines.length;
-      await s.tap(five.x, five.y);
-      const played = await s.waitLine((l) => l.ev === "sound" && l.file, "the pack's 5", 5000, at);
-      assert.match(played.file, /(^|\/)de\/5\.ogg$/);
+      assert.match((await s.speak(5)).file, /(^|\/)de\/5\.ogg$/);
     });
   } finally {
     site.proc.kill("SIGTERM");

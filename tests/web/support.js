@@ -201,6 +201,21 @@ class Session {
     await this.tap(flag.x, flag.y);
   }
 
+  // On the main screen: the mode key to spoken digits (from notes, one press), then a tap on
+  // the digit's key; gives the sound line of the file it played.
+  async speak(digit) {
+    let st = await this.state();
+    const mode = element(st, "obj_btn_mode");
+    await this.tap(mode.x, mode.y);
+    await this.frames(3);
+    st = await this.state();
+    if (st.app.snd_mode !== 2) throw new Error(`the mode key left mode ${st.app.snd_mode}`);
+    const k = key(st, digit);
+    const at = this.lines.length;
+    await this.tap(k.x, k.y);
+    return this.waitLine((l) => l.ev === "sound" && l.file, `the pack's ${digit}`, 5000, at);
+  }
+
   // Until a state line passes pred (checked every few frames); gives it.
   async waitState(pred, what, timeout = 15000) {
     const until = Date.now() + timeout;
