@@ -47,9 +47,13 @@ ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=dummy "$app" --fullscreen --debug --
 pids+=($!)
 win=$(timeout 60 xdotool search --sync --onlyvisible --name '^Dialbee$' | head -1)
 [ -n "$win" ] || fail "no window in 60 s"
-for _ in $(seq 300); do
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,$W,$H" ] && break
+# SDL may make the window again for its renderer: it is looked up afresh each time.
+X= Y= WIDTH= HEIGHT=
+for _ in $(seq 600); do
+  for win in $(xdotool search --onlyvisible --name '^Dialbee$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$win" 2>/dev/null)"
+    [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,$W,$H" ] && break 2
+  done
   sleep 0.1
 done
 [ "$X,$Y,$WIDTH,$HEIGHT" = "0,0,$W,$H" ] || fail "the window stands at $X,$Y, $WIDTH x $HEIGHT"
