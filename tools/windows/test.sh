@@ -13,8 +13,8 @@
 #      it stored is there at the second start, its device identifier the same.
 #   7. the published site (tools/site) served by nginx over HTTPS with a test authority: the
 #      Windows HTTP client (Schannel) gets a pack, the plan and the house ad from it.
-# Everything runs as that user, so every folder in the profile (the temporary ones too) has
-# letters that no narrow Windows call takes whole.
+# Everything runs as that user, so the app's folders in the profile have letters that no
+# narrow Windows call takes whole.
 # DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app profile site" (default: all).
 set -uo pipefail
 PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app profile site} "
@@ -48,7 +48,11 @@ export WINEPREFIX=$CACHE/wine-$WINE_KEY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree
 wine_init() {
   # The profile of the user the tests run as, made whole (Wine makes one on the fly for a new
   # user, without the folders its certificate checks keep their cache in).
+  # Its temporary folder is the system's: the tests' own helpers name files in narrow text,
+  # and the tests of the app's storage put such letters in their folders themselves.
   USER=Мария LOGNAME=Мария wineboot -i >/dev/null 2>&1 &&
+    wine reg add 'HKCU\Environment' /v TEMP /d 'C:\windows\temp' /f >/dev/null 2>&1 &&
+    wine reg add 'HKCU\Environment' /v TMP /d 'C:\windows\temp' /f >/dev/null 2>&1 &&
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1 &&
     wineserver -w
 }
