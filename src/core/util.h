@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/rooms.h"  // the app's screens by name, for every kind
 #include "core/game.h"
+#include "core/layers.h"
 
 namespace db {
 

@@ -7,7 +7,7 @@
 namespace db {
 
 namespace {
-constexpr Color kInk{59, 42, 31};
+constexpr Color kSwitchInk{59, 42, 31};
 }
 
 void obj_sw_idle::on_create() {
@@ -36,13 +36,13 @@ void obj_sw_idle::draw() const {
     const Font f0{};
     const float cx = gm.room_w() / 2;  // the switch stands left of centre, its state beside it
     font_draw(f0, gfx, text.substr(0, cut), cx, y - 100, HAlign::center, VAlign::middle, k, k, 0,
-              kInk, 1);
+              kSwitchInk, 1);
     font_draw(f0, gfx, text.substr(cut + 1), cx, y - 70, HAlign::center, VAlign::middle, k, k, 0,
-              kInk, 1);
+              kSwitchInk, 1);
     draw_me_big(*this);
     const char* state = on ? device_text(gm, "Вкл.", "On") : device_text(gm, "Выкл.", "Off");
     font_draw(f0, gfx, state, x + drawn_w() / 2 + 20, y, HAlign::left, VAlign::middle, 0.8f, 0.8f,
-              0, on ? Color{46, 125, 50} : kInk, 1);
+              0, on ? Color{46, 125, 50} : kSwitchInk, 1);
 }
 
 }  // namespace db

@@ -161,7 +161,7 @@ TEST(RunnerScript, RunsLinesAtTheLimits) {
 TEST(RunnerScript, RepeatedLinesRunEveryNFramesInScriptOrder) {
     for (bool repeat_first : {true, false}) {
         SCOPED_TRACE(repeat_first ? "repeated line first" : "single line first");
-        const std::string repeat = "0-8/4 tap 96 435\n", once = "4 tap 480 435\n";
+        const std::string repeat = "0-8/4 tap 288 435\n", once = "4 tap 480 435\n";
         auto r = dbt::run_sim((repeat_first ? repeat + once : once + repeat) + "3-9/3 dump\n");
         ASSERT_EQ(r.code, 0) << r.err;
         std::vector<int> dumped;

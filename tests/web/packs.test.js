@@ -22,6 +22,9 @@ test("a voice pack downloads through fetch and its digits speak", () => withSess
 
   // Spoken digits (the mode key: notes, then spoken digits), then a 5.
   assert.match((await s.speak(5)).file, /(^|\/)de\/5\.wav$/);
+  // Downloads write and rename files while the storage saves: every save went through.
+  const refused = s.console.filter((m) => /storage: the browser refused/.test(m.text));
+  assert.deepStrictEqual(refused, [], "no save failed meanwhile");
 }));
 
 // The message the app shows over its picture, if any: its lines.

@@ -19,6 +19,9 @@ struct SimPlatformConfig {
     bool screenshots = false;      // render through the real renderer offscreen
     bool real_http = true;         // use the real HTTP client; false fails every request
     std::string ca_file;           // its authorities instead of the system's ("" the system's)
+    // Answers at fixed frames after their requests (platform/sim/fixed_delivery_http.h),
+    // instead of at the first frame after they arrive.
+    bool fixed_delivery = false;
     // Makes the HTTP client instead (tests with scripted answers).
     std::function<std::unique_ptr<Http>(Storage&)> http_factory;
     // Makes the storage on the folder instead (tests of storage faults).
