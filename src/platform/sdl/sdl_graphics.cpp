@@ -118,10 +118,11 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
     if (!window_) {
         error_ = std::string("window: ") + SDL_GetError();
         failed_ = true;
-    } else if (SDL_RWops* rw = assets.open("icon.bmp")) {
+    } else if (auto bmp = assets.read("icon.bmp")) {
         // The window's own icon, where the system shows one (a task bar, a switcher); a BMP
         // needs no picture library at start.
-        if (SDL_Surface* icon = SDL_LoadBMP_RW(rw, 1)) {
+        SDL_RWops* rw = SDL_RWFromConstMem(bmp->data(), static_cast<int>(bmp->size()));
+        if (SDL_Surface* icon = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr) {
             SDL_SetWindowIcon(window_, icon);
             SDL_FreeSurface(icon);
         }
