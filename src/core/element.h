@@ -55,6 +55,9 @@ public:
     // True while this element takes the screen from the child (the parental gate, the
     // rating dialog, a house ad on show): nothing may call in meanwhile.
     virtual bool holds_screen() const { return false; }
+    // The keyboard key that presses this element as a click on its middle would
+    // (KeyChange::key), 0 for none.
+    virtual char keyboard_key() const { return 0; }
 
     // --- picture and transform ------------------------------------------------------------
     float x = 0, y = 0;

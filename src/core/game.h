@@ -141,6 +141,7 @@ private:
     void run_stage(void (Element::*h)());
     void stage_timers();
     void stage_primary();
+    void press_keys();
     void stage_draw();
     void deliver();
     void sweep();
@@ -161,6 +162,14 @@ private:
         Game& g;
         bool outer;
     };
+    // Fingers that a keyboard key holds down: its key (0 for none), where it pressed, and
+    // whether it was let go in the frame it pressed (a finger is down for a frame at least).
+    struct KeyFinger {
+        char key = 0;
+        float x = 0, y = 0;
+        bool let_go = false;
+    };
+    KeyFinger key_fingers_[5];
     std::mt19937 rng_;
     friend class Element;
 };

@@ -104,10 +104,18 @@ struct Finger {
     float x = 0, y = 0;     // layout units
 };
 
+// A keyboard key that presses an element of the screen: a digit '0'..'9', or '\n' for
+// Enter (the call key).
+struct KeyChange {
+    char key = 0;
+    bool down = false;  // pressed; false: let go
+};
+
 struct InputFrame {
-    Finger f[5];          // by finger number; the mouse is finger 0
-    bool back = false;    // the back key went down in this frame
-    bool space = false;   // the space key went down in this frame
+    Finger f[5];                  // by finger number; the mouse is finger 0
+    std::vector<KeyChange> keys;  // keyboard keys that press the screen's keys, in order
+    bool back = false;            // the back key went down in this frame
+    bool space = false;           // the space key went down in this frame
     bool paused = false;  // the OS reported the app paused in this frame
     bool close = false;   // the window was closed (desktop only)
     bool resized = false; // the display (a desktop's window) changed size or moved to another

@@ -24,7 +24,7 @@ std::vector<std::string> later_screens(const std::vector<json>& screens) {
 }
 
 // Opens the gate from the drawer, which it first brings out.
-obj_checker* open_gate(App& a) {
+obj_checker* open_gate_from_drawer(App& a) {
     if (a.first<obj_panel>()->x < 163) a.tap(35, 600).frames(12);
     auto* pk = a.first<obj_pk>();
     a.tap(pk->x, pk->y);
@@ -61,7 +61,7 @@ TEST(Undisturbed, NoIdleCallWhileTheGateIsOpen) {
 
     App a;
     dbt::boot_shut(a);
-    auto* gate = open_gate(a);
+    auto* gate = open_gate_from_drawer(a);
     ASSERT_NE(gate, nullptr);
     a.frames(20 * R);
     ASSERT_EQ(a.room(), Room::room_main);
