@@ -61,6 +61,9 @@ public:
     // update counts frames towards something else it does names how many are left.
     virtual int quiet_frames() const { return kQuietAlways; }
     static constexpr int kQuietAlways = 1 << 30;
+    // The keyboard key that presses this element as a click on its middle would
+    // (KeyChange::key), 0 for none.
+    virtual char keyboard_key() const { return 0; }
 
     // --- picture and transform ------------------------------------------------------------
     float x = 0, y = 0;

@@ -37,10 +37,11 @@ bool Game::alive(const Element* e) const {
     return false;
 }
 
+// The elements stand in creation order, so in the order of their serials.
 Element* Game::by_serial(int serial) {
-    for (auto& e : elements_)
-        if (e->serial == serial && e->alive) return e.get();
-    return nullptr;
+    auto it = std::lower_bound(elements_.begin(), elements_.end(), serial,
+                               [](const std::unique_ptr<Element>& e, int s) { return e->serial < s; });
+    return it != elements_.end() && (*it)->serial == serial && (*it)->alive ? it->get() : nullptr;
 }
 
 void Game::destroy(Element* e) {
@@ -162,6 +163,68 @@ void Game::stage_primary() {
     }
 }
 
+// A key that presses an element puts a free finger down on its middle, and lifts it there
+// when let go: the click it stands for, with everything a click does (the dispatcher's
+// order, presses anywhere). Nothing is pressed while an element holds the screen (the
+// gate's answers may lie under a key), and fingers are taken from the last, as the mouse
+// and touches take them from the first.
+void Game::press_keys() {
+    for (int i = 0; i < 5; ++i) {
+        KeyFinger& k = key_fingers_[i];
+        Finger& f = in.f[i];
+        if (!k.key) continue;
+        if (f.down || f.pressed || f.released) {  // the mouse or a touch took it
+            k = KeyFinger{};
+            continue;
+        }
+        f.x = k.x;
+        f.y = k.y;
+        if (k.let_go) {
+            f.released = true;
+            k = KeyFinger{};
+        } else {
+            f.down = true;
+        }
+    }
+    for (const KeyChange& c : in.keys) {
+        if (!c.down) {
+            for (int i = 0; i < 5; ++i) {
+                KeyFinger& k = key_fingers_[i];
+                if (k.key != c.key || k.let_go) continue;
+                if (in.f[i].pressed) {
+                    k.let_go = true;
+                } else {
+                    in.f[i].down = false;
+                    in.f[i].released = true;
+                    k = KeyFinger{};
+                }
+                break;
+            }
+            continue;
+        }
+        bool held = false;
+        for (auto& k : key_fingers_) held = held || (k.key == c.key && !k.let_go);
+        if (held || screen_held()) continue;
+        Element* target = nullptr;
+        for (Element* e : snapshot())
+            if (e->alive && e->active && e->keyboard_key() == c.key) {
+                target = e;
+                break;
+            }
+        float l, t, r, b;
+        if (!target || !target->bbox(l, t, r, b)) continue;
+        for (int i = 4; i >= 0; --i) {
+            Finger& f = in.f[i];
+            if (f.down || f.pressed || f.released || key_fingers_[i].key) continue;
+            f.down = f.pressed = true;
+            f.x = (l + r) / 2;
+            f.y = (t + b) / 2;
+            key_fingers_[i] = KeyFinger{c.key, f.x, f.y};
+            break;
+        }
+    }
+}
+
 void Game::refit() {
     const View before = view;
     for (Element* e : snapshot())
@@ -245,6 +308,7 @@ void Game::frame(bool late) {
     if (!late) p.input->poll(in);
     primary_cleared_ = false;
     if (in.resized) refit();
+    press_keys();
 
     run_stage(&Element::on_begin_frame);  // 1. touch dispatch
     stage_timers();                       // 2. timers

@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/element.h"
+#include "core/scheduler.h"
 #include "core/screens.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@ public:
     AppState app;
     View view;
     InputFrame in;  // this frame's input
+    Scheduler scheduler;  // the deferred calls, run by the obj_bm_timeout element
 
     // Enters the app's first screen (row 1 of its table) with the app-start handlers.
     void start();
@@ -68,6 +70,7 @@ public:
         raw->x = x;
         raw->y = y;
         raw->serial = next_serial_++;
+        assert(elements_.empty() || elements_.back()->serial < raw->serial);  // by_serial's order
         elements_.push_back(std::move(e));
         raw->on_create();
         return raw;
@@ -149,6 +152,7 @@ private:
     void run_stage(void (Element::*h)());
     void stage_timers();
     void stage_primary();
+    void press_keys();
     void stage_draw();
     void deliver();
     void sweep();
@@ -172,6 +176,14 @@ private:
         Game& g;
         bool outer;
     };
+    // Fingers that a keyboard key holds down: its key (0 for none), where it pressed, and
+    // whether it was let go in the frame it pressed (a finger is down for a frame at least).
+    struct KeyFinger {
+        char key = 0;
+        float x = 0, y = 0;
+        bool let_go = false;
+    };
+    KeyFinger key_fingers_[5];
     std::mt19937 rng_;
     friend class Element;
 };

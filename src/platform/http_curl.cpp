@@ -273,6 +273,10 @@ void CurlHttp::begin(Transfer& t) {
     set(e, CURLOPT_LOW_SPEED_TIME, options_.low_speed_secs);
     set(e, CURLOPT_TIMEOUT_MS, deadline);
     set(e, CURLOPT_USERAGENT, "Dialbee");
+    if (!options_.ca_file.empty()) {
+        set(e, CURLOPT_CAINFO, options_.ca_file.c_str());
+        set(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     if (curl().multi_add_handle(multi(multi_), e) != CURLM_OK) {
         curl().easy_cleanup(e);
         t.easy = nullptr;

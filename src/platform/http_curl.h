@@ -27,6 +27,9 @@ struct CurlOptions {
     int max_in_flight = kMaxInFlight;
     // Refuse to connect anywhere but 127.0.0.0/8 and ::1 (development and tests).
     bool loopback_only = true;
+    // The certificate authorities that HTTPS servers are checked against instead of the
+    // system's (a PEM file: a test host's own authority); "" for the system's.
+    std::string ca_file;
 };
 
 class CurlHttp : public Http {

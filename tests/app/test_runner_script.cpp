@@ -1,5 +1,7 @@
 // The runner refuses a bad script line with exit code 2 and the line's number, whatever
 // the line holds, and never crashes on one it accepts.
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +55,10 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
         {good + "2-100000001/3 dump\n", 4},
         {good + "2-9/-3 dump\n", 4},
         {good + "2-9/3x dump\n", 4},
+        {good + "2 key\n", 4},
+        {good + "2 key 10\n", 4},
+        {good + "2 key a\n", 4},
+        {good + "2 key enter 5\n", 4},
         {"0 tap 1 1\n1 tap 2 2\n2 tap 3 3\n3 tap 4 4\n4 tap 5 5\n5 tap 6\n", 6},
     };
     for (const auto& c : cases) {
@@ -61,6 +67,19 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
         EXPECT_NE(r.err.find("script line " + std::to_string(c.line) + ":"), std::string::npos)
             << c.script << " -> " << r.err;
     }
+}
+
+// A tour makes the folder it is given, and says why when it cannot.
+TEST(RunnerScript, TourMakesItsFolderOrSaysWhyNot) {
+    dbt::TempDir dir;
+    const std::string made = dir.file("shots/new");
+    auto r = dbt::run_sim("", {"--tour", made});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(made + "/01_room_main.png"));
+    { std::ofstream(dir.file("plain")) << "a file"; }
+    r = dbt::run_sim("", {"--tour", dir.file("plain/shots")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot make the folder " + dir.file("plain/shots")), std::string::npos) << r.err;
 }
 
 // A display that no screen can be is refused before anything runs, with what it takes; the

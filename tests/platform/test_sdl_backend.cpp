@@ -28,6 +28,9 @@
 #include "platform/temp_dir.h"
 #include "platform/wav.h"
 #include "parents/obj_ex.h"
+#include "parents/obj_panel.h"
+#include "phone/obj_btn.h"
+#include "phone/obj_dialer.h"
 #include "support/fixture.h"
 #include "support/os.h"
 #include "support/picture.h"
@@ -956,6 +959,54 @@ TEST(SdlInput, TwoBackKeysOnTheMainScreenEndTheApp) {
     a.frames(1);
     EXPECT_TRUE(a.g().quit_requested());
     EXPECT_EQ(a.events("quit").size(), 1u);
+    a.w->platform.input = a.w->input;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The keyboard's digits, by their place (the row above the letters, the number pad with or
+// without Num Lock), press the keypad's keys and Enter the call key, as clicks on them do.
+TEST(SdlInput, DigitKeysAndEnterPressTheKeypadAsClicksDo) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    dbt::App a;
+    a.boot().frames(2);
+    ASSERT_TRUE(a.frames_until([&] { return a.first<obj_panel>()->x <= a.g().view.left; }));
+    SdlInput in(nullptr);
+    a.w->platform.input = &in;
+    auto key = [](SDL_Scancode s, Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = s;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        SDL_Scancode place;
+        SDL_Keycode sym;  // what the layout makes of it
+        const char* sound;
+    } cases[] = {
+        {SDL_SCANCODE_3, SDLK_QUOTEDBL, "snd_note3"},  // AZERTY's 3 without shift
+        {SDL_SCANCODE_KP_4, SDLK_KP_4, "snd_note4"},
+        {SDL_SCANCODE_KP_5, SDLK_KP_5, "snd_note5"},
+        {SDL_SCANCODE_A, SDLK_a, nullptr},
+        {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, nullptr},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.place));
+        size_t m = a.mark();
+        key(c.place, SDL_KEYDOWN, c.sym);
+        a.frames(1);
+        std::vector<std::string> want;
+        if (c.sound) want.push_back(c.sound);
+        EXPECT_EQ(dbt::names(a.events_since(m, "sound")), want);
+        key(c.place, SDL_KEYUP, c.sym);
+        a.frames(1);
+    }
+    EXPECT_EQ(a.first<obj_dialer>()->str, "345");
+    // A held key presses once; the call key rings the character on the display.
+    key(SDL_SCANCODE_KP_ENTER, SDL_KEYDOWN, SDLK_KP_ENTER);
+    a.frames(1);
+    key(SDL_SCANCODE_KP_ENTER, SDL_KEYUP, SDLK_KP_ENTER);
+    ASSERT_TRUE(a.frames_until([&] { return a.room() == Room::room_call; }));
     a.w->platform.input = a.w->input;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_system.h"
 #include "platform/sdl/work_batch.h"
+#include "platform/sdl/x11_fullscreen.h"
 
 namespace db {
 
@@ -116,6 +117,14 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
     if (!window_) {
         error_ = std::string("window: ") + SDL_GetError();
         failed_ = true;
+    } else if (auto bmp = assets.read("icon.bmp")) {
+        // The window's own icon, where the system shows one (a task bar, a switcher); a BMP
+        // needs no picture library at start.
+        SDL_RWops* rw = SDL_RWFromConstMem(bmp->data(), static_cast<int>(bmp->size()));
+        if (SDL_Surface* icon = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     // The renderer comes at the end of the first frame (make_pending), or when a picture
     // file is loaded before it.
@@ -137,6 +146,9 @@ bool SdlGraphics::make_renderer() {
             failed_ = true;
             return false;
         }
+        if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                           SDL_WINDOW_FULLSCREEN_DESKTOP)
+            cover_display_without_window_manager(window_);
     }
     // Small filled rectangles are this texture stretched and tinted: a GPU driver then
     // compiles one program for the whole picture instead of a second one for plain colour.

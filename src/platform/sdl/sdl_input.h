@@ -1,5 +1,6 @@
 // Fingers and keys from SDL events: up to five touch fingers, the mouse as finger 0 (mouse
-// events that SDL makes from touches are ignored), back and space keys, paused and close.
+// events that SDL makes from touches are ignored), back and space keys, the digits and
+// Enter, paused and close.
 #pragma once
 
 #include <deque>
@@ -11,6 +12,9 @@
 namespace db {
 
 class SdlGraphics;
+
+// The keyboard key (KeyChange::key) of a key's place on the keyboard, 0 for none.
+char keyboard_key(SDL_Scancode s);
 
 class SdlInput : public Input {
 public:

@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_services.h"
+#include "platform/traced.h"
 #include "platform/wire.h"
 
 #if defined(_WIN32)
@@ -101,11 +102,25 @@ public:
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
         input_ = std::make_unique<SdlInput>(services_->gfx.get());
         device_ = std::make_unique<SdlDevice>();
-        http_ = make_http_client(*storage_);
+        http_ = make_http_client(*storage_, o.ca_file);
 
         const SdlServices& x = *services_;
-        wire(*this, x.gfx.get(), x.audio.get(), input_.get(), storage_.get(), http_.get(),
-             x.rec.get(), x.banner.get(), x.push.get(), device_.get(), sys_.get(), &sprites_);
+        Audio* audio = x.audio.get();
+        Banner* banner = x.banner.get();
+        Recorder* rec = x.rec.get();
+        if (o.debug) {
+            // The runner's trace lines of what the app asks of its services, as the browser
+            // build writes them: a bug seen in the window is then a script away.
+            traced_audio_ = std::make_unique<TracedAudio>(*sys_, *audio);
+            traced_banner_ = std::make_unique<TracedBanner>(*sys_, *banner);
+            traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *rec);
+            http_ = std::make_unique<TracedHttp>(*sys_, std::move(http_));
+            audio = traced_audio_.get();
+            banner = traced_banner_.get();
+            rec = traced_rec_.get();
+        }
+        wire(*this, x.gfx.get(), audio, input_.get(), storage_.get(), http_.get(), rec, banner,
+             x.push.get(), device_.get(), sys_.get(), &sprites_);
         return true;
     }
 
@@ -113,6 +128,9 @@ public:
         // Services go before the mixer and the window they use.
         http_.reset();
         input_.reset();
+        traced_rec_.reset();
+        traced_audio_.reset();
+        traced_banner_.reset();
         services_.reset();
         if (sdl_) SDL_Quit();
     }
@@ -183,6 +201,9 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<Http> http_;
+    std::unique_ptr<TracedAudio> traced_audio_;
+    std::unique_ptr<TracedBanner> traced_banner_;
+    std::unique_ptr<TracedRecorder> traced_rec_;
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_system.h"
 
+#include "config.h"
+#include "platform/traced.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -97,7 +100,14 @@ std::string SdlSystem::os_lang() {
     return lang;
 }
 
+void SdlSystem::quit() {
+    if (!quit_) trace_line::quit(*this);
+    quit_ = true;
+}
+
 void SdlSystem::log(const std::string& line) {
+    // A release build keeps its debug lines to itself unless asked (--debug).
+    if (DIALBEE_CFG_RELEASE && !debug_) return;
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

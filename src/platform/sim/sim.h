@@ -130,6 +130,7 @@ public:
     void space() { cur_.space = true; }
     void pause() { cur_.paused = true; }
     void resize() { cur_.resized = true; }
+    void key(char k, bool down) { cur_.keys.push_back(KeyChange{k, down}); }
 
 private:
     InputFrame cur_;

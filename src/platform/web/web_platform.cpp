@@ -172,8 +172,7 @@ private:
     }
 
     bool sounding() const {
-        return (services_->audio && services_->audio->awake() && services_->audio->any_playing()) ||
-               (services_->rec && services_->rec->recording());
+        return Mix_Playing(-1) > 0 || (services_->rec && services_->rec->recording());
     }
 
     static inline WebPlatform* running_ = nullptr;
