@@ -224,18 +224,26 @@ TEST(ParentsCorner, SwitchLabelFollowsTheDeviceLanguage) {
     }
 }
 
-// The privacy note names what is kept and sent, in the device's language; the kids-store
-// variant's says that no identifier is sent.
+// The privacy note names what is kept and sent, analytics included, in the device's
+// language; the kids-store variant's says that nothing but the voice-pack requests is sent.
 TEST(ParentsCorner, PrivacyNoteByLanguageAndVariant) {
     struct Case {
         const char* lang;
         int kids;
         std::vector<const char*> has, lacks;
     } cases[] = {
-        {"en", 0, {"device identifier", "locale", "time zone", "push notification token", "delete its data folder"}, {"No device identifier"}},
-        {"en", 1, {"No device identifier is sent", "time zone"}, {"the device identifier,"}},
-        {"ru", 0, {"идентификатор устройства", "часовой пояс", "метка для уведомлений", "удалите данные"}, {"не отправляется"}},
-        {"ru", 1, {"Идентификатор устройства не отправляется"}, {}},
+        {"en", 0, {"voice language", "names of the voice-pack files", "device identifier", "locale",
+                   "time zone", "push notification token", "its number", "analytics service",
+                   "delete its data folder"},
+         {"Nothing else"}},
+        {"en", 1, {"voice language", "no push notification token or device identifier is sent",
+                   "no usage analytics"},
+         {"time zone", "analytics service", "the app's name"}},
+        {"ru", 0, {"язык голоса", "идентификатор устройства", "часовым поясом", "метка для уведомлений",
+                   "аналитики:", "удалите данные"},
+         {"не отправляются"}},
+        {"ru", 1, {"язык голоса", "идентификатор устройства не отправляются", "аналитики нет"},
+         {"часовым поясом", "название приложения"}},
     };
     for (auto& c : cases) {
         SimConfig cfg;
