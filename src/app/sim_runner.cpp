@@ -13,6 +13,7 @@
 #include "app/sim_script.h"
 #include "app/sim_world.h"
 #include "core/util.h"
+#include "platform/file_path.h"
 
 namespace db {
 
@@ -138,7 +139,7 @@ int run_sim(int argc, char** argv) {
         if (script_path.empty() || script_path == "-") {
             ok = read_script(std::cin, events, error);
         } else {
-            std::ifstream in(script_path);
+            std::ifstream in(fs_path(script_path));
             if (!in) fail_usage("cannot read " + script_path);
             ok = read_script(in, events, error);
         }
@@ -147,7 +148,7 @@ int run_sim(int argc, char** argv) {
 
     std::FILE* trace = stdout;
     if (!trace_path.empty() && trace_path != "-") {
-        trace = std::fopen(trace_path.c_str(), "w");
+        trace = open_file(trace_path, "w");
         if (!trace) fail_usage("cannot write " + trace_path);
     }
     cfg.trace = tour.empty() ? trace : nullptr;  // a tour prints only where its pictures are
@@ -158,22 +159,18 @@ int run_sim(int argc, char** argv) {
         if (!tour.empty()) {
             code = run_tour(w, tour);
         } else {
-            if (frames < 0) frames = events.empty() ? 1 : events.back().frame + 2;
+            if (frames < 0) frames = events.empty() ? 1 : last_frame(events) + 2;
             int current = 0;
-            std::vector<int> dumps;
+            ScriptPlayer player(std::move(events));
             w.game->end_of_frame = [&]() {
-                for (int d : dumps)
-                    if (d == current) {
-                        w.sys->set_frame(current);
-                        w.dump();
-                    }
+                for (int d = player.dumps_due(current); d > 0; --d) {
+                    w.sys->set_frame(current);
+                    w.dump();
+                }
                 for (auto& [f, path] : screenshots)
                     if (f == current && !w.gfx->screenshot(path))
                         std::fprintf(stderr, "dialbee-sim: could not write %s\n", path.c_str());
             };
-            for (const auto& e : events)
-                if (e.verb == "dump") dumps.push_back(e.frame);
-            ScriptPlayer player(std::move(events));
             w.start();
             // The runner is the platform's frame step: the script's events of a frame go in
             // just before it.

@@ -126,6 +126,31 @@ std::string check(const ScriptEvent& e) {
     return "unknown verb " + v;
 }
 
+constexpr long long kMaxFrame = 100000000;
+
+bool parse_frame(const std::string& s, long long& f) {
+    return parse_int(s, f) && f >= 0 && f <= kMaxFrame;
+}
+
+// "F", or "A-B/N": frames A, A+N, ... up to B.
+bool parse_frames(const std::string& s, ScriptEvent& e) {
+    long long a, b, n;
+    const size_t dash = s.find('-'), slash = s.find('/');
+    if (dash == std::string::npos && slash == std::string::npos) {
+        if (!parse_frame(s, a)) return false;
+        e.frame = static_cast<int>(a);
+        return true;
+    }
+    if (dash == std::string::npos || slash == std::string::npos || slash < dash) return false;
+    if (!parse_frame(s.substr(0, dash), a) || !parse_frame(s.substr(dash + 1, slash - dash - 1), b) ||
+        !parse_int(s.substr(slash + 1), n) || n < 1 || n > kMaxFrame || b < a)
+        return false;
+    e.frame = static_cast<int>(a);
+    e.until = static_cast<int>(b);
+    e.every = static_cast<int>(n);
+    return true;
+}
+
 }  // namespace
 
 bool read_script(std::istream& in, std::vector<ScriptEvent>& out, std::string& error) {
@@ -151,9 +176,8 @@ bool read_script(std::istream& in, std::vector<ScriptEvent>& out, std::string& e
         if (!(ss >> fs)) continue;  // blank or comment
         ScriptEvent e;
         e.line = line;
-        long long f;
-        if (!parse_int(fs, f) || f < 0 || f > 100000000) return bad("a frame number must come first");
-        e.frame = static_cast<int>(f);
+        if (!parse_frames(fs, e))
+            return bad("a frame number (or A-B/N, every N frames from A to B) must come first");
         if (!(ss >> e.verb)) return bad("a verb must follow the frame");
         std::getline(ss, e.rest);
         e.rest.erase(0, e.rest.find_first_not_of(" \t"));
@@ -211,11 +235,54 @@ void apply_event(SimWorld& w, const ScriptEvent& e, std::multimap<int, ScriptEve
         w.input->resize();
     }
 }
+int last_frame(const std::vector<ScriptEvent>& events) {
+    int last = 0;
+    for (auto& e : events) last = std::max(last, e.every ? e.until : e.frame);
+    return last;
+}
+
+ScriptPlayer::ScriptPlayer(std::vector<ScriptEvent> events) {
+    for (auto& e : events) {
+        if (e.every) {
+            repeats_until_ = std::max(repeats_until_, e.until);
+            past_repeats_ = false;
+            repeats_.push_back(std::move(e));
+        } else {
+            events_.push_back(std::move(e));
+        }
+    }
+    std::stable_sort(repeats_.begin(), repeats_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.line < b.line; });
+}
+
 void ScriptPlayer::before_frame(SimWorld& w, int f) {
     auto range = later_.equal_range(f);
     for (auto it = range.first; it != range.second; ++it) apply_event(w, it->second, later_);
     later_.erase(f);
-    while (next_ < events_.size() && events_[next_].frame == f) apply_event(w, events_[next_++], later_);
+    // The lines of this frame, once and repeated, in the order the script gives them.
+    auto r = repeats_.begin();
+    auto next_repeat = [&] {
+        while (r != repeats_.end() && !due(*r, f)) ++r;
+        return r != repeats_.end();
+    };
+    while (next_ < events_.size() && events_[next_].frame < f) ++next_;  // a frame skipped
+    for (;;) {
+        const bool once = next_ < events_.size() && events_[next_].frame == f;
+        const bool again = next_repeat();
+        if (!once && !again) break;
+        if (once && (!again || events_[next_].line < r->line))
+            apply_event(w, events_[next_++], later_);
+        else
+            apply_event(w, *r++, later_);
+    }
+    past_repeats_ = f >= repeats_until_;
+}
+
+int ScriptPlayer::dumps_due(int f) const {
+    int n = 0;
+    for (auto& e : repeats_) n += e.verb == "dump" && due(e, f);
+    for (size_t i = next_; i-- > 0 && events_[i].frame == f;) n += events_[i].verb == "dump";
+    return n;
 }
 
 }  // namespace db

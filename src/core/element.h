@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,7 +86,10 @@ public:
     bool persistent = false;  // outlives screen changes
     int serial = 0;       // creation order
 
-    Game& g() const { return *game_; }
+    Game& g() const {
+        assert(game_ && "an element is made by Game::create");
+        return *game_;
+    }
     AppState& app() const;
 
 private:

@@ -1,6 +1,7 @@
 #include "core/game.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "core/base_kinds.h"
 #include "core/util.h"
@@ -18,6 +19,7 @@ void Game::start() {
 }
 
 void Game::goto_room(Room r) {
+    assert(static_cast<int>(r) >= 0 && static_cast<int>(r) <= kRooms);
     if (r != Room::none) requested_ = r;
 }
 
@@ -80,6 +82,7 @@ bool Game::quit_requested() const { return p.sys->quit_requested(); }
 void Game::enter(Room r, bool app_start) {
     room_ = r;
     const RoomDef& d = rooms_[static_cast<int>(r)];
+    assert(d.id == r && "the screen table's rows stand in the screens' order");
     p.sys->trace(json{{"ev", "screen"}, {"name", d.name}});
     if (d.place) d.place(*this);
     if (app_start)
@@ -106,14 +109,18 @@ void Game::leave() {
     for (auto& e : elements_)
         if (!e->persistent) e->alive = false;
     sweep();
+    assert(std::all_of(elements_.begin(), elements_.end(),
+                       [](const std::unique_ptr<Element>& e) { return e->persistent; }));
 }
 
 void Game::run_stage(void (Element::*h)()) {
+    StageScope scope(*this);
     for (Element* e : snapshot())
         if (e->alive && e->active) (e->*h)();
 }
 
 void Game::stage_timers() {
+    StageScope scope(*this);
     ++timer_stage_;
     for (Element* e : snapshot()) {
         for (int n = 0; n < kTimers; ++n) {
@@ -134,6 +141,7 @@ void Game::stage_primary() {
     if (primary_cleared_) return;
     const Finger& f0 = in.f[0];
     if (!f0.pressed && !f0.released) return;
+    StageScope scope(*this);
     // Only the elements that hold the screen as the stage begins: an overlay that a press
     // closes resumes the others, and the press that closed it is not theirs.
     std::vector<Element*> holders;
@@ -164,6 +172,7 @@ void Game::refit() {
 
 void Game::stage_draw() {
     if (skip_draw) return;
+    StageScope scope(*this);
     p.gfx->begin_frame(view);
     std::vector<Element*> order;
     for (Element* e : snapshot())
@@ -179,6 +188,8 @@ void Game::stage_draw() {
 // overlay) keeps it and is given what it kept, in order, in the first delivery once it is
 // active again, before anything new: an overlay must not cost a screen its answers.
 void Game::deliver() {
+    assert(!in_stage_ && "notifications come one at a time, never inside a handler");
+    StageScope scope(*this);
     for (Element* e : snapshot()) {
         if (!e->alive || !e->active || e->held_.empty()) continue;
         auto held = std::move(e->held_);
@@ -216,13 +227,18 @@ void Game::deliver() {
     hand_out(push, &Element::on_push, [](auto s) { return Element::Held{nullptr, s}; });
 }
 
+// Only between stages: a stage's snapshot must never hold a freed element.
 void Game::sweep() {
+    assert(!in_stage_);
     elements_.erase(std::remove_if(elements_.begin(), elements_.end(),
                                    [](const std::unique_ptr<Element>& e) { return !e->alive; }),
                     elements_.end());
 }
 
 void Game::frame() {
+    // Never from inside a handler: a frame runs its stages once each, in order.
+    assert(!in_frame_);
+    in_frame_ = true;
     p.sys->set_frame(frame_no_);
     in = InputFrame{};
     p.input->poll(in);
@@ -254,6 +270,7 @@ void Game::frame() {
         enter(r, false);
     }
     ++frame_no_;
+    in_frame_ = false;
 }
 
 bool Game::step() {

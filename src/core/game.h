@@ -150,6 +150,14 @@ private:
     int next_serial_ = 0;
     long long timer_stage_ = 0;
     bool primary_cleared_ = false;
+    bool in_frame_ = false;  // frame() is running
+    bool in_stage_ = false;  // a stage is running its handlers over a snapshot
+    struct StageScope {
+        explicit StageScope(Game& g) : g(g), outer(g.in_stage_) { g.in_stage_ = true; }
+        ~StageScope() { g.in_stage_ = outer; }
+        Game& g;
+        bool outer;
+    };
     std::mt19937 rng_;
     friend class Element;
 };

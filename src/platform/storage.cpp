@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_path.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,8 +24,9 @@ constexpr const char* kTempMark = ".part";
 std::optional<std::string> read_regular_file(const std::string& abs_path, size_t max) {
 #ifdef _WIN32
     std::error_code ec;
-    if (!fs::is_regular_file(abs_path, ec)) return std::nullopt;
-    std::ifstream in(abs_path, std::ios::binary);
+    const fs::path p = fs_path(abs_path);
+    if (!fs::is_regular_file(p, ec)) return std::nullopt;
+    std::ifstream in(p, std::ios::binary);
     if (!in) return std::nullopt;
     std::string out;
     char buf[65536];
@@ -60,8 +63,21 @@ std::optional<std::string> read_regular_file(const std::string& abs_path, size_t
 }
 
 FolderStorage::FolderStorage(std::string root) : root_(std::move(root)) {
+    // The folders it makes are the user's alone, as the system's own folder for app data is.
     std::error_code ec;
-    fs::create_directories(root_, ec);
+    const fs::path p = fs_path(root_);
+    std::vector<fs::path> missing;
+    for (fs::path at = p; !at.empty() && !fs::exists(at, ec); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+#ifdef _WIN32
+        fs::create_directory(*it, ec);
+#else
+        ::mkdir(it->c_str(), 0700);
+#endif
+    }
 }
 
 namespace {
@@ -101,16 +117,23 @@ std::string Storage::path(const std::string& name) const {
 
 bool FolderStorage::exists(const std::string& name) const {
     if (!safe_name(name)) return false;
+#ifdef _WIN32
+    std::error_code ec;
+    return fs::is_regular_file(fs_path(root_ + "/" + name), ec);
+#else
     // A plain stat: the app asks this of every pack file in every frame of the loading
     // screen, and a path object's parsing would cost as much as the call itself.
     struct stat st {};
     return ::stat((root_ + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+#endif
 }
 
 long long FolderStorage::size(const std::string& name) const {
-    auto p = path(name);
+    auto name_path = path(name);
     std::error_code ec;
-    if (p.empty() || !fs::is_regular_file(p, ec)) return -1;
+    if (name_path.empty()) return -1;
+    const fs::path p = fs_path(name_path);
+    if (!fs::is_regular_file(p, ec)) return -1;
     auto s = fs::file_size(p, ec);
     return ec ? -1 : static_cast<long long>(s);
 }
@@ -139,7 +162,7 @@ bool FolderStorage::make_parent(const std::string& name) {
     auto p = path(name);
     if (p.empty()) return false;
     std::error_code ec;
-    fs::create_directories(fs::path(p).parent_path(), ec);
+    fs::create_directories(fs_path(p).parent_path(), ec);
     return !ec;
 }
 
@@ -168,10 +191,10 @@ int FolderStorage::remove_stale_temporaries() {
     const long long me = ::getpid();
     std::vector<fs::path> stale;
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root_, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(fs_path(root_), ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
-        long long owner = temp_owner(it->path().filename().string());
+        long long owner = temp_owner(utf8_path(it->path().filename()));
         if (owner >= 0 && owner != me) stale.push_back(it->path());
     }
     int n = 0;
@@ -186,7 +209,7 @@ bool FolderStorage::rename(const std::string& from, const std::string& to) {
     if (a.empty() || b.empty()) return false;
     ++changes_;
     std::error_code ec;
-    fs::rename(a, b, ec);
+    fs::rename(fs_path(a), fs_path(b), ec);
     if (ec) return false;
     changed();
     return true;
@@ -197,20 +220,20 @@ bool FolderStorage::write(const std::string& name, const std::string& data) {
     ++changes_;
     auto tmp = temp_name(name);
     {
-        std::ofstream out(path(tmp), std::ios::binary | std::ios::trunc);
+        std::ofstream out(fs_path(path(tmp)), std::ios::binary | std::ios::trunc);
         if (!out) return false;
         out.write(data.data(), static_cast<std::streamsize>(data.size()));
         out.flush();
         if (!out) {
             out.close();
             std::error_code ec;
-            fs::remove(path(tmp), ec);
+            fs::remove(fs_path(path(tmp)), ec);
             return false;
         }
     }
     if (!rename(tmp, name)) {
         std::error_code ec;
-        fs::remove(path(tmp), ec);
+        fs::remove(fs_path(path(tmp)), ec);
         return false;
     }
     return true;
@@ -220,7 +243,7 @@ bool FolderStorage::remove(const std::string& name) {
     auto p = path(name);
     ++changes_;
     std::error_code ec;
-    if (p.empty() || !fs::remove(p, ec)) return false;
+    if (p.empty() || !fs::remove(fs_path(p), ec)) return false;
     changed();
     return true;
 }

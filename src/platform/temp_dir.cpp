@@ -1,5 +1,7 @@
 #include "platform/temp_dir.h"
 
+#include "platform/file_path.h"
+
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -22,12 +24,12 @@ std::string make_temp_dir(const std::string& prefix) {
         std::string name = prefix;
         for (int i = 0; i < 12; ++i) name += hex[rd() % 16];
         auto dir = base / name;
-        if (std::filesystem::create_directory(dir, ec) && !ec) return dir.string();
+        if (std::filesystem::create_directory(dir, ec) && !ec) return utf8_path(dir);
         if (ec && ec != std::errc::file_exists) return "";
     }
     return "";
 #else
-    std::string tmpl = (base / (prefix + "XXXXXX")).string();
+    std::string tmpl = utf8_path(base / (prefix + "XXXXXX"));
     return mkdtemp(tmpl.data()) ? tmpl : "";
 #endif
 }

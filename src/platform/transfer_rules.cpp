@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_path.h"
 #include "platform/image_header.h"
 #include "platform/ogg.h"
 #include "platform/wav.h"
@@ -60,7 +61,7 @@ bool Answer::open() {
     if (!is_file()) return true;
     if (!Storage::safe_name(dest_) || !st_.make_parent(dest_)) return false;
     temp_ = st_.temp_name(dest_);
-    fp_ = std::fopen(st_.path(temp_).c_str(), "wb");
+    fp_ = open_file(st_.path(temp_), "wb");
     if (!fp_) temp_.clear();
     return fp_ != nullptr;
 }

@@ -116,9 +116,11 @@ TEST(AdsAgainstServer, ServerFaultsLeaveNoAd) {
         ASSERT_TRUE(srv.ok());
         auto a = s.boot(srv);
         db::Game& g = a->g();
-        ASSERT_TRUE(a->frames_until([&] { return s.request("/gcm/adsrv.php") != nullptr; }));
-        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        a->frames_until([&] { return std::chrono::steady_clock::now() > until; });
+        // Until the exchange has ended, however far the fault let it go.
+        ASSERT_TRUE(a->frames_until([&] {
+            return s.request("/gcm/adsrv.php") != nullptr && a->requests_ended();
+        }));
+        a->frames(2);
         EXPECT_FALSE(db::file_exists(g, "ad.png"));
         EXPECT_EQ(db::read_file(g, "gruns.dat"), "1");
         EXPECT_TRUE(a->g().exists<db::obj_ads_push>());

@@ -1,6 +1,8 @@
 // The runner refuses a bad script line with exit code 2 and the line's number, whatever
 // the line holds, and never crashes on one it accepts.
+#include <map>
 #include <string>
+#include <vector>
 
 #include "support/fixture.h"
 
@@ -43,6 +45,14 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
         {good + "2 display 1x1\n", 4},
         {good + "2 display 1920x1080@nan\n", 4},
         {good + "2 display 1920x1080 96\n", 4},
+        {good + "5-3/1 dump\n", 4},  // ends before it starts
+        {good + "2-9/0 dump\n", 4},
+        {good + "2-9 dump\n", 4},
+        {good + "2/3 dump\n", 4},
+        {good + "2-/3 dump\n", 4},
+        {good + "2-100000001/3 dump\n", 4},
+        {good + "2-9/-3 dump\n", 4},
+        {good + "2-9/3x dump\n", 4},
         {"0 tap 1 1\n1 tap 2 2\n2 tap 3 3\n3 tap 4 4\n4 tap 5 5\n5 tap 6\n", 6},
     };
     for (const auto& c : cases) {
@@ -125,6 +135,25 @@ TEST(RunnerScript, RunsLinesAtTheLimits) {
     ASSERT_EQ(states.size(), 1u);
     EXPECT_EQ(states[0]["screen"], "room_main");
     EXPECT_GE(r.events("rec").size(), 4u);
+}
+
+// A line "A-B/N" runs at A, A+N, ... up to B, and in script order with the other lines of
+// each of those frames: a later tap of a frame is the one the key sees.
+TEST(RunnerScript, RepeatedLinesRunEveryNFramesInScriptOrder) {
+    for (bool repeat_first : {true, false}) {
+        SCOPED_TRACE(repeat_first ? "repeated line first" : "single line first");
+        const std::string repeat = "0-8/4 tap 96 435\n", once = "4 tap 480 435\n";
+        auto r = dbt::run_sim((repeat_first ? repeat + once : once + repeat) + "3-9/3 dump\n");
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<int> dumped;
+        for (auto& s : r.events("state")) dumped.push_back(s["f"]);
+        EXPECT_EQ(dumped, (std::vector<int>{3, 6, 9}));
+        std::map<int, std::string> sound;
+        for (auto& s : r.events("sound")) sound.emplace(s["f"].get<int>(), s.value("name", ""));
+        ASSERT_TRUE(sound.count(0) && sound.count(4) && sound.count(8)) << r.lines.size();
+        EXPECT_EQ(sound[0], sound[8]);
+        EXPECT_EQ(sound[4] == sound[0], !repeat_first) << sound[4];
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct PacksOptions {
     db::PlatformKind kind = db::PlatformKind::windows;
     std::string lang = "ru";  // a Russian device reads the messages as the log writes them
     int kids_store = -1;      // the variant under test unless pinned (0 for the ads' own)
+    std::string storage;      // the storage folder ("" a new temporary one)
 };
 
 inline PacksOptions offline() {
@@ -174,6 +175,7 @@ private:
         c.opt.kind = o.kind;
         c.opt.lang = o.lang;
         c.kids_store = o.kids_store;
+        c.storage = o.storage;
         c.voice_server = srv.voice();
         c.ads_server = srv.root();
         return c;

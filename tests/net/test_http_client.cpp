@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "net/server_fixture.h"
 #include "platform/http_curl.h"
@@ -144,7 +145,8 @@ TEST(HttpClient, TextAnswersKeepTheirCodeAndFitTheCap) {
 TEST(HttpClient, SixteenInFlightTheRestWait) {
     TempStorage logs;
     const std::string log = logs.dir() + "/requests.log";
-    ServerProcess srv({"--fault", "delay:/ru/", "--stall-secs", "1", "--log", log});
+    // The first sixteen are held back long enough to be seen all waiting on any machine.
+    ServerProcess srv({"--fault", "delay:/ru/:16", "--stall-secs", "5", "--log", log});
     ASSERT_TRUE(srv.ok());
     TempStorage st;
     db::CurlHttp http(*st);
@@ -154,22 +156,33 @@ TEST(HttpClient, SixteenInFlightTheRestWait) {
         handles.push_back(http.get_file(srv.voice() + name, "copy" + std::to_string(i) + "/" + name));
     }
     EXPECT_EQ(http.in_flight(), 40);
-    std::vector<db::HttpEvent> evs;
-    int most = 0;
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    while (std::chrono::steady_clock::now() < until) {
-        http.poll(evs);
-        most = std::max(most, http.running());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    EXPECT_TRUE(evs.empty());  // each held back a second
-    EXPECT_EQ(most, 16);
     auto lines = [&] {
         std::ifstream in(log);
         int n = 0;
         for (std::string l; std::getline(in, l);) ++n;
         return n;
     };
+    std::vector<db::HttpEvent> evs;
+    int most = 0;
+    auto poll_while = [&](const std::function<bool()>& go_on) {
+        while (go_on()) {
+            http.poll(evs);
+            most = std::max(most, http.running());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    poll_while([&] {
+        return lines() < 16 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(4);
+    });
+    ASSERT_EQ(lines(), 16);
+    // A while longer: no seventeenth goes out while those sixteen wait.
+    const auto t1 = std::chrono::steady_clock::now();
+    poll_while([&] {
+        return std::chrono::steady_clock::now() - t1 < std::chrono::milliseconds(300);
+    });
+    EXPECT_TRUE(evs.empty());  // each held back
+    EXPECT_EQ(most, 16);
     EXPECT_EQ(lines(), 16);
     auto seen = run_until_done(http, handles, 30);
     for (int h : handles) {

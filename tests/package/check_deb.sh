@@ -25,8 +25,11 @@ sim="$tmp/root/usr/bin/dialbee-sim"
 # the build tree, where the assets lie, must not be named.
 paths=(-e "$build")
 [ "${3:-}" = sanitized ] || paths+=(-e "$src")
+# A build that counts coverage names the files its counts go to (*.gcda), in the build tree.
 for bin in "$sim" "$tmp/root/usr/bin/dialbee"; do
-  if grep -aqF "${paths[@]}" "$bin"; then fail "$bin names a build-machine path"; fi
+  if strings -a "$bin" | grep -v '\.gcda$' | grep -qF "${paths[@]}"; then
+    fail "$bin names a build-machine path"
+  fi
 done
 
 # Run from a folder of its own, away from the build tree.

@@ -19,6 +19,7 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,12 +54,14 @@ std::string slurp(const fs::path& p) {
 }
 
 #ifndef _WIN32
-// The runner in the background, its trace and errors to files of the folder.
+// The runner in the background, its trace and errors to files of the folder. It dies with
+// the test, so a failed test leaves none running.
 pid_t start_runner(const std::vector<std::string>& args, const std::string& err) {
     std::vector<std::string> argv = {DIALBEE_SIM_BIN};
     argv.insert(argv.end(), args.begin(), args.end());
     pid_t pid = fork();
     if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(fd, 2);
         int null = open("/dev/null", O_WRONLY);
@@ -71,6 +74,24 @@ pid_t start_runner(const std::vector<std::string>& args, const std::string& err)
     }
     return pid;
 }
+
+// Killed and reaped when it goes, whatever the test did before.
+struct Runner {
+    pid_t pid;
+    ~Runner() { end(); }
+    int end() {
+        if (pid <= 0) return 0;  // never kill(0): that is the whole process group
+        kill(pid, SIGKILL);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        pid = 0;
+        return st;
+    }
+    bool exited() {
+        int st = 0;
+        return waitpid(pid, &st, WNOHANG) == pid ? (pid = 0, true) : false;
+    }
+};
 #endif
 
 }  // namespace
@@ -92,11 +113,11 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         old["es/" + n] = slurp(server_voice + "es/" + n);
     }
     // The mode key every 7 frames all along (nothing is there on the loading screen), and
-    // the picker's second row (Russian, not yet here) once its list has come. Frames run
-    // unpaced: the list has many of them to come in on a loaded machine, and the pack (about
-    // a second) as many as a fast one runs in four.
-    std::string script = "300 goto room_lang\n1500 tap 164 264\n";
-    for (int f = 5; f < 16000; f += 7) script += std::to_string(f) + " tap 470 905\n";
+    // the picker's second row (Russian, not yet here) as soon as its list has come: the
+    // frames run unpaced for as long as the test lets them, so however fast or loaded the
+    // machine is, the test waits for the pack itself.
+    const std::string script = "300 goto room_lang\n310-100000000/7 tap 164 264\n"
+                               "5-100000000/7 tap 470 905\n";
 
     dbt::TempDir dir;
     { std::ofstream(dir.file("script.txt")) << script; }
@@ -118,16 +139,23 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         return root;
     };
 
-    // The run left alone: how long it takes, and the new files.
+    // The run left alone until the pack is in (the language set to it): how long that
+    // takes, and the new files. The limit is far above what the pack needs on any machine.
     const std::string whole = fresh("whole");
     const auto t0 = Clock::now();
-    const pid_t healthy = start_runner(args(whole, true), dir.file("whole.err"));
-    int st = 0;
-    ASSERT_EQ(waitpid(healthy, &st, 0), healthy);
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(dir.file("whole.err"));
+    Runner healthy{start_runner(args(whole, true), dir.file("whole.err"))};
+    const std::string russian = "[main]\nlang=\"ru\"\n";
+    bool came = false, ended = false;
+    while (!came && !ended && Clock::now() - t0 < std::chrono::seconds(120)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        came = slurp(whole + "/lang.ini") == russian;
+        ended = !came && healthy.exited();
+    }
     const double run_s = std::chrono::duration<double>(Clock::now() - t0).count();
+    healthy.end();
+    ASSERT_FALSE(ended) << "the runner ended: " << slurp(dir.file("whole.err"));
+    ASSERT_TRUE(came) << "the pack never came in " << run_s << " s";
     const Files fresh_files = stored(whole);
-    ASSERT_EQ(fresh_files.at("lang.ini"), "[main]\nlang=\"ru\"\n") << "the pack never came";
     // Any mode the key may have left, whole.
     std::set<std::string> modes;
     for (char m : {'0', '1', '2'})
@@ -145,10 +173,9 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         const double at = run_s * (k + std::uniform_real_distribution<>(0.02, 1.0)(rng)) / kKills;
         SCOPED_TRACE("killed after " + std::to_string(at) + " s");
         const std::string root = fresh("kill" + std::to_string(k));
-        const pid_t pid = start_runner(args(root, true), root + ".err");
+        Runner online{start_runner(args(root, true), root + ".err")};
         std::this_thread::sleep_for(std::chrono::duration<double>(at));
-        kill(pid, SIGKILL);
-        ASSERT_EQ(waitpid(pid, &st, 0), pid);
+        online.end();
 
         int pack_files = 0;
         for (auto& [name, bytes] : stored(root)) {
@@ -173,6 +200,7 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
 
         // Offline again: it starts, its keys sound, it clears what the kill left half done.
         const pid_t again = start_runner(args(root, false), root + ".again.err");
+        int st = 0;
         ASSERT_EQ(waitpid(again, &st, 0), again);
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(root + ".again.err");
         const std::string trace = slurp(root + ".trace");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "parents/obj_panel.h"
@@ -19,6 +20,32 @@ namespace dbt {
 bool kids_pass() {
     const char* v = std::getenv("DIALBEE_TEST_KIDS_STORE");
     return v && std::string(v) == "1";
+}
+
+namespace {
+// Every trace a test made, one file each, so a change can be checked to leave every trace
+// as it was: <dir>/[kids_store.]<suite>.<test>.<n>.<what>.jsonl.
+void dump_trace(const char* what, const std::vector<json>& lines) {
+    const char* dir = std::getenv("DIALBEE_TRACE_DUMP");
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!dir || !*dir || !test) return;
+    static std::string last;
+    static int n = 0;
+    std::string name = std::string(kids_pass() ? "kids_store." : "") + test->test_suite_name() +
+                       "." + test->name();
+    for (char& c : name)
+        if (c == '/' || c == '\\') c = '_';
+    n = name == last ? n + 1 : 0;
+    last = name;
+    std::filesystem::create_directories(dir);
+    std::ofstream out(std::string(dir) + "/" + name + "." + std::to_string(n) + "." + what +
+                      ".jsonl");
+    for (auto& l : lines) out << l.dump() << '\n';
+}
+}  // namespace
+
+App::~App() {
+    if (w) dump_trace("app", w->sys->lines);
 }
 
 App::App(db::SimConfig cfg) {
@@ -98,6 +125,17 @@ std::vector<json> App::events_since(size_t from, const std::string& ev) const {
     return out;
 }
 
+bool App::requests_ended() const {
+    std::set<int> open;
+    for (auto& l : w->sys->lines) {
+        const std::string ev = l.value("ev", "");
+        if (ev == "http") open.insert(l.value("handle", 0));
+        else if (ev == "http_cancel" || (ev == "http_done" && l.value("status", 1) <= 0))
+            open.erase(l.value("handle", 0));
+    }
+    return open.empty();
+}
+
 std::vector<std::string> App::debug_texts() const {
     std::vector<std::string> out;
     for (auto& l : w->sys->lines)
@@ -141,6 +179,7 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args,
         auto j = json::parse(line, nullptr, false);
         if (!j.is_discarded()) r.lines.push_back(j);
     }
+    dump_trace("sim", r.lines);
     std::ifstream e(err_path);
     std::stringstream ss;
     ss << e.rdbuf();

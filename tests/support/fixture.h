@@ -34,6 +34,10 @@ inline std::vector<std::string> sent_analytics(std::vector<std::string> names) {
 class App {
 public:
     explicit App(db::SimConfig cfg = {});
+    // With DIALBEE_TRACE_DUMP set, writes its trace there (tools/traces/compare.sh).
+    ~App();
+    App(App&&) = default;
+    App& operator=(App&&) = default;
     // Boots onto room_main (frame 0 not yet run).
     App& boot();
     // Runs n frames.
@@ -64,6 +68,8 @@ public:
     std::vector<json> events(const std::string& ev) const;
     std::vector<json> events_since(size_t from, const std::string& ev) const;
     size_t mark() const { return w->sys->lines.size(); }
+    // Every request the trace shows has had its last word (finished, failed or cancelled).
+    bool requests_ended() const;
     // Debug texts, in order.
     std::vector<std::string> debug_texts() const;
     bool has_debug(const std::string& text) const;

@@ -9,9 +9,13 @@
 # Prints "windows: N passed, N failed" last; exits non-zero when anything failed.
 #   5. the zip unpacked in a folder of its own: no path of this machine inside, the same trace
 #      as the build's, and the window app of step 4 is the unpacked one.
-# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app" (default: all).
+#   6. the window app started twice in the default folder of a user named "Мария": every file
+#      it stored is there at the second start, its device identifier the same.
+# Everything runs as that user, so every folder in the profile (the temporary ones too) has
+# letters that no narrow Windows call takes whole.
+# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app profile" (default: all).
 set -uo pipefail
-PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app} "
+PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app profile} "
 part() { [[ $PARTS == *" $1 "* ]]; }
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$ROOT/build/windows    # the Windows build
@@ -60,6 +64,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # window app in one of its own on Xvfb.
 unset DISPLAY WAYLAND_DISPLAY
 wineserver -k 2>/dev/null
+# Wine names the profile after the user it runs as.
+export USER=Мария LOGNAME=Мария
+PROFILE=$WINEPREFIX/drive_c/users/$USER
 
 # --- 1. the test binary ------------------------------------------------------------------------
 if part units; then
@@ -316,6 +323,33 @@ else
   kill "$xvfb" 2>/dev/null
   wait "$xvfb" 2>/dev/null
 fi
+
+# --- 6. the window app in the profile's own folder ---------------------------------------------
+if part profile; then
+  data=$PROFILE/AppData/Local/nestlark/dialbee
+  rm -rf "$data"
+  snapshot() { (cd "$data" 2>/dev/null && find . -type f ! -name gruns.dat -print0 | xargs -0r sha256sum | sort); }
+  two_starts() {
+    (cd "$APP_DIR" && SDL_VIDEODRIVER=offscreen wine ./dialbee.exe --network off \
+      --quit-after-frames 120 >"$OUT/profile-$1.log" 2>&1)
+  }
+  if two_starts 1 && snapshot >"$OUT/profile-1.files" && two_starts 2; then
+    snapshot >"$OUT/profile-2.files"
+    if [ "$(cat "$data/gruns.dat" 2>/dev/null)" = 2 ] && grep -q 'myid.dat' "$OUT/profile-1.files" &&
+      grep -q 'raster-cache/' "$OUT/profile-1.files" &&
+      [ -z "$(comm -23 "$OUT/profile-1.files" "$OUT/profile-2.files")" ] &&
+      ! grep -q '\.part' "$OUT/profile-2.files"; then
+      pass
+    else
+      fail "the window app in $data did not find what it stored (out/windows-test/profile-*.files):"
+      comm -23 "$OUT/profile-1.files" "$OUT/profile-2.files" | head -5 >&2
+    fi
+  else
+    fail "the window app did not run in a profile named $USER (out/windows-test/profile-*.log)"
+  fi
+  echo "windows: the window app kept its files in the profile of $USER"
+fi
+
 [ -n "${unpacked:-}" ] && rm -rf "$unpacked"
 
 echo "windows: $passed passed, $failed failed"

@@ -1,5 +1,6 @@
 #include "platform/sdl/raster_cache.h"
 
+#include "platform/file_path.h"
 #include "platform/storage.h"
 
 #include <cctype>
@@ -49,8 +50,8 @@ void RasterCache::set_scale(const std::string& scale) {
     if (!enabled() || s == scale_) return;
     scale_ = s;
     std::error_code ec;
-    for (fs::directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() != scale_) fs::remove_all(it->path(), ec);
+    for (fs::directory_iterator it(fs_path(dir_), ec), end; !ec && it != end; it.increment(ec))
+        if (utf8_path(it->path().filename()) != scale_) fs::remove_all(it->path(), ec);
     made_ = false;
 }
 
@@ -95,10 +96,11 @@ void RasterCache::store(const std::string& sprite, int frame, uint64_t svg_hash,
                             : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) return;
     std::error_code ec;
-    const std::string folder = dir_ + "/" + scale_;
+    const fs::path folder = fs_path(dir_ + "/" + scale_);
     if (!made_) made_ = fs::create_directories(folder, ec) || fs::is_directory(folder, ec);
-    std::string name = file(sprite, frame, w, h);
-    std::string tmp = name + ".part";
+    const fs::path name = fs_path(file(sprite, frame, w, h));
+    fs::path tmp = name;
+    tmp += ".part";
     bool ok = false;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/failing_http.h"
+#include "platform/file_path.h"
 #include "platform/http_factory.h"
 #include "platform/sdl/offscreen.h"
 #include "platform/temp_dir.h"
@@ -15,7 +16,7 @@ namespace db {
 namespace {
 
 std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs_path(path), std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
@@ -27,7 +28,7 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
     if (storage_dir_.empty()) {
         storage_dir_ = make_temp_dir("dialbee-sim-");
         temp_storage_ = !storage_dir_.empty();
-        if (!temp_storage_) storage_dir_ = (std::filesystem::temp_directory_path() / "dialbee-sim").string();
+        if (!temp_storage_) storage_dir_ = utf8_path(std::filesystem::temp_directory_path() / "dialbee-sim");
     }
     assets_ = std::make_unique<Assets>(cfg.assets);
     storage_ = cfg.storage_factory ? cfg.storage_factory(storage_dir_)
