@@ -131,11 +131,16 @@ Seen run_session(const Session& s) {
     a.w->push->add(PushReport{"register", 1, "", "tok1", ""});
     auto* ads = a.g().find_any<obj_ads_push>();
     if (!s.kids) {
+        // The house ad's picture on the device (a folder), or the plan's ad on show.
         EXPECT_TRUE(w.until([&] {
-            return !w.answered("reg_ads.php").empty() && !w.answered("reg.php").empty();
+            return !w.answered("reg_ads.php").empty() && !w.answered("reg.php").empty() &&
+                   (file_exists(a.g(), "ad.png") || ads->go == 1);
         })) << "the ads exchange and the push registration";
     }
-    // A message soon after the start, with the house ad on the device: it offers the ad.
+    // A message soon after the app was paused (however long the exchange took): with the
+    // house ad on the device, it offers the ad.
+    a.w->input->pause();
+    a.frames(1);
     a.w->push->add(PushReport{"remote", 1, "", "", R"({"sid": 12})"});
     if (!s.kids) {
         EXPECT_TRUE(w.until([&] { return !w.answered("reg_press.php").empty() && ads->go == 1; }))
