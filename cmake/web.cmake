@@ -37,22 +37,34 @@ function(dialbee_web_app)
   add_library(db_web STATIC ${WEB_SRC})
   target_link_libraries(db_web PUBLIC db_sdl)
 
+  # The page's shell with the bee's face in it, drawn from the first paint on.
+  set(FACE ${CMAKE_SOURCE_DIR}/assets/sprites/spr_big_face/0.svg)
+  file(READ ${WEB}/page/shell.html SHELL_TEXT)
+  file(READ ${FACE} FACE_SVG)
+  string(REPLACE "@FACE@" "${FACE_SVG}" SHELL_TEXT "${SHELL_TEXT}")
+  file(WRITE ${CMAKE_BINARY_DIR}/shell.html.in "${SHELL_TEXT}")
+  configure_file(${CMAKE_BINARY_DIR}/shell.html.in ${CMAKE_BINARY_DIR}/shell.html COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WEB}/page/shell.html ${FACE})
+
   add_executable(dialbee-web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp)
   target_link_libraries(dialbee-web PRIVATE db_app db_web)
   add_dependencies(dialbee-web assets)
   set_target_properties(dialbee-web PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${DIST}
-    LINK_DEPENDS "${WEB}/page/shell.html;${DIALBEE_SOUND_DIR}/sounds.json;${DIALBEE_ASSET_DIR}/sprites.json")
+    LINK_DEPENDS "${CMAKE_BINARY_DIR}/shell.html;${WEB}/web_storage.js;${DIALBEE_SOUND_DIR}/sounds.json;${DIALBEE_ASSET_DIR}/sprites.json")
   # JS library functions the page needs: SDL's audio asks for the first two (its emscripten
   # port would add them), our EM_JS code for the other. A file, since "$" does not survive
   # the generator's quoting.
   file(WRITE ${CMAKE_BINARY_DIR}/library_funcs.json
     "[\"$autoResumeAudioContext\", \"$dynCall\", \"$stringToNewUTF8\"]\n")
   target_link_options(dialbee-web PRIVATE
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sFETCH=1 -lidbfs.js
+    # No IndexedDB of the runtime's own (fetch's file cache, unused): a browser without it,
+    # or whose open never answers, would hold the start for ever.
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sENVIRONMENT=web -sFETCH=1
+    -sFETCH_SUPPORT_INDEXEDDB=0 --js-library ${WEB}/web_storage.js
     -sMAX_WEBGL_VERSION=1 -sMINIFY_HTML=0
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json
-    --shell-file ${WEB}/page/shell.html
+    --shell-file ${CMAKE_BINARY_DIR}/shell.html
     # The asset folder as preloaded data: the app reads it through the platform by name.
     --preload-file ${DIALBEE_ASSET_DIR}@/assets)
 
@@ -68,10 +80,17 @@ function(dialbee_web_app)
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library_funcs.json)
   configure_file(${PROBE}/index.html ${CMAKE_BINARY_DIR}/probe/index.html COPYONLY)
 
-  # The page's other files, the icons (from the bee's face) and the offline cache's list.
-  add_custom_command(TARGET dialbee-web POST_BUILD
-    COMMAND ${CMAKE_SOURCE_DIR}/tools/web/finish_dist.sh ${DIST} ${WEB}/page
-      ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets
-      ${CMAKE_SOURCE_DIR}/assets/sprites/spr_big_face/0.svg
+  # The page's other files, the icons (from the bee's face) and the offline cache's list,
+  # made again when any of them or the app changes.
+  set(SVG_TOOL ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets)
+  set(PAGE_OUT ${DIST}/sw.js ${DIST}/page.js ${DIST}/manifest.webmanifest ${DIST}/icons/icon-192.png
+    ${DIST}/icons/icon-512.png ${DIST}/icons/maskable-512.png ${DIST}/icons/apple-touch-icon.png)
+  add_custom_command(OUTPUT ${PAGE_OUT}
+    COMMAND ${CMAKE_SOURCE_DIR}/tools/web/finish_dist.sh ${DIST} ${WEB}/page ${SVG_TOOL} ${FACE}
+    DEPENDS dialbee-web ${WEB}/page/page.js ${WEB}/page/manifest.webmanifest ${WEB}/page/sw.js
+      ${CMAKE_SOURCE_DIR}/tools/web/finish_dist.sh ${CMAKE_SOURCE_DIR}/tools/web/offline_list.sh
+      ${FACE} ${SVG_TOOL}
+    COMMENT "web: the page's files, icons and offline list"
     VERBATIM)
+  add_custom_target(web_dist ALL DEPENDS ${PAGE_OUT})
 endfunction()

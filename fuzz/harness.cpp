@@ -89,19 +89,32 @@ std::string good_png() {
 std::string good_wav() { return db::wav_bytes(std::vector<int16_t>(441, 900), 22050); }
 
 std::string good_ogg() {
-    // Two pages: the first carries the identification header (mono, 22050 Hz), the last
-    // ends the stream at granule 11025, half a second.
-    auto page = [](unsigned char type, uint64_t granule, uint32_t seq, const std::string& body) {
+    // Three pages: the identification header (mono, 22050 Hz), the comment and setup headers
+    // (a setup that names its first codebook, as far as the players look), and the last,
+    // ending the stream at granule 11025, half a second. Checksums as the players check.
+    auto page = [](unsigned char type, uint64_t granule, uint32_t seq,
+                   const std::vector<std::string>& packets) {
+        std::string lacing, body;
+        for (auto& p : packets) {
+            lacing += static_cast<char>(p.size());
+            body += p;
+        }
         std::string p = "OggS";
         p += '\0';
         p += static_cast<char>(type);
         for (int i = 0; i < 8; ++i) p += static_cast<char>(granule >> (8 * i));
         p += std::string("\x01\0\0\0", 4);
         for (int i = 0; i < 4; ++i) p += static_cast<char>(seq >> (8 * i));
-        p += std::string(4, '\0');  // checksum, read by nothing here
-        p += static_cast<char>(body.empty() ? 0 : 1);
-        if (!body.empty()) p += static_cast<char>(body.size());
-        return p + body;
+        p += std::string(4, '\0');
+        p += static_cast<char>(packets.size());
+        p += lacing + body;
+        uint32_t crc = 0;
+        for (unsigned char c : p) {
+            crc ^= static_cast<uint32_t>(c) << 24;
+            for (int k = 0; k < 8; ++k) crc = (crc << 1) ^ (crc & 0x80000000u ? 0x04c11db7u : 0);
+        }
+        for (int i = 0; i < 4; ++i) p[22 + i] = static_cast<char>(crc >> (8 * i));
+        return p;
     };
     std::string id = "\x01vorbis";
     id += std::string(4, '\0');                 // version
@@ -109,7 +122,9 @@ std::string good_ogg() {
     id += std::string("\x22\x56\0\0", 4);       // 22050
     id += std::string(12, '\0');                // bitrates
     id += "\xb8\x01";                           // block sizes, framing
-    return page(2, 0, 0, id) + page(4, 11025, 1, "");
+    const std::string comment = std::string("\x03vorbis\0\0\0\0\0\0\0\0\x01", 16);
+    const std::string setup = std::string("\x05vorbis\0BCV\x01", 12);
+    return page(2, 0, 0, {id}) + page(0, 0, 1, {comment, setup}) + page(4, 11025, 2, {});
 }
 
 void good_answers(db::ScriptedHttp& h) {

@@ -4,7 +4,7 @@
 # (BUILD/corpus/<target>/). A crash, a sanitizer report, a leak, a timeout (10 s for one
 # input) and a broken property are all failures; the input is kept in BUILD/findings/.
 set -uo pipefail
-B=${1:-build/fuzz}
+B=${1:-build/libfuzzer}
 S=${2:-60}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 JOBS=${FUZZ_JOBS:-$(nproc)}

@@ -27,7 +27,7 @@ std::string gen_id(Game& g) {
 }
 
 std::string TZ_find_id(Game& g) {
-    return g.p.sys->kind() == PlatformKind::android ? g.p.device->get_id() : gen_id(g);
+    return g.p.sys->caps().device_id ? g.p.device->get_id() : gen_id(g);
 }
 
 }  // namespace db

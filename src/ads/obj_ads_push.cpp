@@ -219,7 +219,7 @@ void obj_ads_push::action(int n) {
     } else if (n == a_offer_ad) {
         // Offer the stored house ad.
         if (st > 15 * R || g().settings.kids_store) return;
-        if (app().ad == 0 && g().p.sys->kind() != PlatformKind::windows) return;
+        if (app().ad == 0 && !g().p.sys->caps().house_ad_unflagged) return;
         banner(0);
         std::optional<json> doc;
         if (file_exists(g(), "ads.txt")) doc = decode_object(read_file(g(), "ads.txt"));
@@ -320,7 +320,7 @@ void obj_ads_push::on_push(const PushReport& r) {
     }
     if (r.kind == "register") {
         std::string addr;
-        if (g().p.sys->kind() == PlatformKind::android) {
+        if (g().p.sys->caps().push_time_zone) {
             PA_save_reg(g(), r.token);
             addr = srv_push + "reg.php?id=" + q(r.token) + "&tz=" + q(g().p.device->get_tz()) +
                    "&loc=" + q(g().p.device->get_loc()) + aid(false) +

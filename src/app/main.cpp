@@ -10,8 +10,7 @@
 
 #include <SDL.h>  // on Windows and phones SDL provides the real entry point around main
 
-#include "app/rooms.h"
-#include "core/game.h"
+#include "app/run_app.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace {
@@ -78,13 +77,9 @@ int run(const Options& opt) {
         std::fprintf(stderr, "dialbee: %s\n", error.c_str());
         return 1;
     }
-    db::Game game(*p, db::all_rooms(), std::random_device{}());
-    if (!opt.voice_server.empty()) game.settings.voice_server = opt.voice_server;
-    if (!opt.ads_server.empty()) game.settings.ads_server = opt.ads_server;
-    game.start();
+    auto game = db::make_app(*p, {std::random_device{}(), opt.voice_server, opt.ads_server});
     long frames = 0;
-    p->run([&] {
-        bool more = game.step();
+    db::run_app(*p, *game, {nullptr, [&](bool more) {
         if (opt.quit_after > 0 && ++frames == 1) {
             // For the start-up benchmark: when the first frame was on screen.
             auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -93,7 +88,7 @@ int run(const Options& opt) {
             std::fprintf(stderr, "first frame at %lld ns\n", static_cast<long long>(ns));
         }
         return more && !(opt.quit_after > 0 && frames >= opt.quit_after);
-    });
+    }});
     if (!p->failure.empty()) {
         std::fprintf(stderr, "dialbee: %s\n", p->failure.c_str());
         return 1;

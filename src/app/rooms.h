@@ -1,11 +1,32 @@
-// The screen table with the layouts; the entry points hand it to Game.
+// The app's nine screens, their numbers in the screen order, and the screen table with the
+// layouts, which the entry points hand to Game. A new screen is a number here and a row in
+// rooms.cpp.
 #pragma once
 
+#include <array>
 #include <string>
 
-#include "core/rooms.h"
+#include "core/screens.h"
 
 namespace db {
+
+enum class Room : int {
+    none = 0,
+    room_main = 1,
+    room_list = 2,
+    room_rec = 3,
+    room_call = 4,
+    room_lang = 5,
+    room_loading = 6,
+    room_pk = 7,
+    room_incoming = 8,
+    room_sms = 9,
+};
+
+inline constexpr int kRooms = 9;
+
+using RoomTable = std::array<RoomDef, kRooms + 1>;  // indexed by screen number
+
 const RoomTable& all_rooms();
 // By the table: "" for a number that names no screen, Room::none for an unknown name.
 const char* room_name(Room r);

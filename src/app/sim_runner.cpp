@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 
+#include "app/run_app.h"
 #include "app/sim_script.h"
 #include "app/sim_world.h"
 #include "core/util.h"
@@ -64,6 +65,7 @@ int run_sim(int argc, char** argv) {
     SimConfig cfg;
     std::string script_path, trace_path, tour;
     long long frames = -1;
+    bool delivery_live = false;
     std::vector<std::pair<int, std::string>> screenshots;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -107,7 +109,11 @@ int run_sim(int argc, char** argv) {
             screenshots.emplace_back(static_cast<int>(f), s.substr(colon + 1));
         } else if (a == "--voice-server") cfg.voice_server = val();
         else if (a == "--ads-server") cfg.ads_server = val();
-        else if (a == "--debug") cfg.opt.debug = true;
+        else if (a == "--delivery") {
+            std::string d = val();
+            if (d != "fixed" && d != "live") fail_usage("--delivery takes fixed|live");
+            delivery_live = d == "live";
+        } else if (a == "--debug") cfg.opt.debug = true;
         else if (a == "--kids-store") cfg.kids_store = 1;
         else if (a == "--no-kids-store") cfg.kids_store = 0;
         else if (a == "--installed") cfg.opt.installed.insert(val());
@@ -117,8 +123,8 @@ int run_sim(int argc, char** argv) {
                 "dialbee-sim [--storage DIR] [--frames N] [--script FILE] [--trace FILE]\n"
                 "  [--platform android|ios|windows|other] [--seed N] [--clock 2026-01-31T07:03:00]\n"
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
-                "  [--voice-server URL] [--ads-server URL] [--debug] [--installed PACKAGE]\n"
-                "  [--kids-store | --no-kids-store] [--tour DIR]\n");
+                "  [--voice-server URL] [--ads-server URL] [--delivery fixed|live] [--debug]\n"
+                "  [--installed PACKAGE] [--kids-store | --no-kids-store] [--tour DIR]\n");
             std::string root = Assets::locate();
             std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());
             return 0;
@@ -153,6 +159,7 @@ int run_sim(int argc, char** argv) {
     }
     cfg.trace = tour.empty() ? trace : nullptr;  // a tour prints only where its pictures are
     cfg.screenshots = !screenshots.empty() || !tour.empty();
+    cfg.fixed_delivery = !delivery_live;
     int code = 0;
     {
         SimWorld w(cfg);
@@ -171,15 +178,14 @@ int run_sim(int argc, char** argv) {
                     if (f == current && !w.gfx->screenshot(path))
                         std::fprintf(stderr, "dialbee-sim: could not write %s\n", path.c_str());
             };
-            w.start();
-            // The runner is the platform's frame step: the script's events of a frame go in
-            // just before it.
-            if (frames > 0)
-                w.platform.run([&] {
-                    player.before_frame(w, current);
-                    w.frame();
-                    return ++current < frames && !w.game->quit_requested();
-                });
+            // The script's events of a frame go in just before it.
+            run_app(w.platform, *w.game,
+                    {[&] {
+                         if (current >= frames) return false;
+                         player.before_frame(w, current);
+                         return true;
+                     },
+                     [&](bool more) { return ++current < frames && more; }});
         }
     }
     std::fflush(trace);

@@ -1,5 +1,7 @@
 #include "app/sim_world.h"
 
+#include "app/run_app.h"
+
 namespace db {
 
 namespace {
@@ -16,10 +18,7 @@ SimWorld::SimWorld(SimConfig c)
       input(&sim->sim_input()), gfx(&sim->sim_gfx()), rec(&sim->sim_rec()),
       push(&sim->sim_push()), banner(&sim->sim_banner()), device(&sim->sim_device()),
       http(&sim->sim_http()) {
-    game = std::make_unique<Game>(platform, all_rooms(), cfg.seed);
-    if (!cfg.voice_server.empty()) game->settings.voice_server = cfg.voice_server;
-    if (!cfg.ads_server.empty()) game->settings.ads_server = cfg.ads_server;
-    if (cfg.kids_store >= 0) game->settings.kids_store = cfg.kids_store == 1;
+    game = make_app(platform, {cfg.seed, cfg.voice_server, cfg.ads_server, cfg.kids_store});
 }
 
 SimWorld::~SimWorld() { game.reset(); }

@@ -2,7 +2,8 @@
 // frames. Options come from the page's address: "?debug" writes the debug log to the
 // console; in a development build (the build's servers are the local stand-ins)
 // "voice-server=URL" and "ads-server=URL" point it at other local servers, as the window
-// app's options do.
+// app's options do, and "storage-wait=MS" sets how long the start waits for IndexedDB.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,8 +13,7 @@
 
 #include <emscripten.h>
 
-#include "app/rooms.h"
-#include "core/game.h"
+#include "app/run_app.h"
 #include "platform/build_servers.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_platform.h"
@@ -52,21 +52,18 @@ void start() {
         std::printf("dialbee: %s\n", error.c_str());
         return;
     }
-    g_game = std::make_unique<db::Game>(*g_platform, db::all_rooms(), std::random_device{}());
+    db::AppOptions app{std::random_device{}()};
     // Only local servers may stand in for the build's own, and only in a build whose own
     // servers are local: a link must not be able to point the app at another server.
     if (db::local_build_servers()) {
-        if (auto v = query("voice-server"); v && db::loopback_host(*v))
-            g_game->settings.voice_server = *v;
-        if (auto v = query("ads-server"); v && db::loopback_host(*v))
-            g_game->settings.ads_server = *v;
+        if (auto v = query("voice-server"); v && db::loopback_host(*v)) app.voice_server = *v;
+        if (auto v = query("ads-server"); v && db::loopback_host(*v)) app.ads_server = *v;
     }
-    g_game->start();
-    g_platform->run([] {
-        bool more = g_game->step();
+    g_game = db::make_app(*g_platform, app);
+    db::run_app(*g_platform, *g_game, {nullptr, [](bool more) {
         if (!more) emscripten_async_call(end, nullptr, 0);
         return more;
-    });
+    }});
 }
 
 }  // namespace
@@ -79,6 +76,10 @@ EMSCRIPTEN_KEEPALIVE void dialbee_dump() {
 }
 
 int main() {
-    db::web_open_storage(db::WebPlatformOptions{}.storage, start);
+    // Tests on a loaded machine must not take a slow answer for none.
+    int wait_ms = db::kStorageWaitMs;
+    if (auto v = query("storage-wait"); v && db::local_build_servers())
+        wait_ms = std::clamp(std::atoi(v->c_str()), 100, 120000);
+    db::web_open_storage(db::WebPlatformOptions{}.storage, wait_ms, start);
     return 0;
 }

@@ -183,9 +183,9 @@ void obj_bg::on_screen_enter() {
 void obj_bg::action(int n) {
     if (n != a_fit_view) return;
     DisplayInfo d = g().p.sys->display();
-    bool windows = g().p.sys->kind() == PlatformKind::windows;
-    g().view = fit_view(g().room_w(), g().room_h(), windows ? d.window_w : d.w,
-                        windows ? d.window_h : d.h);
+    const bool window = g().p.sys->caps().own_window;
+    g().view = fit_view(g().room_w(), g().room_h(), window ? d.window_w : d.w,
+                        window ? d.window_h : d.h);
     sd(g(), "view left=" + to_text(g().view.left) + " top=" + to_text(g().view.top));
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/element.h"
 #include "core/game.h"
+#include "core/layers.h"
 
 namespace db {
 
@@ -91,6 +92,7 @@ public:
     enum { a_fit_view = 0 };  // action
     void on_create() override;
     void on_screen_enter() override;
+    void on_fit_view() override { action(a_fit_view); }
     void action(int n) override;
     void draw() const override;
 };

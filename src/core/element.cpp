@@ -4,13 +4,16 @@
 #include <cmath>
 
 #include "core/game.h"
-#include "core/util.h"
 
 namespace db {
 
 AppState& Element::app() const { return game_->app; }
 
-void Element::draw() const { draw_me_big(*this); }
+// draw_me_big: the element's own picture with its transform, unless it is invisible.
+void Element::draw() const {
+    if (!sprite || alpha <= 0) return;
+    g().p.gfx->draw_sprite(*sprite, frame_index(), x, y, xscale, yscale, angle, blend, alpha);
+}
 
 void Element::set_sprite(const std::string& name) { sprite = &game_->p.sprites->get(name); }
 

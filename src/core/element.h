@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/layers.h"
 #include "platform/platform.h"
 
 namespace db {
@@ -41,6 +40,9 @@ public:
     virtual void action(int n) {}
     virtual void on_http(const HttpEvent& e) {}
     virtual void on_push(const PushReport& r) {}
+    // The display changed size: the element that fits the view to it (the background)
+    // does so now, before any element hears on_resize. Suspended elements too.
+    virtual void on_fit_view() {}
     // The view was fitted again on the same screen, the display having changed size;
     // `before` is the view it replaced. Every element keeps its place in layout units.
     virtual void on_resize(const View& before) {}

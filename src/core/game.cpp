@@ -3,24 +3,23 @@
 #include <algorithm>
 #include <cassert>
 
-#include "core/base_kinds.h"
-#include "core/util.h"
 
 namespace db {
 
-Game::Game(Platform& platform, const RoomTable& rooms, unsigned seed)
+Game::Game(Platform& platform, RoomRows rooms, unsigned seed)
     : p(platform), rooms_(rooms), rng_(seed) {}
 
 Game::~Game() = default;
 
 void Game::start() {
     p.sys->set_frame(0);
-    enter(Room::room_main, true);
+    assert(rooms_.size() > 1);
+    enter(rooms_[1].id, true);
 }
 
 void Game::goto_room(Room r) {
-    assert(static_cast<int>(r) >= 0 && static_cast<int>(r) <= kRooms);
-    if (r != Room::none) requested_ = r;
+    assert(static_cast<int>(r) >= 0 && static_cast<size_t>(r) < rooms_.size());
+    if (r != Room{}) requested_ = r;
 }
 
 std::vector<Element*> Game::snapshot() const {
@@ -165,7 +164,8 @@ void Game::stage_primary() {
 
 void Game::refit() {
     const View before = view;
-    if (auto* bg = find_any<obj_bg>()) bg->action(obj_bg::a_fit_view);
+    for (Element* e : snapshot())
+        if (e->alive) e->on_fit_view();
     for (Element* e : snapshot())
         if (e->alive) e->on_resize(before);
 }
@@ -262,9 +262,9 @@ void Game::frame() {
     sweep();
     if (end_of_frame) end_of_frame();
 
-    if (requested_ != Room::none && !quit_requested()) {
+    if (requested_ != Room{} && !quit_requested()) {
         Room r = requested_;
-        requested_ = Room::none;
+        requested_ = Room{};
         p.sys->set_frame(frame_no_ + 1);
         leave();
         enter(r, false);

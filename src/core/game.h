@@ -8,7 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/element.h"
-#include "core/rooms.h"
+#include "core/screens.h"
 #include "core/settings.h"
 #include "platform/platform.h"
 
@@ -16,7 +16,7 @@ namespace db {
 
 class Game {
 public:
-    Game(Platform& p, const RoomTable& rooms, unsigned seed = 1);
+    Game(Platform& p, RoomRows rooms, unsigned seed = 1);
     ~Game();
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -27,7 +27,7 @@ public:
     View view;
     InputFrame in;  // this frame's input
 
-    // Enters room_main with the app-start handlers.
+    // Enters the app's first screen (row 1 of its table) with the app-start handlers.
     void start();
     // Runs one frame: input, the seven stages, deliveries, a requested screen change.
     void frame();
@@ -142,10 +142,10 @@ private:
     void deliver();
     void sweep();
 
-    const RoomTable& rooms_;
+    RoomRows rooms_;
     std::vector<std::unique_ptr<Element>> elements_;
-    Room room_ = Room::none;
-    Room requested_ = Room::none;
+    Room room_{};       // none before the start
+    Room requested_{};  // none: no change asked for this frame
     int frame_no_ = 0;
     int next_serial_ = 0;
     long long timer_stage_ = 0;

@@ -1,7 +1,6 @@
 #include "core/obj_bm_timeout.h"
 
 #include "core/game.h"
-#include "core/util.h"
 
 namespace db {
 

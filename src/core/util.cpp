@@ -293,11 +293,7 @@ void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, 
     g.p.gfx->draw_sprite(s, frame, x, y, xs, ys, angle, c, alpha);
 }
 
-void draw_me_big(const Element& e) {
-    if (!e.sprite || e.alpha <= 0) return;
-    e.g().p.gfx->draw_sprite(*e.sprite, e.frame_index(), e.x, e.y, e.xscale, e.yscale, e.angle,
-                             e.blend, e.alpha);
-}
+void draw_me_big(const Element& e) { e.Element::draw(); }
 
 void draw_across_view(const Element& e, int beside) {
     draw_me_big(e);

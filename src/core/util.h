@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "app/rooms.h"  // the app's screens by name, for every kind
 #include "core/game.h"
+#include "core/layers.h"
 
 namespace db {
 
@@ -127,6 +129,8 @@ float ko(Game& g, float len);
 float kvo(Game& g, float len);
 
 // Drawing helpers.
+// The pictures' outline brown and their cream (ART.md), for words drawn on them.
+inline constexpr Color c_ink{59, 42, 31}, c_cream{255, 244, 220};
 // Black over the whole view; kDim for the overlays that dim the screen under them.
 inline constexpr float kDim = 0.6f;
 void draw_rect(Game& g, float alpha);

@@ -4,10 +4,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/texts.h"
 #include "core/util.h"
-#include "parents/obj_checker.h"
-#include "parents/rateusWindow.h"
+#include "parents/rateus.h"
 
 namespace db {
 
@@ -35,18 +33,5 @@ int check_rate(Game& g) {
 }
 
 void disable_rate(Game& g) { write_file(g, "rate.dat", -1); }
-
-bool rateus_pressable(Game& g) { return !g.exists<obj_checker>(); }
-
-bool rateus_link_now(Game& g, Element& control) {
-    if (!g.settings.kids_store) return true;
-    check_adult(g, control);
-    return false;
-}
-
-int rateus_frame(Game& g, bool window) {
-    const bool ru = device_ru(g);
-    return window ? (ru ? 0 : 1) : (ru ? 1 : 0);
-}
 
 }  // namespace db

@@ -1,5 +1,6 @@
 #include "parents/obj_ch_lang.h"
 
+#include "app/rooms.h"
 #include "core/game.h"
 #include "parents/obj_checker.h"
 #include "langpacks/get_lng_numb.h"

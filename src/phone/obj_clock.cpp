@@ -6,8 +6,8 @@
 namespace db {
 
 namespace {
-constexpr float kPad = 16;     // a finger's slack around the text
-constexpr float kScale = 0.7f; // the scale the clock text is drawn at
+constexpr float kClockPad = 16;     // a finger's slack around the text
+constexpr float kClockScale = 0.7f; // the scale the clock text is drawn at
 }  // namespace
 
 // Made at the left end of the clock text, centred on it vertically; its box covers the
@@ -15,9 +15,9 @@ constexpr float kScale = 0.7f; // the scale the clock text is drawn at
 void obj_clock::on_create() {
     obj_multitouchable::on_create();
     Graphics& gfx = *g().p.gfx;
-    area_.w = gfx.text_width("00:00") * kScale + 2 * kPad;
-    area_.h = gfx.text_height("00:00") * kScale + 2 * kPad;
-    area_.xo = kPad;
+    area_.w = gfx.text_width("00:00") * kClockScale + 2 * kClockPad;
+    area_.h = gfx.text_height("00:00") * kClockScale + 2 * kClockPad;
+    area_.xo = kClockPad;
     area_.yo = area_.h / 2;
     sprite = &area_;
     frame_speed = 0;

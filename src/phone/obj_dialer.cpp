@@ -8,7 +8,7 @@ namespace db {
 
 namespace {
 constexpr int kMaxDigits = 6;
-constexpr double kFadeStep = 0.05;
+constexpr double kDialFade = 0.05;
 constexpr double kMatchPause = 5.0 * R, kNoMatchPause = 2.5 * R;
 constexpr double kIdleFirst = 20.0 * R, kIdleAgain = 10.0 * R;
 constexpr int kHintAfterClear = 20;
@@ -61,7 +61,7 @@ void obj_dialer::on_update() {
     // A digit typed since the last look-up stops the fade there, so the fade's last step
     // must not clear it away first.
     if (al >= 0 && str == pre_str) {
-        al -= kFadeStep;
+        al -= kDialFade;
         if (al <= 1e-9) {  // twenty steps of 0.05 do not land exactly on 0
             str.clear();
             pre_str.clear();

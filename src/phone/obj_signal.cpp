@@ -5,7 +5,7 @@
 namespace db {
 
 namespace {
-constexpr int kMaxWait = 150;
+constexpr int kFlickerWait = 150;
 constexpr Color kClockColor{36, 64, 106};
 std::string two(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 }  // namespace
@@ -17,12 +17,12 @@ bool status_bar_hidden(Game& g) { return !g.room_def().bars; }
 void obj_signal::on_create() {
     set_sprite("spr_signal");
     frame_speed = 0;
-    set_timer(t_flicker, g().irandom(kMaxWait));
+    set_timer(t_flicker, g().irandom(kFlickerWait));
 }
 
 void obj_signal::on_timer(int n) {
     if (n != t_flicker) return;
-    set_timer(t_flicker, g().irandom(kMaxWait));
+    set_timer(t_flicker, g().irandom(kFlickerWait));
     frame = g().irandom(sprite ? sprite->frames - 1 : 0);
 }
 

@@ -202,6 +202,21 @@ public:
 // ---- the rest of the system ----------------------------------------------------------
 enum class PlatformKind { android, ios, windows, other };
 
+// What a system offers or asks for, where feature code would otherwise ask which system it
+// is. The names of things (the package name, the banner's ad units) still go by the kind.
+struct Capabilities {
+    bool own_window = false;      // the app's window, not the display, is its screen (Windows)
+    bool device_id = false;       // the system gives the device identifier (Android)
+    bool push_time_zone = false;  // push registers with the time zone and keeps its token (Android)
+    bool house_ad_unflagged = false;  // a house ad is offered with the ads flag off (Windows)
+};
+inline Capabilities capabilities(PlatformKind kind) {
+    Capabilities c;
+    c.own_window = c.house_ad_unflagged = kind == PlatformKind::windows;
+    c.device_id = c.push_time_zone = kind == PlatformKind::android;
+    return c;
+}
+
 struct LocalTime {
     int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
@@ -216,6 +231,7 @@ class System {
 public:
     virtual ~System() = default;
     virtual PlatformKind kind() = 0;
+    Capabilities caps() { return capabilities(kind()); }
     virtual bool debug_mode() = 0;
     virtual LocalTime local_time() = 0;
     virtual long long now_us() = 0;  // since the app started

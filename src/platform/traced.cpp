@@ -1,13 +1,65 @@
 #include "platform/traced.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
 namespace db {
+
+std::string traced_number(double v) {
+    if (!std::isfinite(v)) return "null";  // as JSON has it
+    if (std::fabs(v) < 1e-9) return "0.0";
+    char buf[32];
+#if defined(__cpp_lib_to_chars)
+    // libstdc++'s own conversion, not the C library's printf (mingw's writes exponents
+    // with three digits), so Linux and Windows write alike.
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general,
+                                   kTracedDigits);
+    std::string s(buf, ec == std::errc() ? end : buf);
+#else
+    // The browser's C++ library has no such conversion; its printf writes as to_chars does.
+    std::snprintf(buf, sizeof buf, "%.*g", kTracedDigits, v);
+    std::string s(buf);
+#endif
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";  // still reads as a fraction
+    return s;
+}
+
+namespace {
+void write_value(std::string& s, const json& v) {
+    if (v.is_number_float()) {
+        s += traced_number(v.get<double>());
+    } else if (v.is_object()) {
+        s += '{';
+        bool first = true;
+        for (auto& [k, e] : v.items()) {
+            if (!first) s += ',';
+            first = false;
+            s += json(k).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+            write_value(s, e);
+        }
+        s += '}';
+    } else if (v.is_array()) {
+        s += '[';
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i) s += ',';
+            write_value(s, v[i]);
+        }
+        s += ']';
+    } else {
+        s += v.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+}
+}  // namespace
 
 std::string trace_text(int frame, const json& line) {
     std::string s = "{\"f\":" + std::to_string(frame);
     if (line.contains("ev")) s += ",\"ev\":" + line["ev"].dump();
     for (auto& [k, v] : line.items())
-        if (k != "ev" && k != "f")
-            s += "," + json(k).dump() + ":" + v.dump(-1, ' ', false, json::error_handler_t::replace);
+        if (k != "ev" && k != "f") {
+            s += "," + json(k).dump(-1, ' ', false, json::error_handler_t::replace) + ":";
+            write_value(s, v);
+        }
     s += "}";
     return s;
 }

@@ -11,8 +11,14 @@
 
 namespace db {
 
-// One trace line as the runner writes it: "f" and "ev" first, then the other keys.
+// One trace line as the runner writes it: "f" and "ev" first, then the other keys. Numbers
+// with a fraction are written by traced_number, so the same behaviour gives the same text
+// whichever system's maths library computed it.
 std::string trace_text(int frame, const json& line);
+// A number's text: kTracedDigits significant digits, and 0 below 1e-9 (where sin(180°)
+// leaves 1e-15 on one system and 2e-15 on another).
+inline constexpr int kTracedDigits = 7;
+std::string traced_number(double v);
 
 // The runner's lines of the services, written the one way for the sim backend's models and
 // for the wrappers below. A sound is named by its name, or by its file ("" for none).

@@ -46,11 +46,14 @@ TEST(PeakMemory, EveryHostileAnswerStaysUnder200MiB) {
     { std::ofstream(files.file("nulls.json")) << nulls; }
     const std::string ads_txt = R"({"ver":"3","lnk":"market://details?id=x&referrer=y"})";
     const std::string bomb = dbtest::server_data + "/ads/bomb.png";
+    // Each run's answers come at fixed frames (the runner waits for them), so every hostile
+    // answer named in `ended` has been taken in and refused by the run's last frame.
     struct Run {
         const char* what;
         Strings server;
         std::string script;
         std::function<void(const dbt::TempDir&)> prepare;
+        std::string ended;  // a request whose last word the trace must hold
     };
     const Run runs[] = {
         {"a GiB on one line for the start-up request, 100 MB settings files",
@@ -58,25 +61,29 @@ TEST(PeakMemory, EveryHostileAnswerStaysUnder200MiB) {
          [](const dbt::TempDir& d) {
              dbt::sparse_file(d.file("lang.ini"), "[main]\nlang=\"en\"\n", 100ll << 20);
              dbt::sparse_file(d.file("mod.ini"), "[main]\nmode=\"1\"\n", 100ll << 20);
-         }},
-        {"a GiB with its length for the start-up request", {"--fault", "huge:adsrv"}, "600 dump\n", {}},
-        {"a GiB for the ads list", {"--fault", "huge-nolen:ads_dat"}, "600 dump\n", {}},
-        {"a GiB for the plan", {"--adsrv", "plan", "--fault", "huge-nolen:get_plan"}, "600 dump\n", {}},
+         },
+         "adsrv.php"},
+        {"a GiB with its length for the start-up request", {"--fault", "huge:adsrv"}, "600 dump\n",
+         {}, "adsrv.php"},
+        {"a GiB for the ads list", {"--fault", "huge-nolen:ads_dat"}, "600 dump\n", {}, "ads_dat.php"},
+        {"a GiB for the plan", {"--adsrv", "plan", "--fault", "huge-nolen:get_plan"}, "600 dump\n",
+         {}, "get_plan.php"},
         {"a GiB for a plan piece, bombs for the slots' pictures",
          {"--adsrv", "plan", "--fault", "huge-nolen:slot0/ads_dat", "--fault", "bomb:pic.png"},
-         "600 dump\n", {}},
+         "600 dump\n", {}, "slot0/ads_dat.php"},
         {"a bomb for the house ad, and one stored as it, shown",
-         {"--fault", "bomb:house.png", "--fault", "delay:ads_dat", "--stall-secs", "3"},
-         "5 push remote {}\n20 dump\n",
+         {"--fault", "bomb:house.png"}, "5 push remote {}\n40 dump\n",
          [&](const dbt::TempDir& d) {
              std::ofstream(d.file("ads.txt")) << ads_txt;
              std::filesystem::copy_file(bomb, d.file("ad.png"));
-         }},
-        {"a GiB for the picker's list", {"--fault", "huge-nolen:get_list"}, "1 goto room_lang\n3000 dump\n", {}},
+         },
+         "house.png"},
+        {"a GiB for the picker's list", {"--fault", "huge-nolen:get_list"},
+         "1 goto room_lang\n300 dump\n", {}, "get_list.php"},
         {"a list full of nulls, then a GiB, a long GiB, a bomb and a cut file as pack files",
          {"--lang-list", files.file("nulls.json"), "--fault", "huge:/de/0.wav", "--fault",
           "huge-nolen:/de/1.wav", "--fault", "bomb:/de/2.wav", "--fault", "nolen:/de/3.wav"},
-         "1 goto room_lang\n20000 tap 164 164\n30000 dump\n", {}},
+         "1 goto room_lang\n60 tap 164 164\n400 dump\n", {}, "/de/1.wav"},
     };
     for (auto& r : runs) {
         SCOPED_TRACE(r.what);
@@ -96,9 +103,15 @@ TEST(PeakMemory, EveryHostileAnswerStaysUnder200MiB) {
         EXPECT_EQ(code, 0);
         EXPECT_LT(kib, 200 * 1024) << kib / 1024 << " MiB";
         std::ifstream trace(st.file("trace.jsonl"));
-        bool dumped = false;
-        for (std::string l; std::getline(trace, l);) dumped |= l.find("\"ev\":\"state\"") != std::string::npos;
+        bool dumped = false, ended = false;
+        for (std::string l; std::getline(trace, l);) {
+            auto j = dbt::json::parse(l, nullptr, false);
+            dumped |= j.value("ev", "") == "state";
+            ended |= j.value("ev", "") == "http_done" && j.value("status", 1) <= 0 &&
+                     j.value("url", "").find(r.ended) != std::string::npos;
+        }
         EXPECT_TRUE(dumped);
+        EXPECT_TRUE(ended) << r.ended << " never ended";
         std::cout << "[ peak     ] " << kib / 1024 << " MiB: " << r.what << "\n";
     }
 }

@@ -13,10 +13,7 @@
 #include "parents/obj_letter.h"
 #include "parents/obj_other.h"
 #include "parents/obj_pk.h"
-#include "parents/rateusCommentSendLetter.h"
-#include "parents/rateusFiveStarsButton.h"
-#include "parents/rateusOneToFourButton.h"
-#include "parents/rateusWindow.h"
+#include "parents/rateus.h"
 #include "parents/parents_support.h"
 #include "recorder/obj_btn_rec.h"
 

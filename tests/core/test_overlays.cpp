@@ -8,7 +8,7 @@
 #include "parents/obj_checker.h"
 #include "parents/obj_panel.h"
 #include "parents/obj_pk.h"
-#include "parents/rateusWindow.h"
+#include "parents/rateus.h"
 #include "platform/wav.h"
 
 using namespace db;

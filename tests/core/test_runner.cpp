@@ -1,4 +1,7 @@
 // The scripted runner: the start-up trace, dumps, and the stamps of screen changes.
+#include <cmath>
+
+#include "platform/traced.h"
 #include "support/fixture.h"
 
 using dbt::run_sim;
@@ -31,4 +34,28 @@ TEST(Runner, StartUpTraceAndScreenChangesStampedTheNextFrame) {
     EXPECT_EQ(app["font"], "spr_font_dialer");
     EXPECT_EQ(app["font2"], "spr_font_list");
     EXPECT_EQ(dumps[1]["screen"], "room_pk");  // a dump comes before the change
+}
+
+// Numbers with a fraction are written alike on every system: seven significant digits, and
+// nothing of the residue one maths library leaves where another leaves a different one.
+TEST(Runner, TracedNumbersAreWrittenAlikeEverywhere) {
+    const struct {
+        double v;
+        const char* text;
+    } cases[] = {
+        {6.0 * std::sin(180 * M_PI / 180.0), "0.0"},  // 7e-16 here, 1e-15 elsewhere
+        {-1e-12, "0.0"},
+        {0.0, "0.0"},
+        {2, "2.0"},
+        {404.4f, "404.4"},  // a float's 404.4000244140625
+        {-3.856726, "-3.856726"},
+        {1.5e-5, "1.5e-05"},
+        {123456789.0, "1.234568e+08"},
+        {std::nan(""), "null"},
+    };
+    for (auto& c : cases) EXPECT_EQ(db::traced_number(c.v), c.text) << c.v;
+    // Inside objects and arrays too; whole numbers as they are.
+    db::json line{{"ev", "state"}, {"x", 1e-14}, {"list", {1.25f, 7, db::json{{"y", 0.1f}}}}};
+    EXPECT_EQ(db::trace_text(3, line),
+              R"({"f":3,"ev":"state","list":[1.25,7,{"y":0.1}],"x":0.0})");
 }

@@ -1,5 +1,6 @@
 // Playing pack files: the WAV reader's header quirks, the players by extension, and
 // the release of OGG streams.
+#include "harness.h"
 #include "langpacks/audio_files.h"
 #include "langpacks/obj_streams.h"
 #include "langpacks/packs_support.h"
@@ -96,15 +97,16 @@ struct Play : ::testing::Test {
 TEST_F(Play, ByExtensionExactly) {
     w.put("de/1.wav", dbt::wav_of(2205));
     w.put("de/1.WAV", dbt::wav_of(2205));
-    w.put("de/2.ogg", "OggS not really vorbis");
-    w.put("de/2.OGG", "OggS not really vorbis");
+    w.put("de/2.ogg", dbf::good_ogg());
+    w.put("de/2.OGG", dbf::good_ogg());
     w.put("de/3.mp3", "ID3");
+    w.put("de/5.ogg", "OggS not really vorbis");  // the window app's mixer refuses it too
     struct {
         const char* path;
         bool plays;
     } cases[] = {{"de/1.wav", true},  {"de/1.WAV", false}, {"de/2.ogg", true},
                  {"de/2.OGG", false}, {"de/3.mp3", false}, {"de/4.wav", false},
-                 {"de/4.ogg", false}, {"wav", false}};
+                 {"de/4.ogg", false}, {"de/5.ogg", false}, {"wav", false}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.path);
         size_t before = w.a.events("sound").size();
@@ -129,7 +131,7 @@ TEST_F(Play, WavPlaysAtItsRateForItsLength) {
 }
 
 TEST_F(Play, OggDebugLinesAndReleaseTenSecondsLater) {
-    w.put("kr/1.ogg", "OggS");
+    w.put("kr/1.ogg", dbf::good_ogg());
     size_t m = w.a.mark();
     play_file(w.a.g(), "kr/4.ogg");
     EXPECT_TRUE(w.a.has_debug("--------------------were inside the play_oog arg =kr/4.ogg"));
@@ -154,7 +156,7 @@ TEST_F(Play, OggDebugLinesAndReleaseTenSecondsLater) {
 }
 
 TEST_F(Play, StreamsOutliveAScreenChangeAndAreStillReleased) {
-    w.put("kr/1.ogg", "OggS");
+    w.put("kr/1.ogg", dbf::good_ogg());
     play_file(w.a.g(), "kr/1.ogg");
     w.a.frames(R);
     w.go(Room::room_lang);  // drops the pending deferred release

@@ -21,15 +21,17 @@ dpkg -x "$deb" "$tmp/root"
 sim="$tmp/root/usr/bin/dialbee-sim"
 [ -x "$sim" ] && [ -x "$tmp/root/usr/bin/dialbee" ] || fail "the programs are not in usr/bin"
 
-# A sanitizer build keeps its checks' source locations (absolute file names), so there only
-# the build tree, where the assets lie, must not be named.
+# A sanitizer build keeps its checks' source locations (absolute file names), and the names
+# of the files it compiled (a unity build's are in the build tree), so there only the build
+# tree, where the assets lie, must not be named otherwise.
 paths=(-e "$build")
 [ "${3:-}" = sanitized ] || paths+=(-e "$src")
 # A build that counts coverage names the files its counts go to (*.gcda), in the build tree.
 for bin in "$sim" "$tmp/root/usr/bin/dialbee"; do
-  if strings -a "$bin" | grep -v '\.gcda$' | grep -qF "${paths[@]}"; then
-    fail "$bin names a build-machine path"
-  fi
+  named=$(strings -a "$bin" | grep -v '\.gcda$' | grep -F "${paths[@]}" || true)
+  [ "${3:-}" != sanitized ] ||
+    named=$(grep -vx "$build/CMakeFiles/[^/]*/Unity/unity_[0-9]*_cxx\.cxx" <<<"$named" || true)
+  [ -z "$named" ] || fail "$bin names a build-machine path: $(head -1 <<<"$named")"
 done
 
 # Run from a folder of its own, away from the build tree.

@@ -7,11 +7,7 @@
 #include "core/util.h"
 #include "parents/check_rate.h"
 #include "parents/obj_ex.h"
-#include "parents/rateusCommentWindow.h"
-#include "parents/rateusCross.h"
-#include "parents/rateusFiveStarsButton.h"
-#include "parents/rateusOneToFourButton.h"
-#include "parents/rateusWindow.h"
+#include "parents/rateus.h"
 #include "parents_support.h"
 
 using namespace db;

@@ -7,12 +7,9 @@
 #include "core/util.h"
 #include "net/server_process.h"
 #include "parents/obj_pk.h"
-#include "parents/rateusCommentSendLetter.h"
-#include "parents/rateusFiveStarsButton.h"
-#include "parents/rateusOneToFourButton.h"
-#include "parents/rateusWindow.h"
 #include "parents/obj_letter.h"
 #include "parents/obj_other.h"
+#include "parents/rateus.h"
 #include "parents_support.h"
 #include "soak/toddler.h"
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/util.h"
+#include "harness.h"
 #include "phone/obj_btn_call.h"
 #include "phone/obj_btn_mode.h"
 #include "phone/phone_fixture.h"
@@ -157,7 +158,7 @@ TEST_F(SoundModes, InModeTwoKeyFivePlaysThePackWavThenItsOgg) {
     a->app().current_mod = "de";
     EXPECT_EQ(color_sound_path(g(), "5"), "de/5.ogg") << "the OGG is taken untested";
     EXPECT_TRUE(key5().empty()) << "neither file: nothing plays";
-    g().p.storage->write("de/5.ogg", "OggS");
+    g().p.storage->write("de/5.ogg", dbf::good_ogg());
     EXPECT_EQ(key5(), std::vector<std::string>{"file:de/5.ogg"});
     g().p.storage->write("de/5.wav", wav_bytes(std::vector<int16_t>(2205, 1000), 22050));
     EXPECT_EQ(color_sound_path(g(), "5"), "de/5.wav");

@@ -11,9 +11,10 @@
 #include <unistd.h>
 
 #include "core/util.h"
+#include "harness.h"
 #include "platform/image_header.h"
 #include "platform/ogg.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_push.h"
@@ -120,6 +121,9 @@ TEST(FileChecks, OggIsWholeFromTheFirstPageToTheLast) {
         {"nothing", "", false},
     };
     for (auto& c : cases) EXPECT_EQ(ogg_whole(c.bytes), c.ok) << c.what;
+    // The made-up file the fuzz answers and the tests store plays as the servers' does.
+    EXPECT_TRUE(ogg_vorbis_playable(dbf::good_ogg()));
+    EXPECT_TRUE(ogg_vorbis_playable(ogg));
 }
 
 TEST(FileChecks, PicturesByTheirHeaderWithinLimits) {

@@ -30,19 +30,12 @@ namespace fs = std::filesystem;
 namespace {
 
 // Used by the test below, which Windows skips (it has no SIGKILL).
-using Files = std::map<std::string, std::string>;
+using dbt::Files;
 using Clock = std::chrono::steady_clock;
 
-std::string slurp(const fs::path& p) {
+[[maybe_unused]] std::string read_whole(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-[[maybe_unused]] Files stored(const std::string& root) {
-    Files out;
-    for (auto& e : fs::recursive_directory_iterator(root))
-        if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = slurp(e.path());
-    return out;
 }
 
 [[maybe_unused]] std::vector<std::string> temporaries(const std::string& root) {
@@ -110,7 +103,7 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
                  {"gruns.dat", "5"}};
     for (int d = 0; d <= 9; ++d) {
         const std::string n = std::to_string(d) + ".wav";
-        old["es/" + n] = slurp(server_voice + "es/" + n);
+        old["es/" + n] = read_whole(server_voice + "es/" + n);
     }
     // The mode key every 7 frames all along (nothing is there on the loading screen), and
     // the picker's second row (Russian, not yet here) as soon as its list has come: the
@@ -125,11 +118,14 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         std::vector<std::string> a = {"--storage", storage, "--platform", "android", "--network",
                                       online ? "on" : "off", "--voice-server", srv.voice(),
                                       "--ads-server", srv.root()};
-        if (online) a.insert(a.end(), {"--script", dir.file("script.txt"), "--trace", "/dev/null"});
+        // Answers as they arrive, so the key rewrites the settings while the pack comes in.
+        if (online)
+            a.insert(a.end(), {"--script", dir.file("script.txt"), "--trace", "/dev/null",
+                               "--delivery", "live"});
         else a.insert(a.end(), {"--script", dir.file("again.txt"), "--trace", storage + ".trace"});
         return a;
     };
-    { std::ofstream(dir.file("again.txt")) << "5 tap 96 435\n10 tap 288 435\n20 dump\n"; }
+    { std::ofstream(dir.file("again.txt")) << "5 tap 480 435\n10 tap 288 435\n20 dump\n"; }
     auto fresh = [&](const std::string& name) {
         const std::string root = dir.file(name);
         for (auto& [n, bytes] : old) {
@@ -148,14 +144,14 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
     bool came = false, ended = false;
     while (!came && !ended && Clock::now() - t0 < std::chrono::seconds(120)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        came = slurp(whole + "/lang.ini") == russian;
+        came = read_whole(whole + "/lang.ini") == russian;
         ended = !came && healthy.exited();
     }
     const double run_s = std::chrono::duration<double>(Clock::now() - t0).count();
     healthy.end();
-    ASSERT_FALSE(ended) << "the runner ended: " << slurp(dir.file("whole.err"));
+    ASSERT_FALSE(ended) << "the runner ended: " << read_whole(dir.file("whole.err"));
     ASSERT_TRUE(came) << "the pack never came in " << run_s << " s";
-    const Files fresh_files = stored(whole);
+    const Files fresh_files = dbt::stored_files(whole);
     // Any mode the key may have left, whole.
     std::set<std::string> modes;
     for (char m : {'0', '1', '2'})
@@ -178,11 +174,11 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         online.end();
 
         int pack_files = 0;
-        for (auto& [name, bytes] : stored(root)) {
+        for (auto& [name, bytes] : dbt::stored_files(root)) {
             if (db::Storage::is_temp_name(fs::path(name).filename().string())) continue;
             if (name.rfind("ru/", 0) == 0) {
                 ++pack_files;
-                EXPECT_EQ(bytes, slurp(server_voice + name)) << name << " is partial";
+                EXPECT_EQ(bytes, read_whole(server_voice + name)) << name << " is partial";
                 continue;
             }
             const bool is_old = old.count(name) && old.at(name) == bytes;
@@ -202,8 +198,8 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
         const pid_t again = start_runner(args(root, false), root + ".again.err");
         int st = 0;
         ASSERT_EQ(waitpid(again, &st, 0), again);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << slurp(root + ".again.err");
-        const std::string trace = slurp(root + ".trace");
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << read_whole(root + ".again.err");
+        const std::string trace = read_whole(root + ".trace");
         size_t sounds = 0;
         for (size_t p = 0; (p = trace.find("\"ev\":\"sound\"", p)) != std::string::npos; ++p) ++sounds;
         EXPECT_GE(sounds, 2u) << trace.substr(0, 2000);

@@ -11,7 +11,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/raster_cache.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_device.h"
@@ -20,6 +20,8 @@
 #include "platform/sdl/sdl_push.h"
 #include "platform/sdl/sdl_recorder.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/sim/sim.h"
+#include "platform/ogg.h"
 #include "platform/temp_dir.h"
 #include "platform/wav.h"
 #include "parents/obj_ex.h"
@@ -49,6 +51,17 @@ struct TempDir {
 void write_file(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string u32le(uint32_t v) {
+    std::string s;
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+    return s;
 }
 
 using dbt::Png;
@@ -283,6 +296,32 @@ TEST(SdlGraphics, PortFitsWindowWithBarsAndMapsPixelsToLayout) {
     EXPECT_EQ(f.tex_h, 1024);
 }
 
+TEST(SdlGraphics, TheViewShownGrowsToTheWindowsShapeSoNoBarsAreLeft) {
+    struct Case {
+        int out_w, out_h;
+        View view, shown;
+    } cases[] = {
+        // The aspect clamp's 575-wide view on a 390 x 844 phone: 110 units more above and below.
+        {390, 844, {0, 0, 575, 1024}, {0, -110.2f, 575, 1244.4f}},
+        // A window wider than the view: more at the sides.
+        {1000, 1024, {0, 0, 576, 1024}, {-212, 0, 1000, 1024}},
+        // The view's own shape, and a tablet's view reaching past the layout already.
+        {1152, 2048, {0, 0, 576, 1024}, {0, 0, 576, 1024}},
+        {384, 512, {-96, 0, 768, 1024}, {-96, 0, 768, 1024}},
+    };
+    for (const auto& c : cases) {
+        View s = shown_view(c.view, c.out_w, c.out_h);
+        EXPECT_NEAR(s.left, c.shown.left, 0.5f) << c.out_w << "x" << c.out_h;
+        EXPECT_NEAR(s.top, c.shown.top, 0.5f) << c.out_w << "x" << c.out_h;
+        EXPECT_NEAR(s.w, c.shown.w, 0.5f) << c.out_w << "x" << c.out_h;
+        EXPECT_NEAR(s.h, c.shown.h, 0.5f) << c.out_w << "x" << c.out_h;
+        // It fills the window: no bars.
+        PortFit f = fit_port(c.out_w, c.out_h, s.w, s.h);
+        EXPECT_EQ(f.dst_x, 0);
+        EXPECT_EQ(f.dst_y, 0);
+    }
+}
+
 TEST(SdlInput, QuickTapIsDownForAFrameAndTouchMadeMouseEventsAreIgnored) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
     SdlInput in(nullptr);  // no graphics: positions pass through unchanged
@@ -448,12 +487,84 @@ TEST(SdlAudio, SilentWithoutDeviceStillKnowsLengths) {
     EXPECT_NEAR(audio.seconds(p), 2.0, 1e-9);
     audio.stop_all();
     EXPECT_FALSE(audio.is_playing(h));
-    write_file(dir.str("x.ogg"), "OggS and then nothing");
-    write_file(dir.str("y.ogg"), "<html>not found</html>");
+    write_file(dir.str("x.ogg"), read_file_bytes(DIALBEE_SERVER_DATA "/voice/kr/3.ogg"));
+    write_file(dir.str("y.ogg"), "OggS and then nothing");
     EXPECT_GT(audio.stream_open(dir.str("x.ogg"), "x"), 0);
     EXPECT_EQ(audio.stream_open(dir.str("y.ogg"), "y"), 0);
     EXPECT_EQ(audio.stream_open(dir.str("missing.ogg"), "m"), 0);
     EXPECT_EQ(audio.streams_open(), 1);
+}
+
+// A stored Ogg file damaged in its header pages or its Vorbis headers: the window app's audio,
+// with a mixer and without, and the runner's all refuse to stream it, and all take a whole
+// one; the runner's trace never shows a sound the app would not play.
+TEST(SdlAudio, StreamsTheSameOggFilesAsTheRunner) {
+    const std::string ogg = read_file_bytes(DIALBEE_SERVER_DATA "/voice/kr/3.ogg");
+    // The headers' packets begin right after their tags.
+    const size_t id = ogg.find("\x01vorbis"), comment = ogg.find("\x03vorbis"),
+                 setup = ogg.find("\x05vorbis");
+    ASSERT_NE(setup, std::string::npos);
+    auto with = [&](size_t at, const std::string& bytes) {
+        std::string b = ogg;
+        b.replace(at, bytes.size(), bytes);
+        return b;
+    };
+    // The same bytes with every page's checksum made right again: what a decoder takes for
+    // a sound page, so only the header's own fields can refuse it.
+    auto resealed = [](std::string b) {
+        for (size_t o = 0; o + 27 <= b.size();) {
+            size_t page = 27 + static_cast<unsigned char>(b[o + 26]);
+            for (size_t i = 0; i < static_cast<unsigned char>(b[o + 26]); ++i)
+                page += static_cast<unsigned char>(b[o + 27 + i]);
+            b.replace(o + 22, 4, std::string(4, '\0'));
+            uint32_t crc = 0;
+            for (size_t i = 0; i < page; ++i) {
+                crc ^= static_cast<uint32_t>(static_cast<unsigned char>(b[o + i])) << 24;
+                for (int k = 0; k < 8; ++k) crc = (crc << 1) ^ (crc & 0x80000000u ? 0x04c11db7u : 0);
+            }
+            b.replace(o + 22, 4, u32le(crc));
+            o += page;
+        }
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool plays;
+    } cases[] = {
+        {"a whole file", ogg, true},
+        {"another rate, its page sealed again", resealed(with(id + 12, u32le(44100))), true},
+        {"another rate, its page's checksum left", with(id + 12, u32le(44100)), false},
+        {"a sound page with a byte changed (the mixer passes over it)",
+         with(ogg.size() - 100, "\x55"), true},
+        {"cut in its last page", ogg.substr(0, ogg.size() - 9), false},
+        {"no Vorbis in its first page", resealed(with(id + 1, "theora")), false},
+        {"a later Vorbis version", resealed(with(id + 7, u32le(1))), false},
+        {"no channels", resealed(with(id + 11, std::string(1, '\0'))), false},
+        {"no rate", resealed(with(id + 12, u32le(0))), false},
+        {"block sizes out of order", resealed(with(id + 28, "\x8b")), false},
+        {"a vendor longer than its header", resealed(with(comment + 7, u32le(1u << 30))), false},
+        {"no codebook where the setup's first must be", resealed(with(setup + 8, "XYZ")), false},
+        {"a WAV under an Ogg name", read_file_bytes(DIALBEE_SERVER_DATA "/voice/kr/3.wav"), false},
+        {"an error page", "<html>not found</html>", false},
+    };
+    TempDir dir;
+    write_file(dir.str("sounds/sounds.json"), "{}");
+    Assets assets(dir.str());
+    SdlAudio mixer(assets);
+    ASSERT_TRUE(mixer.mixer_open()) << "the tests run with SDL's dummy audio driver";
+    SdlAudio silent(assets, nullptr, false);
+    SimSystem sys(SimOptions{}, nullptr);
+    SimAudio sim(sys, "{}");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.str("x.ogg");
+        write_file(path, c.bytes);
+        EXPECT_EQ(ogg_vorbis_playable(c.bytes), c.plays);
+        EXPECT_EQ(mixer.stream_open(path, "x") != 0, c.plays);
+        EXPECT_EQ(silent.stream_open(path, "x") != 0, c.plays);
+        EXPECT_EQ(sim.stream_open(path, "x") != 0, c.plays);
+    }
 }
 
 TEST(SdlPush, RegistersOnceWithAKeptTokenAndReadsTheInbox) {
@@ -487,10 +598,17 @@ TEST(SdlPush, RegistersOnceWithAKeptTokenAndReadsTheInbox) {
         push.poll(out);
         EXPECT_TRUE(out.empty());
     }
-    SdlPush again(&st, [&] { return clock; });
+    // Offline, the token waits for the network, as a real service's does.
+    SdlSystem sys;
+    sys.set_network(false);
+    SdlPush again(&st, [&] { return clock; }, &sys);
     std::vector<PushReport> out;
     again.poll(out);
-    ASSERT_FALSE(out.empty());
+    again.poll(out);
+    EXPECT_TRUE(out.empty());
+    sys.set_network(true);
+    again.poll(out);
+    ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].token, token);
 }
 

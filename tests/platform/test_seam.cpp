@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/frame_pacer.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "support/fixture.h"
 
 namespace fs = std::filesystem;
@@ -75,7 +75,7 @@ TEST(Assets, ReadByPlainNamesOnlyAndNeverFromTheCurrentFolderByChance) {
     EXPECT_EQ(assets.read("sprites.json"), "{\"x\": 1}");
     EXPECT_FALSE(assets.read("missing.svg"));
     for (const char* bad : {"../secret.txt", "/etc/hostname", "a\\..\\b", "", "C:/x", "sounds/../../secret.txt"})
-        EXPECT_EQ(assets.open(bad), nullptr) << bad;
+        EXPECT_FALSE(assets.read(bad)) << bad;
 
     Assets outer(dir.path());
     EXPECT_EQ(outer.read("sounds/a.wav"), "RIFF");

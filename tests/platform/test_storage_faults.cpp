@@ -23,7 +23,7 @@ using db::Room;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using dbt::Files;
 
 // A storage folder as weeks of use leave it: settings, counters, lists, a voice pack (the
 // language in use), the recording, the ads and the push registration.
@@ -50,18 +50,6 @@ void store(const std::string& root, const Files& files) {
         fs::create_directories(fs::path(root + "/" + name).parent_path());
         std::ofstream(root + "/" + name, std::ios::binary) << bytes;
     }
-}
-
-// Every regular file below the folder but `skip`, by storage name.
-Files stored(const std::string& root, const std::string& skip = "") {
-    Files out;
-    for (auto& e : fs::recursive_directory_iterator(root)) {
-        const std::string name = fs::relative(e.path(), root).generic_string();
-        if (!e.is_regular_file() || name == skip || name.rfind(skip + "/", 0) == 0) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        out[name] = std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    return out;
 }
 
 bool temporaries_in(const std::string& root) {
@@ -172,7 +160,7 @@ TEST(StorageFaults, TheFaultyStorageFailsWhatItIsTold) {
     EXPECT_FALSE(st.remove("b.txt"));
     EXPECT_FALSE(st.rename("c2.txt", "c.txt"));
     st.read_only(false);
-    EXPECT_EQ(stored(dir.path()), (Files{{"a.txt", "old"}, {"b.txt", "1"}, {"c2.txt", "3"}}));
+    EXPECT_EQ(dbt::stored_files(dir.path()), (Files{{"a.txt", "old"}, {"b.txt", "1"}, {"c2.txt", "3"}}));
     EXPECT_FALSE(temporaries_in(dir.path()));
 }
 
@@ -208,7 +196,7 @@ TEST(StorageFaults, EveryStoredFileDamagedInEveryWay) {
             want.erase(name);
             want.erase("1.dat");
             if (name != "gruns.dat") want["gruns.dat"] = "6";
-            EXPECT_EQ(stored(f.dir.path(), name), want);
+            EXPECT_EQ(dbt::stored_files(f.dir.path(), name), want);
         }
 }
 
@@ -250,7 +238,7 @@ TEST(StorageFaults, EachWriteAndRenameFailingInTurn) {
     store(healthy.dir.path(), before);
     healthy.boot(true);
     writing_session(healthy);
-    const Files after = stored(healthy.dir.path());
+    const Files after = dbt::stored_files(healthy.dir.path());
     const int writes = healthy.st->writes(), renames = healthy.st->renames();
     ASSERT_GT(writes, 10);
     ASSERT_GE(renames, writes);
@@ -267,7 +255,7 @@ TEST(StorageFaults, EachWriteAndRenameFailingInTurn) {
                 else s.fail_write(n);
             });
             writing_session(f);
-            for (auto& [name, bytes] : stored(f.dir.path())) {
+            for (auto& [name, bytes] : dbt::stored_files(f.dir.path())) {
                 const bool old = before.count(name) && before.at(name) == bytes;
                 const bool fresh = after.count(name) && after.at(name) == bytes;
                 EXPECT_TRUE(old || fresh) << name << " holds " << bytes.substr(0, 80);
@@ -292,7 +280,7 @@ TEST(StorageFaults, AReadOnlyFolderOrAFullDiskLeavesTheAppRunningOnDefaults) {
         });
         writing_session(f);
         EXPECT_TRUE(f.a->g().quit_requested());
-        EXPECT_TRUE(stored(f.dir.path()).empty());
+        EXPECT_TRUE(dbt::stored_files(f.dir.path()).empty());
         FaultyApp again;
         again.boot(false, [&](FaultyStorage& s) { s.full_disk(true); });
         again.a->frames(10);
@@ -372,7 +360,7 @@ TEST(StorageFaults, ADamagedRasterCacheEntryIsRasterizedAgain) {
         for (auto& e : fs::recursive_directory_iterator(dir.file("raster-cache")))
             if (e.is_regular_file()) entry = fs::relative(e.path(), dir.path()).generic_string();
         ASSERT_FALSE(entry.empty());
-        const Files was = stored(dir.path());
+        const Files was = dbt::stored_files(dir.path());
         damage(dir.path(), entry, was.at(entry), d);
         SDL_Surface* back = cache.load("spr_a", 0, svg, 4, 2);
         if (d == Damage::huge) {
@@ -384,7 +372,7 @@ TEST(StorageFaults, ADamagedRasterCacheEntryIsRasterizedAgain) {
         }
         SDL_FreeSurface(back);
         cache.store("spr_a", 0, svg, 4, 2, s);
-        if (d != Damage::folder) EXPECT_EQ(stored(dir.path()), was);
+        if (d != Damage::folder) EXPECT_EQ(dbt::stored_files(dir.path()), was);
         SDL_FreeSurface(s);
     }
 }

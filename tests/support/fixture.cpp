@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 #include <sstream>
 
 #include "parents/obj_panel.h"
@@ -16,6 +17,15 @@
 #include "support/os.h"
 
 namespace dbt {
+
+namespace {
+// SDL's offscreen video and dummy audio drivers, unless the caller chose others.
+const bool drivers_chosen = [] {
+    for (auto [name, value] : {std::pair{"SDL_VIDEODRIVER", "offscreen"}, {"SDL_AUDIODRIVER", "dummy"}})
+        if (!std::getenv(name)) set_env(name, value);
+    return true;
+}();
+}  // namespace
 
 bool kids_pass() {
     const char* v = std::getenv("DIALBEE_TEST_KIDS_STORE");
@@ -174,7 +184,11 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args,
     if (!pinned && kids_pass()) argv.push_back("--kids-store");
     SimRun r;
     r.code = run_program(argv, "", "", err_path);
-    std::ifstream in(trace_path);
+    {
+        std::ifstream in(trace_path, std::ios::binary);
+        r.text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::istringstream in(r.text);
     for (std::string line; std::getline(in, line);) {
         auto j = json::parse(line, nullptr, false);
         if (!j.is_discarded()) r.lines.push_back(j);
@@ -185,6 +199,19 @@ SimRun run_sim(const std::string& script, const std::vector<std::string>& args,
     ss << e.rdbuf();
     r.err = ss.str();
     return r;
+}
+
+Files stored_files(const std::string& root, const std::string& skip) {
+    namespace fs = std::filesystem;
+    Files out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(e.path(), root).generic_string();
+        if (!e.is_regular_file() || (!skip.empty() && (name == skip || name.rfind(skip + "/", 0) == 0)))
+            continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        out[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return out;
 }
 
 TempDir::TempDir() : path_(db::make_temp_dir("dialbee-test-")) {}

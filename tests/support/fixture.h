@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ inline const std::string kTinyPng = std::string(
 // Runs build/dialbee-sim with a script; gives the trace lines and the exit code.
 struct SimRun {
     int code = 0;
+    std::string text;  // the trace as written
     std::vector<json> lines;
     std::string err;
     std::vector<json> events(const std::string& ev) const;
@@ -101,6 +103,11 @@ inline std::vector<std::string> names(const std::vector<json>& evs, const char* 
     for (auto& e : evs) out.push_back(e.value(key, ""));
     return out;
 }
+
+// Every regular file below root, but `skip` and what is under it, by its name relative to
+// root (with '/'), and its bytes.
+using Files = std::map<std::string, std::string>;
+Files stored_files(const std::string& root, const std::string& skip = "");
 
 // A fresh temporary folder, removed when it goes.
 class TempDir {

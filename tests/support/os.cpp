@@ -23,6 +23,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 #endif
 
@@ -250,8 +253,15 @@ Child::Child(const std::vector<std::string>& argv) : impl_(std::make_unique<Impl
     int out[2];
     if (pipe(out) != 0) return;
     std::vector<std::string> args = argv;
+    const pid_t parent = getpid();
     impl_->pid = fork();
     if (impl_->pid == 0) {
+#ifdef __linux__
+        // It dies with the test: a test that crashes leaves no server holding the test
+        // runner's output open.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+#endif
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);

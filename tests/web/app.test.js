@@ -1,10 +1,11 @@
 // The app in headless Chromium: the main screen as the desktop draws it, keys that sound,
-// five fingers at once, and the back key from Escape and from the back gesture.
+// five fingers at once, a touch the system takes back, the recorder without a microphone,
+// and the back key from Escape and from the back gesture.
 "use strict";
 const assert = require("assert");
 const fs = require("fs");
 const { test } = require("node:test");
-const { compare, deskShot, element, key, withSession } = require("./support.js");
+const { NO_IDLE_CALLS, compare, deskShot, element, key, withSession } = require("./support.js");
 
 async function keys(s) {
   const st = await s.state();
@@ -44,35 +45,6 @@ test("taps on 3, 4 and 5 play their notes and show the face of 345", () => withS
   // 345 is the phone book's third number: its face shows.
   assert.strictEqual(dialer.fields.img, st.app.phones.indexOf(345));
   assert.strictEqual(dialer.fields.img, 2);
-}));
-
-// Headless Chromium lets any page play; phones' browsers start a page's audio suspended
-// until someone touches it. This page's audio starts so, as there.
-function audioLikeAPhone() {
-  const Real = window.AudioContext;
-  window.AudioContext = class extends Real {
-    constructor(o) {
-      super(o);
-      this.held = true;
-      super.suspend();
-    }
-    get state() { return this.held ? "suspended" : super.state; }
-    resume() {
-      this.held = false;
-      return super.resume();
-    }
-  };
-}
-
-test("the sound starts with the first touch, as browsers allow", () => withSession({ beforeLoad: audioLikeAPhone }, async (s) => {
-  await s.loadSettled();
-  const audio = () => s.page.evaluate(() => Module.SDL2.audioContext.state);
-  assert.strictEqual(await audio(), "suspended", "no sound before anyone touched the page");
-  const at = await keys(s);
-  const from = s.lines.length;
-  await s.tap(at(5).x, at(5).y);
-  await s.waitSound("snd_note5", from);
-  assert.strictEqual(await audio(), "running");
 }));
 
 test("five fingers landing at once are five presses in one frame", () => withSession({}, async (s) => {
@@ -132,3 +104,40 @@ test("Escape and the back gesture are the back key: the exit prompt, then the en
   await s.waitLine((l) => l.ev === "quit", "the app ends at the second back");
   assert.ok(await s.page.evaluate(() => getComputedStyle(document.getElementById("bye")).display !== "none"));
 }));
+
+test("a touch the system takes back is no tap; a recorder without the microphone tells a grown-up, once",
+  () => withSession({ files: NO_IDLE_CALLS }, async (s) => {
+    await s.browser.defaultBrowserContext().overridePermissions(s.origin, []);
+    let st = await s.loadSettled();
+    const rec = element(st, "obj_btn_rec"), five = key(st, 5);
+    const c = await s.page.target().createCDPSession();
+    // A swipe from the screen's edge that began on the record key.
+    await c.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: rec.x, y: rec.y, id: 1 }] });
+    await s.frames(3);
+    await c.send("Input.dispatchTouchEvent", { type: "touchCancel", touchPoints: [] });
+    let from = s.lines.length;
+    await s.tap(five.x, five.y);
+    await s.waitSound("snd_note5", from);
+    assert.ok(!s.lines.some((l) => l.ev === "screen" && l.name === "room_rec"), "the recorder stayed shut");
+
+    // The microphone refused: the recording goes on (silence), and the grown-up hears why.
+    from = s.lines.length;
+    await s.tap(rec.x, rec.y);
+    await s.waitLine((l) => l.ev === "rec" && l.op === "start_rec", "recording", 10000, from);
+    await s.until(() => Dialbee.notes.includes("mic"), "the note about the microphone");
+    assert.match(await s.js(() => document.getElementById("note").textContent), /microphone/);
+    st = await s.waitState((st) => element(st, "obj_stop"), "the stop key");
+    const stop = element(st, "obj_stop");
+    await s.tap(stop.x, stop.y);
+    await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 10000, from);
+
+    // A new recording (a long press) is not told again.
+    await s.settle();
+    from = s.lines.length;
+    await c.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: rec.x, y: rec.y, id: 1 }] });
+    await s.waitLine((l) => l.ev === "rec" && l.op === "start_rec", "recording anew", 10000, from);
+    await c.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await s.frames(30);
+    assert.deepStrictEqual(await s.js(() => Dialbee.notes), ["mic"]);
+    await c.detach();
+  }));

@@ -49,6 +49,9 @@ test("a voice pack downloads through fetch and its digits speak", () => withSess
   await s.tap(five.x, five.y);
   const played = await s.waitLine((l) => l.ev === "sound" && l.file, "the pack's 5", 5000, at);
   assert.match(played.file, /(^|\/)de\/5\.wav$/);
+  // Downloads write and rename files while the storage saves: every save went through.
+  const refused = s.console.filter((m) => /storage: the browser refused/.test(m.text));
+  assert.deepStrictEqual(refused, [], "no save failed meanwhile");
 }));
 
 // The message the app shows over its picture, if any: its lines.

@@ -27,14 +27,14 @@ function chromium() {
   throw new Error("no chromium on PATH (set DIALBEE_CHROMIUM)");
 }
 
-async function launch(userDataDir) {
-  const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
+async function launch(userDataDir, extra = []) {
+  const args = [...extra, "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--mute-audio",
     `--window-size=${W},${H}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
     executablePath: chromium(), headless: true, args, userDataDir,
-    defaultViewport: null, protocolTimeout: 60000,
+    defaultViewport: null, protocolTimeout: 180000,
   });
 }
 
@@ -64,28 +64,80 @@ class Session {
   static async open(opts = {}) {
     const s = new Session();
     s.dir = fs.mkdtempSync(path.join(os.tmpdir(), "dialbee-web-"));
-    s.site = await serve(DIST, 0);
+    s.site = await serve(opts.dist || DIST, 0, { cache: opts.cache });
     s.origin = `http://127.0.0.1:${s.site.port}`;
     s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
-    s.browser = await launch(path.join(s.dir, "profile"));
-    s.page = (await s.browser.pages())[0] || (await s.browser.newPage());
-    await s.page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    s.browserArgs = opts.browserArgs || [];
+    s.browser = await launch(path.join(s.dir, "profile"), s.browserArgs);
     s.lines = [];
     s.errors = [];
-    await s.page.exposeFunction("dialbeeTrace", (line) => s.lines.push(JSON.parse(line)));
-    s.page.on("pageerror", (e) => s.errors.push(String(e && e.message || e)));
+    s.console = [];
+    await s.newPage((await s.browser.pages())[0]);
     if (opts.beforeLoad) await s.page.evaluateOnNewDocument(opts.beforeLoad);
+    s.files = opts.files || null;
     return s;
   }
 
+  // A new tab (or the given one) for the app, at the layout's size, read as the first was.
+  async newPage(page) {
+    this.page = page || (await this.browser.newPage());
+    await this.page.setViewport({ width: W, height: H, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await this.page.exposeFunction("dialbeeTrace", (line) => this.lines.push(JSON.parse(line)));
+    this.page.on("pageerror", (e) => this.errors.push(String(e && e.message || e)));
+    this.page.on("console", (m) => this.console.push({ type: m.type(), text: m.text() }));
+    return this.page;
+  }
+
+  // The browser ends at once, as a phone ends a browser it has sent away, and starts again
+  // on the same profile.
+  async restart() {
+    const proc = this.browser.process();
+    if (proc) proc.kill("SIGKILL");
+    await this.browser.close().catch(() => {});
+    this.browser = await launch(path.join(this.dir, "profile"), this.browserArgs);
+    this.workers = null;
+    this.cdp = null;
+    await this.newPage((await this.browser.pages())[0]);
+  }
+
+  // Puts files into the app's stored folder from a page of the origin that does not run the
+  // app, in the layout the browser build keeps it in (IDBFS's: the database named after the
+  // folder, one record a path).
+  async keep(files) {
+    await this.page.goto(`${this.origin}/manifest.webmanifest`);
+    await this.js((files) => new Promise((ok, fail) => {
+      const req = indexedDB.open("/dialbee", 21);
+      req.onupgradeneeded = () => req.result.createObjectStore("FILE_DATA")
+        .createIndex("timestamp", "timestamp", { unique: false });
+      req.onerror = () => fail(req.error);
+      req.onsuccess = () => {
+        const tx = req.result.transaction(["FILE_DATA"], "readwrite");
+        for (const [name, text] of Object.entries(files)) {
+          tx.objectStore("FILE_DATA").put({ timestamp: new Date(), mode: 0o100666,
+            contents: new TextEncoder().encode(text) }, `/dialbee/${name}`);
+        }
+        tx.oncomplete = () => { req.result.close(); ok(true); };
+        tx.onabort = () => fail(tx.error);
+      };
+    }), files);
+  }
+
+  // The app's address with the local servers; IndexedDB gets 30 s to answer at start (a
+  // loaded machine may take more than the app's own second and a half).
   url(extra = "") {
     const v = encodeURIComponent(this.servers.url + "num_ogg_loc/");
     const a = encodeURIComponent(this.servers.url);
+    if (!/storage-wait=/.test(extra)) extra += "&storage-wait=30000";
     return `${this.origin}/?voice-server=${v}&ads-server=${a}${extra}`;
   }
 
-  // Opens the app and waits for its first frame.
+  // Opens the app and waits for its first frame. Before the first start the storage gets
+  // opts.files (name: text), as an earlier start would have left them.
   async load(extra = "") {
+    if (this.files) {
+      await this.keep(this.files);
+      this.files = null;
+    }
     this.lines = [];
     await this.page.goto(this.url(extra), { waitUntil: "load" });
     await this.waitFirstFrame();
@@ -95,7 +147,7 @@ class Session {
   // again: it lies over keys 4 and 7 while out.
   async loadSettled(extra = "") {
     await this.load(extra);
-    await this.settle();
+    return this.settle();
   }
 
   async settle() {
@@ -114,8 +166,82 @@ class Session {
   }
 
   async waitFirstFrame() {
-    await this.page.waitForFunction(() => window.Dialbee && window.Dialbee.firstFrameAt !== null,
-      { timeout: 30000, polling: 50 });
+    await this.until(() => window.Dialbee && window.Dialbee.firstFrameAt !== null, "the first frame", 30000);
+  }
+
+  // Runs fn(...args) in the page as the page's own script would, and gives its value.
+  // puppeteer's evaluate counts as a user's activation of the page, which would let audio
+  // start that a browser keeps suspended until someone touches the page.
+  async js(fn, ...args) {
+    if (!this.cdp || this.cdpPage !== this.page) {
+      this.cdp = await this.page.target().createCDPSession();
+      this.cdpPage = this.page;
+    }
+    const r = await this.cdp.send("Runtime.evaluate", {
+      expression: `(${fn})(...${JSON.stringify(args)})`,
+      returnByValue: true, awaitPromise: true, userGesture: false,
+    });
+    if (r.exceptionDetails)
+      throw new Error(`in the page: ${r.exceptionDetails.exception ? r.exceptionDetails.exception.description : r.exceptionDetails.text}`);
+    return r.result.value;
+  }
+
+  // The browser's network as a phone's: { offline, latency (ms), down and up (bytes a
+  // second) }; {} is the machine's own. Set through the session the page is read with: the
+  // browser applies the conditions of the session that set them last at a navigation.
+  // The page's service worker gets the same network, now and when it starts later.
+  async network({ offline = false, latency = 0, down = -1, up = -1 } = {}) {
+    await this.js(() => 0);
+    const c = { latency, downloadThroughput: down, uploadThroughput: up };
+    const apply = async (session) => {
+      await session.send("Network.enable");
+      await session.send("Network.emulateNetworkConditions", { offline, ...c });
+      // This Chromium holds the throughput only by rules (the call above keeps the latency
+      // and the offline state).
+      await session.send("Network.emulateNetworkConditionsByRule",
+        { offline, matchedNetworkConditions: down < 0 && up < 0 ? [] : [{ urlPattern: "", ...c }] })
+        .catch(() => {});
+    };
+    await apply(this.cdp);
+    this.conditions = apply;
+    if (!this.workers) {
+      this.workers = new Map();
+      const attach = async (t) => {
+        if (t.type() !== "service_worker" || this.workers.has(t)) return;
+        const w = await t.createCDPSession().catch(() => null);
+        if (!w) return;
+        this.workers.set(t, w);
+        await this.conditions(w).catch(() => {});
+      };
+      this.browser.on("targetcreated", attach);
+      await Promise.all(this.browser.targets().map(attach));
+    }
+    for (const w of this.workers.values()) await apply(w).catch(() => {});
+  }
+
+  // No page server, no voice-pack or ads server, and the browser offline.
+  async cutOff() {
+    this.site.server.closeAllConnections();
+    await new Promise((r) => this.site.server.close(() => r()));
+    this.servers.proc.kill("SIGTERM");
+    await this.network({ offline: true });
+  }
+
+  // Until fn(...args) in the page gives something true (checked every 50 ms); gives it.
+  async until(fn, what, timeout = 15000, ...args) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      let v;
+      try {
+        v = await this.js(fn, ...args);
+      } catch (e) {
+        // A page being replaced (a reload) has no context for a moment.
+        if (!/context|navigat|Target closed/i.test(String(e.message))) throw e;
+      }
+      if (v) return v;
+      if (Date.now() > end) throw new Error(`never: ${what}; page errors: ${this.errors.join("; ")}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
   }
 
   // Waits until a trace line matches (looking from `from` on); gives it.
@@ -134,7 +260,7 @@ class Session {
 
   async frames(n) {
     const start = this.lastFrame();
-    await this.page.evaluate((k) => new Promise((r) => {
+    await this.js((k) => new Promise((r) => {
       let left = k;
       const step = () => (--left <= 0 ? r() : requestAnimationFrame(step));
       requestAnimationFrame(step);
@@ -147,7 +273,7 @@ class Session {
   // The whole app as a `state` line (the runner's dump).
   async state() {
     const from = this.lines.length;
-    await this.page.evaluate(() => Module._dialbee_dump());
+    await this.js(() => Module._dialbee_dump());
     return this.waitLine((l) => l.ev === "state", "state", 5000, from);
   }
 
@@ -295,5 +421,11 @@ function sample(page, png, points) {
   }), points);
 }
 
+// Idle calls off, as a parent can switch them: a test that leaves the phone alone for a while
+// gets no call in between.
+const NO_IDLE_CALLS = { "mod.ini": '[main]\nidle="0"\n' };
+
 module.exports = {
+  NO_IDLE_CALLS,
+  inPage,
   compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, NATIVE, ROOT, W, H };

@@ -96,12 +96,30 @@ def hexagons(svg, x0, y0, x1, y1, r, **style):
 BG_HEX_R = 776 / 10 / math.sqrt(3)
 
 
+# The backgrounds reach this much past their 1224 units at the top and the bottom, in their
+# end colours, for a phone taller than the view's narrowest shape.
+BG_REACH = 100
+BG_H = 1224 + 2 * BG_REACH
+
+
+def reach(s, top, bottom):
+    """The bands past a background's 1224 units; the picture itself is drawn below them,
+    shifted down by BG_REACH."""
+    s.el("rect", x=0, y=0, width=776, height=BG_REACH + 1, fill=top)
+    s.el("rect", x=0, y=BG_H - BG_REACH - 1, width=776, height=BG_REACH + 1, fill=bottom)
+    s.open(transform="translate(0 %s)" % BG_REACH)
+
+
 def bg_main():
-    s = Svg(776, 1224)
+    s = Svg(776, BG_H)
+    reach(s, "#fff9e8", "#ffe4a8")
     g = s.linear([(0, "#fff9e8"), (0.5, "#fff1cf"), (1, "#ffe4a8")])
     s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
-    hexagons(s, -BG_HEX_R * math.sqrt(3), -20, 800, 1240, BG_HEX_R, stroke="#ffffff", sw=5,
-             opacity=0.55)
+    # two rows more each way keep the rows where they were
+    more = 2 * 1.5 * BG_HEX_R
+    hexagons(s, -BG_HEX_R * math.sqrt(3), -20 - more, 800, 1240 + more, BG_HEX_R,
+             stroke="#ffffff", sw=5, opacity=0.55)
+    s.close()
     return s
 
 
@@ -125,7 +143,8 @@ EDGE_CLOUDS = ((0, 1135, 1.3), (776, 1135, 1.3))
 
 
 def bg_call():
-    s = Svg(776, 1224)
+    s = Svg(776, BG_H)
+    reach(s, "#56b6ff", "#6fc3ff")
     sky(s)
     cx, cy = 388, 590
     # the glow and the rays fade out before the sides, which then are plain sky
@@ -150,12 +169,14 @@ def bg_call():
         cloud(s, x, y, sc)
     for (x, y, sc) in ((120, 420, 0.55), (660, 560, 0.5)):
         cloud(s, x, y, sc, opacity=0.85)
+    s.close()
     return s
 
 
 def bg_call_sides():
     """What the call background shows past its sides: the sky, clouds, a few sparkles."""
-    s = Svg(776, 1224)
+    s = Svg(776, BG_H)
+    reach(s, "#56b6ff", "#6fc3ff")
     sky(s)
     p = Pen(s, 5)
     for x, y, r in ((200, 210, 12), (560, 330, 10), (330, 700, 9), (620, 880, 13), (120, 600, 8)):
@@ -164,6 +185,7 @@ def bg_call_sides():
         cloud(s, x, y, sc)
     for (x, y, sc) in ((420, 480, 0.6),):
         cloud(s, x, y, sc, opacity=0.85)
+    s.close()
     return s
 
 
@@ -181,9 +203,15 @@ def cloud(s, x, y, sc, opacity=1.0):
     s.close()
 
 
+# How far the covers reach past the layout's top and bottom: a phone taller than the view's
+# narrowest shape shows that much more above and below it.
+COVER_REACH = 200
+
+
 def cover_top():
-    s = Svg(776, 90)
+    s = Svg(776, 90 + COVER_REACH)
     p = Pen(s, 5)
+    s.open(transform="translate(0 %s)" % COVER_REACH)
     pts = []
     d = ["M-40,-10 L816,-10 L816,36"]
     # the drips on the edges are centred on them and alike, so a mirrored copy meets them
@@ -203,11 +231,14 @@ def cover_top():
     for cxd, depth in drips:
         p.ellipse(cxd - 7, depth - 10, 3.5, 7, WHITE, stroke=False, opacity=0.55)
     p.rect(0, 8, 776, 6, WHITE, stroke=False, opacity=0.3)
+    s.close()
+    # Over the honey's outline above the layout's top, which used to lie outside the picture.
+    p.rect(0, 0, 776, COVER_REACH, "#ffe07a", stroke=False)
     return s
 
 
 def cover_bottom():
-    s = Svg(776, 110)
+    s = Svg(776, 110 + COVER_REACH)
     p = Pen(s, 5)
 
     def hill(top_at, col, k):
@@ -245,6 +276,8 @@ def cover_bottom():
             a = math.radians(i * 72 - 90)
             p.circle(x + 7 * math.cos(a), y + 7 * math.sin(a), 5.5, c, k=0.6)
         p.circle(x, y, 4.5, SUN if c != SUN else CORAL, k=0.6)
+    # Over the hills' outline below the layout's bottom, which used to lie outside the picture.
+    p.rect(0, 110, 776, COVER_REACH, "#5fbb3d", stroke=False)
     return s
 
 
@@ -894,10 +927,10 @@ def lang_name(code):
 
 def main():
     os.makedirs(SPRITES, exist_ok=True)
-    sprite("spr_bg", 776, 1224, [bg_main(), bg_call(), bg_call_sides()])
+    sprite("spr_bg", 776, BG_H, [bg_main(), bg_call(), bg_call_sides()])
     sprite("spr_back", 110, 110, [back_button()])
-    sprite("spr_cover", 776, 90, [cover_top()], xo=100, yo=0)
-    sprite("spr_cover2", 776, 110, [cover_bottom()], xo=100, yo=110)
+    sprite("spr_cover", 776, 90 + COVER_REACH, [cover_top()], xo=100, yo=COVER_REACH)
+    sprite("spr_cover2", 776, 110 + COVER_REACH, [cover_bottom()], xo=100, yo=110)
     f, gw = digit_font(72, 110, 96, 0)
     sprite("spr_font_dialer", 72, 110, f, xo=0, yo=0, glyph_w=gw)
     f, gw = digit_font(60, 90, 80, 3)

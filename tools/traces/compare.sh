@@ -18,8 +18,9 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 random_script() {  # seed
   RANDOM=$1
   local screens=(room_main room_list room_rec room_call room_lang room_loading room_pk
-    room_incoming room_sms) f=1 v
-  echo "# args: --frames 3000 --seed $1 --platform $(((RANDOM % 2)) && echo windows || echo android) --lang $(((RANDOM % 3)) && echo en || echo ru)"
+    room_incoming room_sms) platforms=(android windows other) langs=(en en ru) f=1 v
+  # No $(...) here: a subshell would seed RANDOM anew.
+  echo "# args: --frames 3000 --seed $1 --platform ${platforms[$((RANDOM % 3))]} --lang ${langs[$((RANDOM % 3))]}"
   while [ $f -lt 2980 ]; do
     v=$((RANDOM % 100))
     if [ $v -lt 55 ]; then echo "$f tap $((RANDOM % 576)) $((RANDOM % 1024))"

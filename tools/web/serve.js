@@ -22,10 +22,14 @@ const TYPES = {
 };
 const COMPRESS = new Set([".html", ".js", ".wasm", ".data", ".webmanifest", ".json"]);
 
-// Starts the server; resolves to {server, port, url, bytesSent()}: everything written to
-// the browser so far, headers included.
-function serve(root, port = 0) {
+// Starts the server; resolves to {server, port, url, bytesSent(), publish(dir)}: bytesSent
+// is everything written to the browser so far, headers included; publish serves another
+// folder from then on, as a host does once a new build is uploaded. opts.cache replaces the
+// Cache-Control header ("max-age=600", as ordinary static hosts send, lets the browser use
+// what it has for ten minutes without asking).
+function serve(root, port = 0, opts = {}) {
   root = path.resolve(root);
+  const cacheControl = opts.cache || "no-cache";
   const files = new Map();  // path -> {mtime, etag, body, gz}
   const sockets = new Set();
 
@@ -37,7 +41,8 @@ function serve(root, port = 0) {
     const etag = '"' + crypto.createHash("sha256").update(body).digest("hex").slice(0, 20) + '"';
     const ext = path.extname(file);
     const gz = COMPRESS.has(ext) ? zlib.gzipSync(body, { level: 6 }) : null;
-    const entry = { mtime: st.mtimeMs, size: st.size, etag, body, gz, ext };
+    const entry = { mtime: st.mtimeMs, size: st.size, etag, body, gz, ext,
+      modified: new Date(Math.floor(st.mtimeMs / 1000) * 1000).toUTCString() };
     files.set(file, entry);
     return entry;
   }
@@ -71,11 +76,13 @@ function serve(root, port = 0) {
     }
     const headers = {
       "Content-Type": TYPES[entry.ext] || "application/octet-stream",
-      "Cache-Control": "no-cache",
+      "Cache-Control": cacheControl,
       ETag: entry.etag,
+      "Last-Modified": entry.modified,
       "X-Content-Type-Options": "nosniff",
     };
-    if (req.headers["if-none-match"] === entry.etag) {
+    const inm = req.headers["if-none-match"], ims = req.headers["if-modified-since"];
+    if (inm ? inm === entry.etag : ims && Date.parse(ims) >= Date.parse(entry.modified)) {
       res.writeHead(304, headers);
       return res.end();
     }
@@ -101,7 +108,8 @@ function serve(root, port = 0) {
     server.once("error", reject);
     server.listen(port, "127.0.0.1", () => {
       const p = server.address().port;
-      resolve({ server, port: p, url: `http://127.0.0.1:${p}/`, bytesSent });
+      const publish = (dir) => { root = path.resolve(dir); };
+      resolve({ server, port: p, url: `http://127.0.0.1:${p}/`, bytesSent, publish });
     });
   });
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build under Wine (./dev test windows, after ./dev windows):
 #   1. the whole test binary, in shards side by side, with the offscreen and dummy drivers;
-#   2. the scripts of tests/traces/ run by dialbee-sim and dialbee-sim.exe: the same trace,
-#      standard error and exit code once line endings are normalised;
+#   2. the scripts of tests/traces/ run by dialbee-sim and dialbee-sim.exe (online against
+#      one local server where the script asks for it): the same trace, standard error and
+#      exit code once line endings are normalised;
 #   3. the --tour screenshots of both within a small difference per colour channel;
 #   4. the window app on Xvfb, clicked with xdotool (3, 4, 5: the character's face shows),
 #      its picture held against the Linux window app's, then closed with the back key.
@@ -98,15 +99,38 @@ echo "windows: test binary under Wine, $units_ok passed, $units_bad failed" \
 fi
 
 # --- 2. the same trace from both runners ---------------------------------------------------------
+# A script with a line "# server: OPTIONS" runs online against one local server that both
+# runners share (so the same port is in both traces); the runner hands its answers to the
+# app at fixed frames, so the traces still match line for line.
+start_server() {  # name, server options...
+  local name=$1 port=""
+  shift
+  "$N/dialbee-servers" --port 0 "$@" >"$OUT/$name.servers" 2>&1 &
+  SERVER_PID=$!
+  for _ in $(seq 200); do
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$OUT/$name.servers")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { fail "the local servers for $name did not start"; return 1; }
+  args+=(--network on --voice-server "http://127.0.0.1:$port/num_ogg_loc/"
+    --ads-server "http://127.0.0.1:$port/")
+}
 part traces &&
 for script in "$ROOT"/tests/traces/*.txt; do
   name=$(basename "$script" .txt)
   read -r -a args <<<"$(sed -n 's/^# args: //p' "$script")"
+  SERVER_PID=
+  if grep -q '^# server:' "$script"; then
+    read -r -a server <<<"$(sed -n 's/^# server: *//p' "$script")"
+    start_server "$name" "${server[@]}" || continue
+  fi
   "$N/dialbee-sim" --script "$script" --trace "$OUT/$name.linux" "${args[@]}" 2>"$OUT/$name.linux.err"
   echo "exit $?" >>"$OUT/$name.linux.err"
   (cd "$B" && wine ./dialbee-sim.exe --script "$script" --trace "$OUT/$name.windows" "${args[@]}") \
     2>"$OUT/$name.windows.err"
   echo "exit $?" >>"$OUT/$name.windows.err"
+  [ -z "$SERVER_PID" ] || kill "$SERVER_PID" 2>/dev/null
   for f in "$OUT/$name".{linux,windows}{,.err}; do
     [ -f "$f" ] || : >"$f"
     sed -i 's/\r$//' "$f"
@@ -329,8 +353,11 @@ if part profile; then
   data=$PROFILE/AppData/Local/nestlark/dialbee
   rm -rf "$data"
   snapshot() { (cd "$data" 2>/dev/null && find . -type f ! -name gruns.dat -print0 | xargs -0r sha256sum | sort); }
+  # With a network, so the push registration makes the device identifier (an offline start
+  # sends nothing and keeps only its start count and pictures); nothing answers the build's
+  # local servers here.
   two_starts() {
-    (cd "$APP_DIR" && SDL_VIDEODRIVER=offscreen wine ./dialbee.exe --network off \
+    (cd "$APP_DIR" && SDL_VIDEODRIVER=offscreen wine ./dialbee.exe --network on \
       --quit-after-frames 120 >"$OUT/profile-$1.log" 2>&1)
   }
   if two_starts 1 && snapshot >"$OUT/profile-1.files" && two_starts 2; then

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 
 namespace db {
 // nullptr when no renderer can be made here.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ogg.h"
+
 namespace db {
 
 SdlAudio::SdlAudio(const Assets& assets, System* sys, bool open_device)
@@ -84,7 +86,9 @@ Mix_Chunk* SdlAudio::chunk(const std::string& name) {
     if (it != chunks_.end()) return it->second;
     auto f = files_.find(name);
     std::string asset = "sounds/" + (f != files_.end() ? f->second : name + ".wav");
-    SDL_RWops* rw = assets_.open(asset);
+    // The mixer decodes into a buffer of its own; the file's bytes go with the call.
+    const auto wav = assets_.read(asset);
+    SDL_RWops* rw = wav ? SDL_RWFromConstMem(wav->data(), static_cast<int>(wav->size())) : nullptr;
     Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
     if (!c) log("audio: cannot load " + asset);
     chunks_[name] = c;  // a failure is remembered too, and said once
@@ -248,23 +252,22 @@ SoundHandle SdlAudio::play_pcm16(std::vector<int16_t> samples, int rate,
 }
 
 int SdlAudio::stream_open(const std::string& abs_path, const std::string& label) {
-    SDL_RWops* rw = SDL_RWFromFile(abs_path.c_str(), "rb");
-    if (!rw) return 0;
+    // The runner judges a file by the same check, so its trace has no sound this refuses.
+    auto bytes = read_playable_ogg(abs_path);
+    if (!bytes) {
+        log("audio: cannot open stream " + label);
+        return 0;
+    }
     Stream s;
     s.label = label;
     if (open_) {
         // Decoded whole into a chunk: several may then play at once, unlike Mix_Music.
-        s.chunk = Mix_LoadWAV_RW(rw, 1);
+        s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!s.chunk) {
             log("audio: cannot open stream " + label);
             return 0;
         }
         s.len = chunk_seconds(s.chunk);
-    } else {
-        char magic[4] = {};
-        bool ogg = SDL_RWread(rw, magic, 1, 4) == 4 && std::equal(magic, magic + 4, "OggS");
-        SDL_RWclose(rw);
-        if (!ogg) return 0;
     }
     streams_[next_stream_] = s;
     return next_stream_++;

@@ -14,7 +14,7 @@
 #include <SDL_mixer.h>
 
 #include "platform/platform.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 
 namespace db {
 

@@ -66,6 +66,20 @@ PortFit fit_port(int out_w, int out_h, float port_w, float port_h, float fixed_k
     return f;
 }
 
+View shown_view(const View& v, int out_w, int out_h) {
+    View s = v;
+    if (out_w <= 0 || out_h <= 0 || v.w <= 0 || v.h <= 0) return s;
+    const float want = static_cast<float>(out_w) / static_cast<float>(out_h);
+    if (want < v.w / v.h) {
+        s.h = v.w / want;
+        s.top = v.top - (s.h - v.h) / 2;
+    } else if (want > v.w / v.h) {
+        s.w = v.h * want;
+        s.left = v.left - (s.w - v.w) / 2;
+    }
+    return s;
+}
+
 void output_to_layout(const PortFit& f, const View& v, float px, float py, float& lx,
                       float& ly) {
     lx = v.left + (px - f.dst_x) * f.port_w / f.tex_w;
@@ -178,7 +192,8 @@ void SdlGraphics::output_size(int& w, int& h) const {
 void SdlGraphics::ensure_targets() {
     int ow = 1, oh = 1;
     output_size(ow, oh);
-    fit_ = fit_port(ow, oh, view_.w, view_.h, offscreen_ ? 1.0f : 0.0f);
+    shown_ = offscreen_ ? view_ : shown_view(view_, ow, oh);
+    fit_ = fit_port(ow, oh, shown_.w, shown_.h, offscreen_ ? 1.0f : 0.0f);
     if (!offscreen_) {
         // A window is drawn into directly, the port being a viewport on it.
         if (fit_.tex_w == target_w_ && fit_.tex_h == target_h_) return;
@@ -508,6 +523,15 @@ void SdlGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, flo
     if (!in_frame_ || alpha <= 0) return;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
+    // A rectangle over the whole view (an overlay dimming the screen) covers what is shown.
+    const float e = 0.5f;
+    if (x1 <= view_.left + e && y1 <= view_.top + e && x2 >= view_.left + view_.w - e &&
+        y2 >= view_.top + view_.h - e) {
+        x1 = std::min(x1, shown_.left);
+        y1 = std::min(y1, shown_.top);
+        x2 = std::max(x2, shown_.left + shown_.w);
+        y2 = std::max(y2, shown_.top + shown_.h);
+    }
     Draw d;
     d.kind = Draw::Kind::rect;
     d.d = SDL_FRect{px(x1), py(y1), px(x2) - px(x1), py(y2) - py(y1)};
@@ -690,13 +714,13 @@ void SdlGraphics::window_to_layout(float wx, float wy, float& lx, float& ly) con
         SDL_GetWindowSize(window_, &ww, &wh);
     else
         ww = ow, wh = oh;
-    output_to_layout(fit_, view_, wx * ow / std::max(1, ww), wy * oh / std::max(1, wh), lx, ly);
+    output_to_layout(fit_, shown_, wx * ow / std::max(1, ww), wy * oh / std::max(1, wh), lx, ly);
 }
 
 void SdlGraphics::normalized_to_layout(float nx, float ny, float& lx, float& ly) const {
     int ow = 1, oh = 1;
     output_size(ow, oh);
-    output_to_layout(fit_, view_, nx * ow, ny * oh, lx, ly);
+    output_to_layout(fit_, shown_, nx * ow, ny * oh, lx, ly);
 }
 
 }  // namespace db

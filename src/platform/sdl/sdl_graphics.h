@@ -18,7 +18,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/platform.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/raster_cache.h"
 
 namespace db {
@@ -37,6 +37,10 @@ struct PortFit {
 
 // fixed_k > 0 draws at that many pixels per layout unit whatever the output's size.
 PortFit fit_port(int out_w, int out_h, float port_w, float port_h, float fixed_k = 0);
+// The view grown around its middle to the output's shape: a window of another shape (a phone
+// taller than the view's narrowest shape) shows what lies past the view's edges, the
+// background reaching there, instead of black bars.
+View shown_view(const View& v, int out_w, int out_h);
 // An output pixel (may lie on a bar) to layout units through the view.
 void output_to_layout(const PortFit& fit, const View& view, float px, float py, float& lx,
                       float& ly);
@@ -147,8 +151,8 @@ private:
         SDL_Surface* surf = nullptr;
     };
 
-    float px(float lx) const { return (lx - view_.left) * fit_.sx(); }
-    float py(float ly) const { return (ly - view_.top) * fit_.sy(); }
+    float px(float lx) const { return (lx - shown_.left) * fit_.sx(); }
+    float py(float ly) const { return (ly - shown_.top) * fit_.sy(); }
     void output_size(int& w, int& h) const;
     bool make_renderer();
     Tex* sprite_tex(const SpriteDef& s, int frame, float scale);
@@ -183,6 +187,7 @@ private:
     SDL_Texture* white_ = nullptr;  // rectangles: one shader for everything drawn
 
     View view_;
+    View shown_;  // the view grown to the window's shape (the view itself offscreen)
     PortFit fit_;
     // Offscreen, two targets: the frame being drawn and the last finished one (screenshots).
     SDL_Texture* target_[2] = {nullptr, nullptr};

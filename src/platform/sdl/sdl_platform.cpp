@@ -6,7 +6,7 @@
 
 #include "platform/frame_pacer.h"
 #include "platform/http_factory.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_libs.h"

@@ -31,7 +31,9 @@ std::string SdlPush::token() {
 
 void SdlPush::poll(std::vector<PushReport>& out) {
     if (!storage_) return;
-    if (!registered_) {
+    // A real service hands out its token only once it reaches its server; nothing is sent
+    // while the device is offline.
+    if (!registered_ && (!sys_ || sys_->network())) {
         registered_ = true;
         PushReport r;
         r.kind = "register";

@@ -1,5 +1,5 @@
 // The push service on a desktop. It reports one registration with a local token kept in
-// "push_token.dat", and turns each line of "push_inbox.json", a file the desktop user drops
+// "push_token.dat" (once the system has a network), and turns each line of "push_inbox.json", a file the desktop user drops
 // into the storage folder, into a remote message (the file is then removed).
 #pragma once
 

@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/platform.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/traced.h"
 
 namespace db {
@@ -117,8 +117,7 @@ private:
     float volume_ = 1;
 };
 
-// Seconds of an Ogg Vorbis file from its first and last pages; 0 when unreadable.
-double ogg_seconds(const std::string& path);
+// Seconds of an Ogg Vorbis file's bytes from its first and last pages; 0 when unreadable.
 double ogg_seconds_of(const std::string& bytes);
 
 class SimInput : public Input {

@@ -1,9 +1,7 @@
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "platform/ogg.h"
 #include "platform/sim/sim.h"
-#include "platform/transfer_rules.h"
 
 namespace db {
 
@@ -102,10 +100,11 @@ SoundHandle SimAudio::play_pcm16(std::vector<int16_t> samples, int rate, const s
 }
 
 int SimAudio::stream_open(const std::string& abs_path, const std::string& label) {
-    std::ifstream in(abs_path, std::ios::binary);
-    if (!in) return 0;
+    // Only what the window app would play.
+    auto bytes = read_playable_ogg(abs_path);
+    if (!bytes) return 0;
     int id = next_stream_++;
-    streams_[id] = {label, ogg_seconds(abs_path)};
+    streams_[id] = {label, ogg_seconds_of(*bytes)};
     return id;
 }
 
@@ -133,12 +132,6 @@ SoundHandle SimAudio::last(const std::string& key) const {
     for (auto& [h, v] : voices_)
         if (v.name == key || v.file == key) best = h;
     return best;
-}
-
-double ogg_seconds(const std::string& path) {
-    auto read = read_regular_file(path, static_cast<size_t>(kFileCap));
-    if (!read) return 0;
-    return ogg_seconds_of(*read);
 }
 
 double ogg_seconds_of(const std::string& b) {

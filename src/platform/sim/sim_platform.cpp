@@ -8,6 +8,7 @@
 #include "platform/file_path.h"
 #include "platform/http_factory.h"
 #include "platform/sdl/offscreen.h"
+#include "platform/sim/fixed_delivery_http.h"
 #include "platform/temp_dir.h"
 #include "platform/wire.h"
 
@@ -54,12 +55,20 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
     banner_ = std::make_unique<SimBanner>(*sys_, opt_.display.dpi);
     push_ = std::make_unique<SimPush>();
     device_ = std::make_unique<SimDevice>(opt_);
+    auto make_client = [&cfg](Storage& st) {
+        std::unique_ptr<Http> client;
+        if (cfg.http_factory)
+            client = cfg.http_factory(st);
+        else if (cfg.real_http)
+            client = make_http_client(st);
+        if (!client) client = std::make_unique<FailingHttp>();
+        return client;
+    };
     std::unique_ptr<Http> client;
-    if (cfg.http_factory)
-        client = cfg.http_factory(*storage_);
-    else if (cfg.real_http)
-        client = make_http_client(*storage_);
-    if (!client) client = std::make_unique<FailingHttp>();
+    if (cfg.fixed_delivery)
+        client = std::make_unique<FixedDeliveryHttp>(*sys_, *storage_, make_client);
+    else
+        client = make_client(*storage_);
     http_ = std::make_unique<SimHttp>(*sys_, std::move(client));
 
     wire(*this, gfx_.get(), audio_.get(), input_.get(), storage_.get(), http_.get(), rec_.get(),

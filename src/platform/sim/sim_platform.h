@@ -18,6 +18,9 @@ struct SimPlatformConfig {
     bool keep_lines = false;       // also keep them in memory
     bool screenshots = false;      // render through the real renderer offscreen
     bool real_http = true;         // use the real HTTP client; false fails every request
+    // Answers at fixed frames after their requests (platform/sim/fixed_delivery_http.h),
+    // instead of at the first frame after they arrive.
+    bool fixed_delivery = false;
     // Makes the HTTP client instead (tests with scripted answers).
     std::function<std::unique_ptr<Http>(Storage&)> http_factory;
     // Makes the storage on the folder instead (tests of storage faults).

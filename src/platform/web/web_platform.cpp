@@ -1,10 +1,14 @@
 #include "platform/web/web_platform.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "platform/frame_pacer.h"
 #include "platform/build_servers.h"
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
 #include "platform/sdl/sdl_services.h"
 #include "platform/storage.h"
 #include "platform/traced.h"
@@ -20,9 +24,22 @@ namespace db {
 namespace {
 
 constexpr double kTickMs = 1000.0 / R;
+// The software renderer redraws every pixel of a changed frame, about 20 ns each for the
+// main screen: 750,000 of them (a 390 x 844 phone at 1.5 pixels per CSS pixel) still fit
+// in a frame's time.
+constexpr double kSoftPixels = 7.5e5;
 
 EM_JS(void, web_note_first_frame, (), {
     if (globalThis.Dialbee) Dialbee.firstFrame();
+});
+
+// 1 when the window changed its size since the last call (and at the first).
+EM_JS(int, web_take_resized, (), { return globalThis.Dialbee ? Dialbee.takeResized() : 1; });
+
+// Whether anything sounds or records: the page lets the audio rest when nothing has for a
+// while, and wakes it when something does.
+EM_JS(void, web_audio_tend, (int busy), {
+    if (globalThis.Dialbee && Dialbee.audioTend) Dialbee.audioTend(busy);
 });
 
 // Whether WebGL runs on a GPU here: not when the browser refuses a context that must not
@@ -60,13 +77,19 @@ public:
 
         // Without a GPU, SDL's software renderer into a 2D canvas: the browser shows that
         // far faster than WebGL on its software rasterizer (60 frames a second against about
-        // 8). It draws at the window's units, which the browser then scales to the screen.
-        const bool gpu = web_gpu_webgl();
-        if (!gpu) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // 8). It draws at the window's size, so the window is made the canvas's pixels
+        // (fit_canvas) and the page's CSS shows them at the screen's size.
+        gpu_ = web_gpu_webgl();
+        if (!gpu_) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SdlGraphics::Options go;
-        go.resizable = true;  // the page's CSS sizes the canvas to the browser's window
-        go.high_dpi = gpu;
+        // With a GPU, SDL sizes the canvas to its CSS size at the screen's pixels.
+        go.resizable = gpu_;
+        go.high_dpi = gpu_;
+        if (!gpu_) canvas_pixels(go.w, go.h);
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        // A browser has no banner service: its calls are traced, and no placeholder is drawn
+        // over the picture a family sees.
+        services_->gfx->set_overlays(nullptr, sys_.get());
         traced_audio_ = std::make_unique<TracedAudio>(*sys_, *services_->audio);
         traced_banner_ = std::make_unique<TracedBanner>(*sys_, *services_->banner);
         traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *services_->rec);
@@ -104,9 +127,30 @@ public:
     }
 
 private:
+    // The software renderer's canvas: the screen's pixels, up to kSoftPixels in all; past
+    // that, the most that fits, at least one pixel per CSS pixel.
+    static void canvas_pixels(int& w, int& h) {
+        double cw = 0, ch = 0;
+        emscripten_get_element_css_size("#canvas", &cw, &ch);
+        if (cw < 1 || ch < 1) return;
+        double k = std::min(emscripten_get_device_pixel_ratio(), std::sqrt(kSoftPixels / (cw * ch)));
+        k = std::max(1.0, k);
+        w = static_cast<int>(std::lround(cw * k));
+        h = static_cast<int>(std::lround(ch * k));
+    }
+
+    void fit_canvas() {
+        if (gpu_ || !sys_->window() || !web_take_resized()) return;
+        int w = 0, h = 0, now_w = 0, now_h = 0;
+        canvas_pixels(w, h);
+        SDL_GetWindowSize(sys_->window(), &now_w, &now_h);
+        if (w > 0 && h > 0 && (w != now_w || h != now_h)) SDL_SetWindowSize(sys_->window(), w, h);
+    }
+
     static void tick() {
         WebPlatform* p = running_;
         if (!p) return;
+        p->fit_canvas();
         int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4);
         for (int i = 0; i < n; ++i) {
             bool more = p->step_();
@@ -120,9 +164,16 @@ private:
                 return;
             }
         }
+        web_audio_tend(p->sounding() ? 1 : 0);
+    }
+
+    bool sounding() const {
+        return (services_->audio && services_->audio->mixer_open() && Mix_Playing(-1) > 0) ||
+               (services_->rec && services_->rec->recording());
     }
 
     static inline WebPlatform* running_ = nullptr;
+    bool gpu_ = false;
     FrameStep step_;
     std::unique_ptr<FramePacer> pacer_;
     bool shown_ = false;
@@ -142,8 +193,8 @@ private:
 
 }  // namespace
 
-void web_open_storage(const std::string& folder, std::function<void()> ready) {
-    web_storage::open(folder, std::move(ready));
+void web_open_storage(const std::string& folder, int wait_ms, std::function<void()> ready) {
+    web_storage::open(folder, wait_ms, std::move(ready));
 }
 
 std::unique_ptr<Platform> make_web_platform(const WebPlatformOptions& options, std::string& error) {

@@ -18,9 +18,13 @@ struct WebPlatformOptions {
     std::string assets = "/assets";    // the preloaded data
 };
 
-// Mounts the storage folder on IndexedDB and reads what it holds, then calls ready() (once,
-// whatever the browser gave). The platform is made after that.
-void web_open_storage(const std::string& folder, std::function<void()> ready);
+// How long the start waits for IndexedDB: a browser whose open never answers (a known fault
+// of some Safari versions) must not keep the app from starting.
+inline constexpr int kStorageWaitMs = 1500;
+
+// Reads what IndexedDB keeps of the storage folder into it, then calls ready() (once,
+// whatever the browser gave, at the latest after wait_ms). The platform is made after that.
+void web_open_storage(const std::string& folder, int wait_ms, std::function<void()> ready);
 
 // nullptr when the app cannot run here; error says why. Its run() returns at once: the
 // browser calls the step from then on, so the platform and what the step uses must outlive

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "platform/traced.h"
 
@@ -34,9 +35,9 @@ bool WebSystem::network() { return web_online() != 0; }
 
 DisplayInfo WebSystem::display() {
     DisplayInfo d = SdlSystem::display();
-    int w = 0, h = 0;
-    if (window()) SDL_GetWindowSize(window(), &w, &h);
-    if (w > 0 && d.w > 0) d.dpi = 96.0f * static_cast<float>(d.w) / static_cast<float>(w);
+    double w = 0, h = 0;
+    emscripten_get_element_css_size("#canvas", &w, &h);
+    if (w >= 1 && d.w > 0) d.dpi = static_cast<float>(96.0 * d.w / w);
     return d;
 }
 

@@ -1,4 +1,6 @@
-#include "platform/sdl/assets.h"
+#include "platform/assets.h"
+
+#include <SDL.h>
 
 namespace db {
 
@@ -59,13 +61,9 @@ bool Assets::plain_name(const std::string& name) {
     return true;
 }
 
-SDL_RWops* Assets::open(const std::string& name) const {
-    if (!found_ || !plain_name(name)) return nullptr;
-    return SDL_RWFromFile((root_ + name).c_str(), "rb");
-}
-
 std::optional<std::string> Assets::read(const std::string& name) const {
-    SDL_RWops* rw = open(name);
+    if (!found_ || !plain_name(name)) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromFile((root_ + name).c_str(), "rb");
     if (!rw) return std::nullopt;
     std::string out;
     Sint64 size = SDL_RWsize(rw);

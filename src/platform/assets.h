@@ -1,14 +1,14 @@
 // The files that ship with the app: the pictures and their manifest, the sounds and theirs,
 // the font. Every one is read by a name relative to the asset folder ("sprites.json",
-// "sounds/snd_beep.wav") through open(); where that folder is, only this file knows: beside
-// the executable, in an installed tree, inside an APK or a browser's preloaded data.
+// "sounds/snd_beep.wav") through read(); where that folder is, only this file knows: beside
+// the executable, in an installed tree, inside an APK or a browser's preloaded data. Both
+// backends read them; nothing of SDL shows here, though SDL reads them inside (an APK's
+// files are SDL's to open).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <SDL.h>
 
 namespace db {
 
@@ -33,9 +33,7 @@ public:
     // Names that would not stay inside the asset folder are refused.
     static bool plain_name(const std::string& name);
 
-    // The one way in: the asset opened for reading (the caller closes it), or nullptr.
-    SDL_RWops* open(const std::string& name) const;
-    // The whole asset, or nullopt.
+    // The one way in: the whole asset, or nullopt.
     std::optional<std::string> read(const std::string& name) const;
 
 private:

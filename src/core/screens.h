@@ -1,31 +1,19 @@
-// The nine screens and their numbers in the screen order. The screen table itself (names,
-// layouts, flags) is app/rooms.cpp; a new screen is a number here and a row there.
+// Screens as the engine sees them: rows of a table the app hands to Game, indexed by the
+// screen's number. Which screens there are, their numbers and their table are the app's
+// (app/rooms.h).
 #pragma once
 
-#include <array>
-#include <string>
+#include <span>
 
 namespace db {
 
 class Game;
 
-enum class Room {
-    none = 0,
-    room_main = 1,
-    room_list = 2,
-    room_rec = 3,
-    room_call = 4,
-    room_lang = 5,
-    room_loading = 6,
-    room_pk = 7,
-    room_incoming = 8,
-    room_sms = 9,
-};
-
-inline constexpr int kRooms = 9;
+// A screen by its number; 0 is none. The app names its screens (app/rooms.h).
+enum class Room : int;
 
 struct RoomDef {
-    Room id = Room::none;
+    Room id{};
     const char* name = "";
     float w = 576, h = 1024;
     void (*place)(Game&) = nullptr;   // makes the screen's elements in order
@@ -37,6 +25,7 @@ struct RoomDef {
     float controls_top = 90;
 };
 
-using RoomTable = std::array<RoomDef, kRooms + 1>;  // indexed by screen number
+// Row n is screen n; row 0 stands for none, and the app starts on row 1.
+using RoomRows = std::span<const RoomDef>;
 
 }  // namespace db
