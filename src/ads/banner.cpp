@@ -69,9 +69,9 @@ void show_banner(Game& g, int position) {
         case 1: b.move((d.w - bw) / 2, d.h - bh); break;
         case 2: b.move(d.w - bw, 0); break;
         case 3: {
-            // The drawing area the view was fitted to (obj_bg): Windows reports its window.
-            const bool win = g.p.sys->kind() == PlatformKind::windows;
-            place_top(g, b, win ? d.window_w : d.w, win ? d.window_h : d.h);
+            // The drawing area the view was fitted to (obj_bg): a window of its own, if any.
+            const bool window = g.p.sys->caps().own_window;
+            place_top(g, b, window ? d.window_w : d.w, window ? d.window_h : d.h);
             break;
         }
         default: break;
