@@ -161,9 +161,7 @@ Seen run_session(const Session& s) {
     a.drawer_shut();
 
     // The parents' corner, past the gate, and its two links.
-    a.tap(35, 600).frames(12);  // the drawer's tab
-    auto* pk = a.first<obj_pk>();
-    a.tap(pk->x, pk->y);
+    dbt::open_gate(a);
     dbt::answer_gate(a);
     a.frames(2);
     EXPECT_EQ(a.room(), Room::room_pk);

@@ -28,12 +28,7 @@ SimConfig variant(bool kids) {
 }
 
 using dbt::answer_gate;
-
-obj_checker* open_gate(App& a) {
-    auto* pk = a.first<obj_pk>();
-    a.tap(pk->x, pk->y);
-    return a.first<obj_checker>();
-}
+using dbt::open_gate;
 
 // Every link opened comes after a gate passed since the previous link (or since the gate
 // that led into the parents' corner, where the links are the corner's own).
