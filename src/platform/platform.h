@@ -89,6 +89,8 @@ public:
     virtual void stop_name(const std::string& name) = 0;
     virtual void stop_all() = 0;
     virtual void set_gain(SoundHandle h, float gain) = 0;
+    // The gain of everything the app plays, the recorder's playback included (1 = as made).
+    virtual void set_volume(float gain) = 0;
     // Signed 16-bit mono samples; label is what traces and logs call it (the file path).
     virtual SoundHandle play_pcm16(std::vector<int16_t> samples, int rate,
                                    const std::string& label) = 0;

@@ -109,8 +109,9 @@ TEST(RunnerScript, RefusesDisplaysNoScreenCanBe) {
 }
 
 // "display" changes the display's size in the frame of its line: the view is fitted again
-// there, the drawer keeps its place by the view's edge and the banner moves to the new top
-// centre; the elements keep theirs.
+// there, the drawer keeps its place by the view's edge and the banner moves in that frame
+// (out of sight here: the phone's 150-pixel banner would cover the status bar of a display
+// 1080 pixels high, and the view leaves no room beside the layout); the elements keep theirs.
 TEST(RunnerScript, DisplayLineFitsTheViewAgainInItsFrame) {
     auto r = dbt::run_sim("200 dump\n201 display 1920x1080@96\n201 dump\n");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -121,7 +122,7 @@ TEST(RunnerScript, DisplayLineFitsTheViewAgainInItsFrame) {
     auto banner = r.events("banner");
     ASSERT_FALSE(banner.empty());
     EXPECT_EQ(banner.back()["f"], 201);
-    EXPECT_EQ(banner.back()["y"], 0);
+    EXPECT_EQ(banner.back()["y"], -1);
     auto states = r.events("state");
     ASSERT_EQ(states.size(), 2u);
     const auto& before = states[0]["elements"];
@@ -161,6 +162,7 @@ TEST(RunnerScript, RunsLinesAtTheLimits) {
 TEST(RunnerScript, RepeatedLinesRunEveryNFramesInScriptOrder) {
     for (bool repeat_first : {true, false}) {
         SCOPED_TRACE(repeat_first ? "repeated line first" : "single line first");
+        // Keys 2 and 3: key 1 lies under the drawer while it stands out at start.
         const std::string repeat = "0-8/4 tap 288 435\n", once = "4 tap 480 435\n";
         auto r = dbt::run_sim((repeat_first ? repeat + once : once + repeat) + "3-9/3 dump\n");
         ASSERT_EQ(r.code, 0) << r.err;

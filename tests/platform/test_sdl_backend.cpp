@@ -468,6 +468,11 @@ TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
     EXPECT_FALSE(audio.is_playing(high));
     EXPECT_FALSE(audio.is_playing_name("snd_long"));
     EXPECT_GT(rec.is_playing(), 0);  // stop_all leaves the recorder alone
+    // The parents' volume switch turns everything down at once, the recorder's playback too.
+    audio.set_volume(0.25f);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+    audio.set_volume(1);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
     rec.stop_play();
     EXPECT_EQ(rec.is_playing(), 0);
     audio.update();

@@ -55,13 +55,17 @@ for (const c of [
   }));
 }
 
-test("answers the browser may not read are failed requests, with the network message", () => withSession({ allowOrigin: "http://127.0.0.1:9" }, async (s) => {
+// The picker then says so under the languages on the device, with a way to try again, and
+// no spinner is left turning.
+test("answers the browser may not read are failed requests, and the picker says so", () => withSession({ allowOrigin: "http://127.0.0.1:9" }, async (s) => {
   await s.loadSettled();
   const from = s.lines.length;
   await s.throughGate("obj_ch_lang");
   const failed = await s.waitLine((l) => l.ev === "http_done" && /get_list\.php/.test(l.url), "the list's end", 15000, from);
   assert.strictEqual(failed.status, -1);
   await s.frames(5);
-  assert.ok(await message(s), "the failure message shows");
+  const list = element(await s.state(), "obj_btn_get_list");
+  assert.strictEqual(list.fields.notice, 2, "the voice server does not answer");
+  assert.strictEqual(list.fields.list_handle, -1, "the request is over");
   await s.waitLine((l) => l.ev === "debug" && l.text === "Ошибка_сети! -1", "the failure's text", 5000, from);
 }));

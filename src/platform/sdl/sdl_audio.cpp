@@ -249,6 +249,10 @@ void SdlAudio::set_gain(SoundHandle h, float gain) {
                static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
+void SdlAudio::set_volume(float gain) {
+    if (open_) Mix_MasterVolume(static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
 double SdlAudio::seconds(SoundHandle h) const {
     auto it = playing_.find(h);
     return it == playing_.end() ? 0 : it->second.len;

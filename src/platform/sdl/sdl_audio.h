@@ -42,6 +42,8 @@ public:
     void stop_name(const std::string& name) override;
     void stop_all() override;
     void set_gain(SoundHandle h, float gain) override;
+    // The mixer's master volume: every channel, the recorder's too.
+    void set_volume(float gain) override;
     SoundHandle play_pcm16(std::vector<int16_t> samples, int rate,
                            const std::string& label) override;
     int stream_open(const std::string& abs_path, const std::string& label) override;

@@ -83,6 +83,9 @@ public:
     void stop_name(const std::string& name) override;
     void stop_all() override;
     void set_gain(SoundHandle h, float gain) override;
+    // Traced when it changes.
+    void set_volume(float gain) override;
+    float volume() const { return volume_; }
     SoundHandle play_pcm16(std::vector<int16_t> samples, int rate, const std::string& label) override;
     int stream_open(const std::string& abs_path, const std::string& label) override;
     SoundHandle stream_play(int stream) override;
@@ -114,6 +117,7 @@ private:
     SoundHandle next_ = 1;
     int next_stream_ = 1;
     long long now_ = 0;
+    float volume_ = 1;
 };
 
 // Seconds of an Ogg Vorbis file's bytes from its first and last pages; 0 when unreadable.

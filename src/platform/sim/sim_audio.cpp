@@ -91,6 +91,11 @@ void SimAudio::set_gain(SoundHandle h, float gain) {
     trace_line::gain(sys_, it->second.name.empty() ? it->second.file : it->second.name, gain);
 }
 
+void SimAudio::set_volume(float gain) {
+    if (gain != volume_) trace_line::volume(sys_, gain);
+    volume_ = gain;
+}
+
 SoundHandle SimAudio::play_pcm16(std::vector<int16_t> samples, int rate, const std::string& label) {
     if (samples.empty() || rate <= 0) return 0;
     Voice v;
