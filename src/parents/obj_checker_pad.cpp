@@ -17,7 +17,6 @@ constexpr Color kInk{59, 42, 31};
 void obj_checker_pad::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_gate_pad");
-    frame_speed = 0;
     depth = layer::gate;
     g().randomize();
     new_sum();

@@ -13,7 +13,6 @@ constexpr Color kSwitchInk{59, 42, 31};
 void obj_sw_idle::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_switch");
-    frame_speed = 0;
     on = idle_calls_on(g()) ? 1 : 0;
     frame = static_cast<float>(on);
 }
