@@ -23,7 +23,6 @@ std::string voice_name(int call_id) { return "snd_l" + std::to_string(call_id); 
 void obj_btn_hang::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_hang");
-    frame_speed = 0;
     alpha = -1;
     depth = layer::call_controls;
     if (g().room() == Room::room_call) {

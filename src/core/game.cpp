@@ -37,10 +37,11 @@ bool Game::alive(const Element* e) const {
     return false;
 }
 
+// The elements stand in creation order, so in the order of their serials.
 Element* Game::by_serial(int serial) {
-    for (auto& e : elements_)
-        if (e->serial == serial && e->alive) return e.get();
-    return nullptr;
+    auto it = std::lower_bound(elements_.begin(), elements_.end(), serial,
+                               [](const std::unique_ptr<Element>& e, int s) { return e->serial < s; });
+    return it != elements_.end() && (*it)->serial == serial && (*it)->alive ? it->get() : nullptr;
 }
 
 void Game::destroy(Element* e) {

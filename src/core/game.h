@@ -8,6 +8,7 @@
 
 #include "core/app_state.h"
 #include "core/element.h"
+#include "core/scheduler.h"
 #include "core/screens.h"
 #include "core/settings.h"
 #include "platform/platform.h"
@@ -26,6 +27,7 @@ public:
     AppState app;
     View view;
     InputFrame in;  // this frame's input
+    Scheduler scheduler;  // the deferred calls, run by the obj_bm_timeout element
 
     // Enters the app's first screen (row 1 of its table) with the app-start handlers.
     void start();
@@ -57,6 +59,7 @@ public:
         raw->x = x;
         raw->y = y;
         raw->serial = next_serial_++;
+        assert(elements_.empty() || elements_.back()->serial < raw->serial);  // by_serial's order
         elements_.push_back(std::move(e));
         raw->on_create();
         return raw;

@@ -280,7 +280,6 @@ void apply_volume(Game& g) {
 
 // ---- lengths and drawing -------------------------------------------------------------
 
-float ko(Game& g, float len) { return len * g.app.scale; }
 float kvo(Game& g, float len) { return len / 1024.0f * g.room_h(); }
 
 void draw_rect(Game& g, float alpha) {
@@ -314,8 +313,6 @@ void draw_across_view(const Element& e, int beside) {
     for (int k = 1; left + k * w < v.left + v.w; ++k) copy(k);
 }
 
-std::pair<const SpriteDef*, float> get_big(const SpriteDef& s) { return {&s, 1.0f}; }
-
 const SpriteDef& sprite(Game& g, const std::string& name) { return g.p.sprites->get(name); }
 
 float wiggle_angle(int step) { return static_cast<float>(6.0 * std::sin(step * M_PI / 180.0)); }
@@ -326,11 +323,6 @@ namespace db {
 void fix_pos(Element& e, float kx, float ky, float ref_scale) {
     e.x = kx * e.g().room_w();
     e.y = ky * e.g().room_h();
-    e.xscale = e.yscale = e.g().app.scale * ref_scale;
-}
-void init_big(BigSprite& b, const SpriteDef& s) {
-    auto [spr, sc] = get_big(s);
-    b.spr = spr;
-    b.sc = sc;
+    e.xscale = e.yscale = ref_scale;
 }
 }  // namespace db

@@ -124,8 +124,7 @@ private:
     bool open_ = true;
 };
 
-// Lengths: ko scales by `scale` (always 1); kvo maps a length of a 1024-high design.
-float ko(Game& g, float len);
+// A length of a 1024-high design in the current screen's layout units.
 float kvo(Game& g, float len);
 
 // Drawing helpers.
@@ -141,7 +140,6 @@ void draw_me_big(const Element& e);
 // `beside` again and again, mirrored each time, up to the view's edges: the backgrounds
 // and covers fill a view of any width without a seam.
 void draw_across_view(const Element& e, int beside);
-std::pair<const SpriteDef*, float> get_big(const SpriteDef& s);
 const SpriteDef& sprite(Game& g, const std::string& name);
 
 // Wiggle phase: grows by 10 a frame and starts again at 0 at 1,000,000.
@@ -156,10 +154,4 @@ float wiggle_angle(int step);
 namespace db {
 // Places an element by its anchor fields (fractions of the layout) and sets its scale.
 void fix_pos(Element& e, float kx, float ky, float ref_scale);
-// A picture to draw and the factor for its offsets and scale (always 1).
-struct BigSprite {
-    const SpriteDef* spr = nullptr;
-    float sc = 1;
-};
-void init_big(BigSprite& b, const SpriteDef& s);
 }  // namespace db

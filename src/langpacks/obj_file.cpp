@@ -36,7 +36,6 @@ bool obj_file::present(const std::string& code) {
 void obj_file::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_file");
-    frame_speed = 0;
     name = "";
     file_get = -1;
     got_packet = 0;

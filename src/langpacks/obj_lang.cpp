@@ -10,7 +10,6 @@ namespace db {
 void obj_lang::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_lang_toggle");  // its box takes the presses; it draws no picture
-    frame_speed = 0;
     depth = layer::lang_toggle;
 }
 

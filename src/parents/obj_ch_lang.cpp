@@ -10,7 +10,6 @@ namespace db {
 void obj_ch_lang::on_create() {
     obj_pk::on_create();
     set_sprite("spr_flags");
-    frame_speed = 0;
     frame = static_cast<float>(get_lng_numb(app().current_mod));
 }
 

@@ -16,7 +16,6 @@ constexpr float kKeyW = 100, kKeyH = 80;
 void obj_checker_pad::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_gate_pad");
-    frame_speed = 0;
     depth = layer::gate;
     g().randomize();
     new_sum();

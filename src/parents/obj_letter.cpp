@@ -10,7 +10,6 @@ namespace db {
 void obj_letter::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_letter");
-    frame_speed = 0;
     frame = static_cast<float>(loc_ind(g()));
 }
 

@@ -16,7 +16,6 @@ bool status_bar_hidden(Game& g) { return !g.room_def().bars; }
 
 void obj_signal::on_create() {
     set_sprite("spr_signal");
-    frame_speed = 0;
     set_timer(t_flicker, g().irandom(kFlickerWait));
 }
 
@@ -30,7 +29,7 @@ void obj_signal::draw() const {
     Game& gm = g();
     if (status_bar_hidden(gm)) return;
     draw_me_big(*this);
-    font_draw(Font{}, *gm.p.gfx, clock_text(gm.p.sys->local_time()), ko(gm, 20), y, HAlign::left,
+    font_draw(Font{}, *gm.p.gfx, clock_text(gm.p.sys->local_time()), 20, y, HAlign::left,
               VAlign::middle, 0.7f, 0.7f, 0, kClockColor, 1);
 }
 

@@ -30,6 +30,7 @@ inline constexpr Color c_white{255, 255, 255};
 inline constexpr Color c_black{0, 0, 0};
 
 // A window of layout space, in layout units.
+// The window of layout space on the display: its top-left corner and size, layout units.
 struct View {
     float left = 0, top = 0, w = 576, h = 1024;
 };
@@ -106,9 +107,9 @@ struct Finger {
 };
 
 struct InputFrame {
-    Finger f[5];
-    bool back = false;
-    bool space = false;
+    Finger f[5];          // by finger number; the mouse is finger 0
+    bool back = false;    // the back key went down in this frame
+    bool space = false;   // the space key went down in this frame
     bool paused = false;  // the OS reported the app paused in this frame
     bool close = false;   // the window was closed (desktop only)
     bool resized = false; // the display (a desktop's window) changed size or moved to another
@@ -124,10 +125,10 @@ public:
 
 // ---- HTTP ---------------------------------------------------------------------------
 struct HttpEvent {
-    int handle = 0;
+    int handle = 0;          // what get_text or get_file gave for the request
     int status = 0;          // 0 finished, >0 file download in progress, <0 failed
     std::string result;      // answer text, or the storage name of the saved file
-    std::string url;
+    std::string url;         // the request's address, as asked
     int http_code = -1;      // -1 when the notification carries none
     long long length = -1;   // announced length, -1 when unknown
 };
@@ -177,7 +178,7 @@ public:
 struct PushReport {
     std::string kind;   // "register" or "remote"
     int status = 1;     // 0 failure
-    std::string error;
+    std::string error;  // why it failed
     std::string token;  // register
     std::string data;   // remote: JSON text
 };

@@ -221,7 +221,7 @@ TEST(DeferredCalls, FireTimingAndOrder) {
     EXPECT_EQ(g_fired[1], (std::pair<int, std::vector<int>>{f, {0}}));
     EXPECT_EQ(g_fired[2], (std::pair<int, std::vector<int>>{f, {-5}}));
     EXPECT_EQ(g_fired[3], (std::pair<int, std::vector<int>>{f + 2, {3}}));
-    EXPECT_TRUE(a.g().find_any<obj_bm_timeout>()->list.empty());
+    EXPECT_TRUE(a.g().scheduler.entries().empty());
 }
 
 TEST(DeferredCalls, TwelveArgumentsAtMostAndHandles) {

@@ -74,8 +74,8 @@ std::string check_invariants(db::SimWorld& w, const Limits& lim) {
     if (auto* c = dynamic_cast<db::CurlHttp*>(w.http->inner())) in_flight = c->in_flight();
     if (auto* s = dynamic_cast<db::ScriptedHttp*>(w.http->inner())) in_flight = s->in_flight();
     if (in_flight > lim.requests) return std::to_string(in_flight) + " requests in flight";
-    if (auto* t = g.find_any<db::obj_bm_timeout>(); t && t->list.size() > lim.deferred)
-        return std::to_string(t->list.size()) + " deferred calls pending";
+    if (g.find_any<db::obj_bm_timeout>() && g.scheduler.entries().size() > lim.deferred)
+        return std::to_string(g.scheduler.entries().size()) + " deferred calls pending";
     for (auto& [h, v] : w.audio->voices()) {
         if (g.room() != Room::room_main && v.name.rfind("snd_song", 0) == 0)
             return v.name + " plays on " + room;
