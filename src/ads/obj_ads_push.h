@@ -14,13 +14,20 @@ public:
     DB_KIND(obj_ads_push)
     enum { t_show_ad = 0, t_banner = 1, t_run_rule = 2 };  // timers
     enum { a_ads_list = 0, a_offer_ad = 1 };  // actions: take in ads.txt, offer the house ad
-    std::string main_srv, srv_push, srv;
+    std::string main_srv;  // the ads-and-push server's root
+    std::string srv_push;  // its "gcm/" folder: the start-up, registration and plan requests
+    std::string srv;       // the house-ad folder the start-up answer named, with its "/"
+    // Handles of the requests in flight, -1 when none: the start-up exchange, the ads list,
+    // the ad's picture, the plan.
     int adget = -1, get_list = -1, ads_get = -1, get_plan = -1;
     json map;   // the ads list last decoded
     json data;  // the plan last decoded
-    int go = 0, step = 0, time = 1, st = 0;
+    int go = 0;    // 1 while the house ad is on screen
+    int step = 0;  // frames of its slide-in so far
+    int time = 1;  // seconds the slide-in takes
+    int st = 0;    // frames since the start or the last pause: an ad is offered in the first 15 s
     int spr = 0;  // the loaded picture, 0 when none
-    std::string url;
+    std::string url;  // the link the house ad opens
 
     void on_create() override;
     void on_destroy() override;

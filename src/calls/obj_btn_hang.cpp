@@ -26,7 +26,6 @@ std::string call_voice(Game& g) { return goodnight_call(g) ? "snd_night" : voice
 void obj_btn_hang::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_hang");
-    frame_speed = 0;
     alpha = -1;
     depth = layer::call_controls;
     if (g().room() == Room::room_call) {

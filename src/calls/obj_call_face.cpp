@@ -7,7 +7,6 @@ namespace db {
 
 void obj_call_face::on_create() {
     set_sprite("spr_big_face");
-    frame_speed = 0;
     frame = static_cast<float>(app().call_id);
 }
 

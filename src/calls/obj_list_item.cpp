@@ -10,7 +10,6 @@ namespace db {
 void obj_list_item::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_list_row");
-    frame_speed = 0;
 }
 
 void obj_list_item::on_press() {

@@ -8,7 +8,6 @@ namespace db {
 void obj_photo_call::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_photo");
-    frame_speed = 0;
     frame = static_cast<float>(app().call_id);
     // Its height follows from the screen's width.
     x = g().room_w() / 2;

@@ -24,7 +24,6 @@ void stop_recording(Game& g) {
 void obj_pick::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_pick");
-    frame_speed = 0;
     depth = layer::call_controls;
     dx = 0;
     shift = g().room_w() / 3.5;

@@ -20,7 +20,6 @@ void obj_sms::on_create() {
     obj_multitouchable::on_create();
     audio_play_soun(g(), "snd_sms", 1, false);
     set_sprite("spr_sms");
-    frame_speed = 0;
     frame = 0;
     sc = 0.2;
     xscale = yscale = static_cast<float>(sc);

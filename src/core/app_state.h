@@ -10,24 +10,24 @@
 namespace db {
 
 struct AppState {
-    std::string current_mod = "en";
-    int snd_mode = 0;
-    std::vector<int> phones;
-    int call_id = 0;
-    std::string numb = "-1";
-    int cnt = -1;
-    int animal = 0;
-    Font font;
-    Font font2;
-    float scale = 1;
-    float langx = -96, langy = 64;
-    std::string srv;
-    std::string to_load;
-    int dl_all = 0;
-    int error = 0;
-    std::string last_err;
-    int ad = 0;
-    int no14 = 0;
+    std::string current_mod = "en";  // language of the spoken digits ("en" built in, else a pack)
+    int snd_mode = 0;                // what the number keys sound like: 0..2 (mod.ini)
+    std::vector<int> phones;         // the phone book; an index into it is a character
+    int call_id = 0;                 // the character of the current call or message
+    std::string numb = "-1";         // the digit the keypad hints next; "-1": no hint runs
+    int cnt = -1;                    // position 1..3 of the hinted digit, 4 once all were typed
+    int animal = 0;                  // index in phones of the hinted number
+    Font font;                       // the dialer display's digit font
+    Font font2;                      // the contacts list's digit font
+    float scale = 1;                 // the layouts' scale: 1 at all times, kept for the dumps
+    float langx = -96, langy = 64;   // anchor of the language grid
+    std::string srv;                 // base address of the voice-pack server
+    std::string to_load;             // language code of the pack being downloaded
+    int dl_all = 0;                  // 1 while a whole pack downloads
+    int error = 0;                   // 1 once a file of that download failed
+    std::string last_err;            // words of the last such failure, shown when it gives up
+    int ad = 0;                      // the ads flag: 1 once the ads controller is made (not kids)
+    int no14 = 0;                    // 1 when the ads server said there are no house ads
 
     json to_json() const;
 };

@@ -142,9 +142,8 @@ void obj_btn_dummy2::on_press() { action(a_press); }
 void obj_back::on_create() {
     multitouch_init();
     set_sprite("spr_back");
-    frame_speed = 0;
-    x = drawn_w() / 2 + ko(g(), 10);
-    y = g().room_h() - drawn_h() / 2 - ko(g(), 10);
+    x = drawn_w() / 2 + 10;
+    y = g().room_h() - drawn_h() / 2 - 10;
     depth = layer::back_button;
 }
 
@@ -167,7 +166,6 @@ View fit_view(float layout_w, float layout_h, int w, int h) {
 
 void obj_bg::on_create() {
     set_sprite("spr_bg");
-    frame_speed = 0;
     x = g().room_w() / 2;
     y = g().room_h() / 2;
     depth = layer::background;
@@ -196,7 +194,6 @@ void obj_bg::draw() const { draw_across_view(*this, frame_index() == 1 ? 2 : fra
 
 void obj_cover::on_create() {
     set_sprite("spr_cover");
-    frame_speed = 0;
     x = 0;
     y = 0;
     depth = layer::covers;
@@ -204,7 +201,6 @@ void obj_cover::on_create() {
 
 void obj_cover2::on_create() {
     set_sprite("spr_cover2");
-    frame_speed = 0;
     x = 0;
     y = g().room_h();
     depth = layer::covers;

@@ -1,85 +1,33 @@
 #include "core/obj_bm_timeout.h"
 
+#include <algorithm>
+
 #include "core/game.h"
 
 namespace db {
 
-namespace {
-std::vector<Routine>& routines() {
-    static std::vector<Routine> r;
-    return r;
-}
-}  // namespace
-
-int register_routine(Routine r) {
-    auto& list = routines();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i] == r) return static_cast<int>(i);
-    list.push_back(r);
-    return static_cast<int>(list.size() - 1);
-}
-
-Routine routine_at(int n) {
-    auto& list = routines();
-    return n >= 0 && n < static_cast<int>(list.size()) ? list[n] : nullptr;
-}
-
 void obj_bm_timeout::on_create() {
     persistent = true;
-    list.clear();
+    g().scheduler.attach(this);
 }
 
-void obj_bm_timeout::on_update() {
-    if (list.empty()) return;
-    const size_t n = list.size();
-    for (size_t i = 0; i < n && i < list.size(); ++i) {
-        // Fired routines may append; copy what this entry needs first.
-        if (--list[i].frames_left > 0) continue;
-        int target = list[i].target;
-        std::vector<std::any> args = list[i].args;
-        if (target >= 0) {
-            if (args.size() > 12) args.resize(12);
-            if (Routine r = routine_at(target)) r(g(), args);
-        } else if (target >= -99) {
-            Element* e = nullptr;
-            if (!args.empty())
-                if (auto* serial = std::any_cast<int>(&args[0])) e = g().by_serial(*serial);
-            // A suspended element counts as gone: it runs no handlers.
-            if (e && e->active) e->on_timer(-target - 1);
-        }
-    }
-    std::vector<Entry> kept;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (i >= n || list[i].frames_left > 0) kept.push_back(std::move(list[i]));
-    list = std::move(kept);
+void obj_bm_timeout::on_destroy() { g().scheduler.detach(this); }
+
+void obj_bm_timeout::on_update() { g().scheduler.run(g()); }
+
+// A call with n frames left fires in the n-th frame from now.
+int obj_bm_timeout::quiet_frames() const {
+    int q = kQuietAlways;
+    for (const Scheduler::Entry& e : g().scheduler.entries()) q = std::min(q, e.frames_left - 1);
+    return std::max(q, 0);
 }
 
-void obj_bm_timeout::on_screen_leave() {
-    std::vector<Entry> kept;
-    for (auto& e : list)
-        if (e.screen_scoped != 1) kept.push_back(std::move(e));
-    list = std::move(kept);
-}
+void obj_bm_timeout::on_screen_leave() { g().scheduler.drop_screen_scoped(); }
 
-void obj_bm_timeout::fields(json& out) const {
-    json l = json::array();
-    for (auto& e : list) l.push_back({e.frames_left, e.handle, e.screen_scoped, e.target});
-    out["list"] = l;
-}
+void obj_bm_timeout::fields(json& out) const { out["list"] = g().scheduler.to_json(); }
 
 std::string run_timeout(Game& g, int frames, int target, std::vector<std::any> args) {
-    auto* s = g.find_any<obj_bm_timeout>();
-    if (!s) return "-1";
-    s->active = true;
-    obj_bm_timeout::Entry e;
-    e.frames_left = frames;
-    for (int i = 0; i < 16; ++i) e.handle += static_cast<char>('a' + g.irandom(15));
-    e.screen_scoped = 1;
-    e.target = target;
-    e.args = std::move(args);
-    std::string h = e.handle;
-    s->list.push_back(std::move(e));
-    return h;
+    return g.scheduler.add(g, frames, target, std::move(args));
 }
 
 }  // namespace db

@@ -1,4 +1,5 @@
-// Deferred calls: a routine or an element's timer fired some frames later.
+// The deferred-call scheduler's element: one for the whole run, carrying Game::scheduler
+// (core/scheduler.h) through the frame.
 #pragma once
 
 #include <any>
@@ -6,29 +7,19 @@
 #include <vector>
 
 #include "core/element.h"
+#include "core/scheduler.h"
 
 namespace db {
-
-// The app's list of routines that a deferred call can name, by number.
-using Routine = void (*)(Game&, const std::vector<std::any>& args);
-int register_routine(Routine r);  // gives its number
-Routine routine_at(int n);
 
 class obj_bm_timeout : public Element {
 public:
     DB_KIND(obj_bm_timeout)
-    struct Entry {
-        int frames_left = 0;
-        std::string handle;
-        int screen_scoped = 1;
-        int target = -100;
-        std::vector<std::any> args;
-    };
-    std::vector<Entry> list;
     void on_create() override;
+    void on_destroy() override;
     void on_update() override;
     void on_screen_leave() override;
     void draw() const override {}
+    int quiet_frames() const override;
     void fields(json& out) const override;
 };
 

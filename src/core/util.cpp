@@ -267,9 +267,19 @@ void set_idle_calls(Game& g, bool on) {
     ini.write_real("main", "idle", on ? 1 : 0);
 }
 
+bool quiet_sounds_on(Game& g) { return Ini(g, "mod.ini").read_real("main", "quiet", 0) == 1; }
+
+void set_quiet_sounds(Game& g, bool on) {
+    Ini(g, "mod.ini").write_real("main", "quiet", on ? 1 : 0);
+    apply_volume(g);
+}
+
+void apply_volume(Game& g) {
+    g.p.audio->set_volume(quiet_sounds_on(g) ? static_cast<float>(std::pow(10.0, kQuietDb / 20)) : 1.0f);
+}
+
 // ---- lengths and drawing -------------------------------------------------------------
 
-float ko(Game& g, float len) { return len * g.app.scale; }
 float kvo(Game& g, float len) { return len / 1024.0f * g.room_h(); }
 
 void draw_rect(Game& g, float alpha) {
@@ -303,8 +313,6 @@ void draw_across_view(const Element& e, int beside) {
     for (int k = 1; left + k * w < v.left + v.w; ++k) copy(k);
 }
 
-std::pair<const SpriteDef*, float> get_big(const SpriteDef& s) { return {&s, 1.0f}; }
-
 const SpriteDef& sprite(Game& g, const std::string& name) { return g.p.sprites->get(name); }
 
 float wiggle_angle(int step) { return static_cast<float>(6.0 * std::sin(step * M_PI / 180.0)); }
@@ -315,11 +323,6 @@ namespace db {
 void fix_pos(Element& e, float kx, float ky, float ref_scale) {
     e.x = kx * e.g().room_w();
     e.y = ky * e.g().room_h();
-    e.xscale = e.yscale = e.g().app.scale * ref_scale;
-}
-void init_big(BigSprite& b, const SpriteDef& s) {
-    auto [spr, sc] = get_big(s);
-    b.spr = spr;
-    b.sc = sc;
+    e.xscale = e.yscale = ref_scale;
 }
 }  // namespace db

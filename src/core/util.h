@@ -87,6 +87,12 @@ json parse_json_numbers_as_written(const std::string& text);
 // it holds 0.
 bool idle_calls_on(Game& g);
 void set_idle_calls(Game& g, bool on);
+// The parents' volume switch, "mod.ini" [main] "quiet": normal unless 1. Quiet plays every
+// sound kQuietDb softer; apply_volume hands the stored choice to the sound service.
+inline constexpr double kQuietDb = -12;
+bool quiet_sounds_on(Game& g);
+void set_quiet_sounds(Game& g, bool on);
+void apply_volume(Game& g);
 
 // INI files: open, read with a default, write, close (which stores).
 class Ini {
@@ -118,11 +124,12 @@ private:
     bool open_ = true;
 };
 
-// Lengths: ko scales by `scale` (always 1); kvo maps a length of a 1024-high design.
-float ko(Game& g, float len);
+// A length of a 1024-high design in the current screen's layout units.
 float kvo(Game& g, float len);
 
 // Drawing helpers.
+// The pictures' outline brown and their cream (ART.md), for words drawn on them.
+inline constexpr Color c_ink{59, 42, 31}, c_cream{255, 244, 220};
 // Black over the whole view; kDim for the overlays that dim the screen under them.
 inline constexpr float kDim = 0.6f;
 void draw_rect(Game& g, float alpha);
@@ -133,7 +140,6 @@ void draw_me_big(const Element& e);
 // `beside` again and again, mirrored each time, up to the view's edges: the backgrounds
 // and covers fill a view of any width without a seam.
 void draw_across_view(const Element& e, int beside);
-std::pair<const SpriteDef*, float> get_big(const SpriteDef& s);
 const SpriteDef& sprite(Game& g, const std::string& name);
 
 // Wiggle phase: grows by 10 a frame and starts again at 0 at 1,000,000.
@@ -148,10 +154,4 @@ float wiggle_angle(int step);
 namespace db {
 // Places an element by its anchor fields (fractions of the layout) and sets its scale.
 void fix_pos(Element& e, float kx, float ky, float ref_scale);
-// A picture to draw and the factor for its offsets and scale (always 1).
-struct BigSprite {
-    const SpriteDef* spr = nullptr;
-    float sc = 1;
-};
-void init_big(BigSprite& b, const SpriteDef& s);
 }  // namespace db

@@ -21,8 +21,6 @@ void play_file(Game& g, const std::string& path) {
         play_wav_file(g, path);
     else if (ext == "ogg")
         play_ogg_file(g, path);
-    else if (ext == "mp3")
-        play_mp3_file(g, path);
 }
 
 WavPcm read_wav_pcm(const std::string& b) {
@@ -87,8 +85,6 @@ SoundHandle play_ogg_file(Game& g, const std::string& path) {
     obj_streams::keep(g, stream, g.frame_no() + 10 * R, handle == "-1");
     return h;
 }
-
-SoundHandle play_mp3_file(Game&, const std::string&) { return 0; }
 
 void free_stream(Game& g, int stream) {
     obj_streams::forget(g, stream);

@@ -15,7 +15,6 @@ void play_file(Game& g, const std::string& path);
 std::string get_ext(const std::string& path);
 void play_wav_file(Game& g, const std::string& path);
 SoundHandle play_ogg_file(Game& g, const std::string& path);
-SoundHandle play_mp3_file(Game& g, const std::string& path);
 // Releases a stream; the deferred call of play_ogg_file runs it.
 void free_stream(Game& g, int stream);
 

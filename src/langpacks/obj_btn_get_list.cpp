@@ -127,12 +127,15 @@ void obj_btn_get_list::on_press() {
         const bool on_lang = g().room() == Room::room_lang;
         mo = on_lang ? 1 : 2;
         if (!g().p.sys->network()) {
-            if (on_lang)
+            if (on_lang) {
+                notice = n_offline;
                 show_loaded_langs();
-            else
+            } else {
                 g().goto_room(Room::room_main);
+            }
             return;
         }
+        notice = n_none;
         // The family's voice is nobody's business but the family's: the server hears "en".
         const std::string ln = is_family(app().current_mod) ? "en" : app().current_mod;
         std::string url = app().srv + "get_list.php?ln=" + url_encode(ln) + "&mode=" + std::to_string(mo);
@@ -149,20 +152,21 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
     if (list_handle == -1 || e.handle != list_handle || e.status > 0) return;
     list_open_ = false;
     if (e.status != 0) {
-        show_messag(g(), "Ошибка_сети! " + std::to_string(e.status));
-        show_loaded_langs();
+        no_list("Ошибка_сети! " + std::to_string(e.status));
         return;
     }
     if (e.http_code != 200) {
-        show_messag(g(), "Ошибка http: " + std::to_string(e.http_code));
-        show_loaded_langs();
+        no_list("Ошибка http: " + std::to_string(e.http_code));
         return;
     }
     std::string body = nulls_as_zeros(e.result);
     json j = body.empty() || body[0] != '[' ? json(json::value_t::discarded) : parse_json(body);
     if (!j.is_array()) {
         // The loading screen has nothing else to show, and no key would leave it.
-        if (g().room() == Room::room_loading) give_up_loading("not a list " + app().to_load);
+        if (g().room() == Room::room_loading)
+            give_up_loading("not a list " + app().to_load);
+        else
+            no_list("not a list");
         return;
     }
     list = std::move(j);
@@ -206,6 +210,15 @@ void obj_btn_get_list::load_lang_list() {
     }
     if (langs.size() > 1) write_file(g(), "langs.list", list_write(langs));
     create_buttons(*this, 0);
+}
+
+// The request is over, so no spinner turns; the words for the grown-up and the way to ask
+// again are obj_retry's (a message window that said "Network error! -1" told a parent nothing).
+void obj_btn_get_list::no_list(const std::string& why) {
+    sd(g(), why);
+    list_handle = -1;
+    notice = n_no_answer;
+    show_loaded_langs();
 }
 
 void obj_btn_get_list::show_loaded_langs() {

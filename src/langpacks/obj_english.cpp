@@ -20,8 +20,8 @@ void create_buttons(obj_btn_get_list& list, int loaded_only) {
     for (const std::string& code : codes) {
         int ready = (is_local_lng(code) || loaded(g, code, list.files)) ? 1 : 0;
         if (!ready && loaded_only) continue;
-        float x = g.app.langx + ko(g, 260.0f * (count / 9 + 1));
-        float y = g.app.langy + ko(g, 100.0f * (count % 9));
+        float x = g.app.langx + 260.0f * (count / 9 + 1);
+        float y = g.app.langy + 100.0f * (count % 9);
         auto* f = g.create<obj_english>(x, y);
         f->code = code;
         f->frame = static_cast<float>(get_lng_numb(code));
@@ -38,7 +38,6 @@ void obj_english::on_create() {
     ky = y / g().room_h();
     ref_scale = 1;
     fix_pos(*this, kx, ky, ref_scale);
-    frame_speed = 0;
     frame = 0;
     ready = 0;
 }
@@ -76,15 +75,14 @@ void obj_english::on_timer(int n) {
 
 void obj_english::draw() const {
     Game& gm = g();
-    const float s = ko(gm, 1);
-    draw_lang_picture(gm, code, x, y, s);
+    draw_lang_picture(gm, code, x, y, 1);
     // Its own name under it, so a parent need not know the flags.
-    draw_lang_name(gm, code, x, y + ko(gm, 50), 0.75f * s);
+    draw_lang_name(gm, code, x, y + 50, 0.75f);
     if (ready == 0) {
         float l, t, r, b;
         if (!bbox(l, t, r, b)) return;
-        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, r - ko(gm, 10), y + ko(gm, 25), s, s,
-                              0, c_white, 1);
+        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, r - 10, y + 25, 1, 1, 0, c_white,
+                              1);
     }
 }
 

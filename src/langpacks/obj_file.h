@@ -11,10 +11,10 @@ namespace db {
 class obj_file : public obj_multitouchable {
 public:
     DB_KIND(obj_file)
-    std::string name;
-    int file_get = -1;
-    int got_packet = 0;
-    long long need_size = -1;
+    std::string name;          // the pack file's name, as the list gave it
+    int file_get = -1;         // its download's handle, -1 when none is in flight
+    int got_packet = 0;        // 1 once the download's first progress report came
+    long long need_size = -1;  // the length that report announced; -1 unknown
 
     void on_create() override;
     void on_press() override;

@@ -10,7 +10,6 @@ namespace db {
 void obj_lang::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_lang_toggle");  // its box takes the presses; it draws no picture
-    frame_speed = 0;
     depth = layer::lang_toggle;
 }
 
@@ -34,6 +33,12 @@ void obj_lang::on_press() {
 
 void obj_lang::on_screen_enter() {
     if (g().room() == Room::room_lang) event(*this, Handler::press);
+}
+
+// The spinner turns by the clock while the list is awaited.
+int obj_lang::quiet_frames() const {
+    auto* list = g().first<obj_btn_get_list>();
+    return list && list->list_handle != -1 ? 0 : kQuietAlways;
 }
 
 void obj_lang::draw() const {

@@ -10,7 +10,6 @@ namespace db {
 void obj_local::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_local");
-    frame_speed = 0;
     depth = layer::lang_rows;
     name = "";
 }

@@ -151,6 +151,27 @@ void obj_bedtime::on_update() {
     }
 }
 
+// The count goes on in quiet frames (they all run, late); the goodnight call and a new day
+// come in frames of their own.
+int obj_bedtime::quiet_frames() const {
+    Game& gm = g();
+    if (day != today_text(gm)) return 0;
+    long long q = kQuietAlways;
+    if (night == awake && time_up()) {
+        // Waiting for the child to be between things, which takes a frame that is not quiet.
+        if (may_call()) return 0;
+    } else if (night == awake && limit > 0 && counts_as_play(gm.room()) && !gm.in.away) {
+        // The frame that counts the stretch's last second is the n-th from now.
+        q = (allowed - played - 1) * R + (R - ticks) - 1;
+    }
+    const LocalTime t = gm.p.sys->local_time();
+    const long long to_midnight_ms =
+        (kSecondsADay - (t.hour * 3600LL + t.minute * 60 + std::clamp(t.second, 0, 59))) * 1000 -
+        std::clamp(t.millisecond, 0, 999);
+    q = std::min(q, to_midnight_ms * R / 1000 - 1);
+    return static_cast<int>(std::clamp<long long>(q, 0, kQuietAlways));
+}
+
 bool goodnight_call(Game& g) {
     auto* b = g.first<obj_bedtime>();
     return b && b->night == obj_bedtime::calling;

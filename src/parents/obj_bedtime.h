@@ -28,6 +28,7 @@ public:
     void on_create() override;
     void on_screen_enter() override;
     void on_update() override;
+    int quiet_frames() const override;
     void draw() const override {}
     DB_FIELDS(limit, played, allowed, day, night, ticks)
 

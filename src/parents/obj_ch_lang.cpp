@@ -9,7 +9,6 @@ namespace db {
 
 void obj_ch_lang::on_create() {
     obj_pk::on_create();
-    frame_speed = 0;
     on_screen_enter();
 }
 

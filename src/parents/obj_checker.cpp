@@ -55,7 +55,6 @@ std::string obj_checker::question() const {
 void obj_checker::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_checker");
-    frame_speed = 0;
     depth = layer::gate;
     new_question();
     x = (g().room_w() - drawn_w()) / 2;

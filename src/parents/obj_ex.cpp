@@ -10,7 +10,6 @@ namespace db {
 
 void obj_ex::on_create() {
     set_sprite("spr_exit");
-    frame_speed = 0;
     frame = static_cast<float>(loc_ind(g()));  // its words in the device's language
     depth = layer::exit_prompt;
     x = g().room_w() / 2;

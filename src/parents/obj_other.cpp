@@ -12,7 +12,6 @@ int loc_ind(Game& g) { return device_ru(g) ? 1 : 0; }
 void obj_other::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_other");
-    frame_speed = 0;
     frame = static_cast<float>(loc_ind(g()));
 }
 

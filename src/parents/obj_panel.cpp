@@ -13,7 +13,6 @@ float obj_panel::out_x() const { return sprite ? sprite->xo * xscale : 0; }
 void obj_panel::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_panel");
-    frame_speed = 0;
     depth = layer::parents_drawer;
     x = g().view.left;
     y = (1.2f * g().room_h() - drawn_h()) / 2;
@@ -24,9 +23,9 @@ void obj_panel::on_create() {
     dow = 0;
     s_y = -1000;
     // Both buttons start left of the drawer's x: hidden while it is shut.
-    const float bx = x - ko(g(), db::sprite(g(), "spr_pk").w) - ko(g(), 25);
-    g().create<obj_pk>(bx, y + ko(g(), 105));
-    g().create<obj_ch_lang>(bx, y + ko(g(), 130 + 128));
+    const float bx = x - db::sprite(g(), "spr_pk").w - 25;
+    g().create<obj_pk>(bx, y + 105);
+    g().create<obj_ch_lang>(bx, y + 130 + 128);
 }
 
 void obj_panel::on_app_start() {
@@ -52,7 +51,7 @@ bool obj_panel::keeps_touch_at(float px, float py) const {
     return px < drag_edge() || contains(px, py);
 }
 
-float obj_panel::drag_edge() const { return x + ko(g(), 30); }
+float obj_panel::drag_edge() const { return x + 30; }
 
 void obj_panel::on_press_any() {
     const int f = finger_of(gpress_by);

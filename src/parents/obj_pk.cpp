@@ -9,12 +9,11 @@ namespace db {
 void obj_pk::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_pk");
-    frame_speed = 0;
     depth = layer::parents_button;
 }
 
 void obj_pk::on_update() {
-    if (auto* p = g().first<obj_panel>()) x = p->x - drawn_w() / 2 - ko(g(), 20);
+    if (auto* p = g().first<obj_panel>()) x = p->x - drawn_w() / 2 - 20;
 }
 
 void obj_pk::on_resize(const View& before) { x += g().view.left - before.left; }

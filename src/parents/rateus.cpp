@@ -101,12 +101,12 @@ void rateus_window::on_create() {
     bbox(left, top, right, bottom);
     controls.clear();
     for (const RateusControl& c : r.controls)
-        controls.push_back(c.corner ? c.make(gm, right - 55, top + 50)->serial
-                                    : c.make(gm, x, bottom - c.up)->serial);
+        controls.emplace_back(c.corner ? c.make(gm, right - 55, top + 50)
+                                       : c.make(gm, x, bottom - c.up));
 }
 
 void rateus_window::on_destroy() {
-    for (int s : controls) g().destroy(g().by_serial(s));
+    for (const Ref<>& c : controls) g().destroy(c.get(g()));
     controls.clear();
 }
 

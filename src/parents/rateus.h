@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/element.h"
+#include "core/ref.h"
 
 namespace db {
 
@@ -15,7 +16,7 @@ struct RateusButtonRow;
 // A window: its picture over the dimmed screen, and its controls, made with it.
 class rateus_window : public Element {
 public:
-    std::vector<int> controls;  // serials of its controls, in the table's order
+    std::vector<Ref<>> controls;  // its controls, in the table's order
     void on_create() override;
     void on_destroy() override;
     void on_screen_leave() override;

@@ -5,6 +5,7 @@
 #include "parents/obj_pk_title.h"
 #include "parents/obj_play_limit.h"
 #include "parents/obj_sw_idle.h"
+#include "parents/obj_sw_volume.h"
 #include "recorder/obj_our_voice.h"
 
 namespace db {
@@ -20,17 +21,18 @@ void small_button(Game& g, float y) {
 }  // namespace
 
 // Layout of room_pk, one centred column: the title, the link buttons and the way to the
-// family's recorder, then the settings (the switch, whose words stand above it, and the
-// play time), clear of the back button.
+// family's recorder, then the settings (the two switches, whose words stand above them, and
+// the play time), clear of the back button.
 void place_room_pk(Game& g) {
     place_frame(g, true);
     const float cx = g.room_w() / 2;
-    g.create<obj_pk_title>(cx, 150);
-    small_button<obj_other>(g, 250);
-    small_button<obj_letter>(g, 345);
-    small_button<obj_our_voice>(g, 440);
-    g.create<obj_sw_idle>(cx - 40, 630);
-    g.create<obj_play_limit>(cx, 778);
+    g.create<obj_pk_title>(cx, 120);
+    small_button<obj_other>(g, 205);
+    small_button<obj_letter>(g, 290);
+    small_button<obj_our_voice>(g, 375);
+    g.create<obj_sw_idle>(cx - 40, 545);
+    g.create<obj_sw_volume>(cx - 40, 700);
+    g.create<obj_play_limit>(cx, 850);
 }
 
 }  // namespace db

@@ -27,7 +27,6 @@ constexpr Beat kBeats[] = {
 void obj_bat::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_battery");
-    frame_speed = 0;
     set_timer(t_flicker, g().irandom(kMaxWait));
     step = 0;
 }

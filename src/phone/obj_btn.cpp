@@ -10,7 +10,6 @@ namespace db {
 void obj_btn::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_key");
-    frame_speed = 0;
 }
 
 bool obj_btn::hinted() const {

@@ -8,7 +8,6 @@ namespace db {
 void obj_btn_call::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_call");
-    frame_speed = 0;
 }
 
 void obj_btn_call::on_update() {

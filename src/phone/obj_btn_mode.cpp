@@ -10,7 +10,6 @@ namespace db {
 void obj_btn_mode::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_mode_key");
-    frame_speed = 0;
     st = -1;
 }
 

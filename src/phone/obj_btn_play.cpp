@@ -13,7 +13,6 @@ constexpr int kHintDelay = 20;
 void obj_btn_play::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_play_key");
-    frame_speed = 0;
 }
 
 void obj_btn_play::action(int n) {

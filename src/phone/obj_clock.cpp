@@ -20,7 +20,6 @@ void obj_clock::on_create() {
     area_.xo = kClockPad;
     area_.yo = area_.h / 2;
     sprite = &area_;
-    frame_speed = 0;
 }
 
 void obj_clock::on_press() { audio_play_soun(g(), "snd_clock", 1, false); }

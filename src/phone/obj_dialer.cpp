@@ -43,7 +43,6 @@ void go_call(Game& g) {
 void obj_dialer::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_display");
-    frame_speed = 0;
     set_timer(t_idle, kIdleFirst);
     seen_ = g().frame_no();
     idle_calls = idle_calls_on(g()) ? 1 : 0;

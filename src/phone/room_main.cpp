@@ -29,14 +29,13 @@ void place_phone(Game& g) {
     const float bar_y = 115;
     g.create<obj_signal>(432, bar_y);
     g.create<obj_bat>(512, bar_y);
-    g.create<obj_clock>(ko(g, 20), bar_y);
+    g.create<obj_clock>(20, bar_y);
 }
 }  // namespace
 
 // Layout of room_main.
 void place_room_main(Game& g) {
     place_frame(g, false);
-    g.app.scale = 1;  // before any element below uses ko
     // Reads the stored language before anything uses current_mod.
     g.create<obj_btn_get_list>(-1000, 0);
     if (!g.find_any<obj_bm_timeout>()) g.create<obj_bm_timeout>(0, 0);

@@ -9,10 +9,10 @@
 namespace db {
 
 struct SpriteDef {
-    std::string name;
+    std::string name;      // "spr_..." as the manifest and the code name it
     float w = 0, h = 0;    // one frame, layout units
     float xo = 0, yo = 0;  // origin from the top-left corner
-    int frames = 1;
+    int frames = 1;        // how many frames it has (one SVG each)
     std::vector<float> glyph_w;  // fonts: drawn width of each frame's glyph
 };
 

@@ -8,7 +8,6 @@ namespace db {
 
 void obj_bar::on_create() {
     set_sprite("spr_rec_bar");
-    frame_speed = 0;
     st = 0;
 }
 

@@ -11,7 +11,6 @@ const char* kFile = "1.dat";
 void obj_btn_rec::on_create() {
     obj_btn_dummy::on_create();
     set_sprite("spr_rec_key");
-    frame_speed = 0;
     step = 0;
     frame = g().p.rec->exists(kFile) ? 1 : 0;
 }

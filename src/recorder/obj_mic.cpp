@@ -4,7 +4,6 @@ namespace db {
 
 void obj_mic::on_create() {
     set_sprite("spr_mic");
-    frame_speed = 0;
 }
 
 }  // namespace db

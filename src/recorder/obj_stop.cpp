@@ -7,7 +7,6 @@ namespace db {
 void obj_stop::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_stop");
-    frame_speed = 0;
     down = 0;
 }
 

@@ -102,6 +102,12 @@ void obj_voice_rec::on_update() {
     for (const UserFile& f : gm.in.files) took(f.too_big ? std::string() : f.bytes);
 }
 
+// The meter follows the microphone in every frame of a take, and the browser's answer about
+// the microphone comes with no input.
+int obj_voice_rec::quiet_frames() const {
+    return stage == recording || mic == mic_asking ? 0 : kQuietAlways;
+}
+
 // What the recorder service says of the microphone, and a word for the grown-up when that
 // changes.
 void obj_voice_rec::check_microphone() {

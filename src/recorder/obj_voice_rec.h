@@ -36,6 +36,7 @@ public:
     void on_timer(int n) override;
     void draw() const override;
     bool holds_screen() const override { return stage != idle; }
+    int quiet_frames() const override;
     DB_FIELDS(digit, stage, count, level, mic, have, note)
 
     // What its buttons and keys ask for.

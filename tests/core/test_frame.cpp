@@ -448,7 +448,7 @@ TEST(DeferredCallsOnElements, ASuspendedTimerTargetFiresNothing) {
     t->active = false;  // an overlay suspended it
     a.frames(1);
     EXPECT_EQ(t->fired, -1);
-    EXPECT_TRUE(a.g().find_any<obj_bm_timeout>()->list.empty());
+    EXPECT_TRUE(a.g().scheduler.entries().empty());
 }
 
 TEST_F(Frame, PicturesShowTheirChosenFrameUnlessAskedToAnimate) {

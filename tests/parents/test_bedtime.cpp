@@ -244,3 +244,22 @@ TEST(Bedtime, TheCornerChoicesAreKept) {
     a.tap(row->choice_x(0) + obj_play_limit::kStep / 2, row->y).frames(1);
     EXPECT_EQ(row->limit, 0);
 }
+
+// Out of sight the clock stands still, also in the frames a sleeping loop runs late on
+// waking, which read no input: being away holds through them.
+TEST(Bedtime, NoPlayIsCountedOutOfSightInLateFrames) {
+    dbt::TempDir d;
+    no_idle_calls(d, "10");
+    played_today(d, 100, 600);
+    App a(stored_in(d));
+    a.boot().frames(3);
+    a.w->input->hide();
+    a.frames(1);
+    const long long before = a.first<obj_bedtime>()->played;
+    for (int i = 0; i < 5 * R; ++i) a.g().step(true);
+    a.frames(R);
+    EXPECT_EQ(a.first<obj_bedtime>()->played, before);
+    a.w->input->show();
+    a.frames(5 * R);
+    EXPECT_GE(a.first<obj_bedtime>()->played, before + 4);
+}

@@ -97,7 +97,7 @@ TEST_F(StatusBar, ClockTextIsTheLocalTimeWithTwoDigitsEach) {
             if (call.op != "text" || call.name.find(':') == std::string::npos) continue;
             ++texts;
             EXPECT_EQ(call.name, c.text);
-            EXPECT_FLOAT_EQ(call.x, ko(g(), 20));
+            EXPECT_FLOAT_EQ(call.x, 20);
             EXPECT_FLOAT_EQ(call.y, sy);
             EXPECT_FLOAT_EQ(call.xs, 0.7f);
             EXPECT_FLOAT_EQ(call.ys, 0.7f);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/sim_world.h"
@@ -74,8 +75,8 @@ std::string check_invariants(db::SimWorld& w, const Limits& lim) {
     if (auto* c = dynamic_cast<db::CurlHttp*>(w.http->inner())) in_flight = c->in_flight();
     if (auto* s = dynamic_cast<db::ScriptedHttp*>(w.http->inner())) in_flight = s->in_flight();
     if (in_flight > lim.requests) return std::to_string(in_flight) + " requests in flight";
-    if (auto* t = g.find_any<db::obj_bm_timeout>(); t && t->list.size() > lim.deferred)
-        return std::to_string(t->list.size()) + " deferred calls pending";
+    if (g.find_any<db::obj_bm_timeout>() && g.scheduler.entries().size() > lim.deferred)
+        return std::to_string(g.scheduler.entries().size()) + " deferred calls pending";
     for (auto& [h, v] : w.audio->voices()) {
         if (g.room() != Room::room_main && v.name.rfind("snd_song", 0) == 0)
             return v.name + " plays on " + room;
@@ -112,5 +113,46 @@ size_t heap_bytes() {
     return mallinfo2().uordblks;
 }
 #endif
+
+}  // namespace dbs
+
+namespace dbs {
+
+void QuietCheck::before_frame(db::SimWorld& w) {
+    if (w.game->requested_room() != db::Room{}) promised_ = 0;
+}
+
+std::string QuietCheck::after_frame(db::SimWorld& w) {
+    const db::Game& g = *w.game;
+    const long long lines = w.sys->written();
+    std::string broke;
+    if (g.had_input() || g.had_news()) {
+        promised_ = 0;  // what the promise was made on has changed
+    } else if (promised_ > 0) {
+        --promised_;
+        ++promised_total_;
+        if (lines != lines_)
+            broke = "frame " + std::to_string(g.frame_no() - 1) +
+                    " was promised quiet but wrote a trace line" +
+                    (w.sys->lines.empty() ? "" : " (" + w.sys->lines.back().dump() + ")");
+        else if (w.gfx->changed()) {
+            // Which draw changed, to name the element.
+            std::string what = "a draw more or less";
+            const auto& now = w.gfx->calls;
+            for (size_t i = 0; i < std::min(now.size(), drawn_.size()); ++i)
+                if (!(now[i] == drawn_[i])) {
+                    what = now[i].op + " " + now[i].name;
+                    break;
+                }
+            broke = "frame " + std::to_string(g.frame_no() - 1) +
+                    " was promised quiet but its picture changed (" + what + ")";
+        }
+    }
+    lines_ = lines;
+    drawn_ = w.gfx->calls;
+    // A loop asks again only after a frame it did not sleep through.
+    if (promised_ == 0) promised_ = g.quiet_frames();
+    return broke;
+}
 
 }  // namespace dbs

@@ -32,7 +32,7 @@ public:
     // Into the user's downloads folder; files come in dropped on the window.
     std::string save_file(const std::string& name, const std::string& bytes) override;
     bool pick_file() override { return false; }
-    void quit() override { quit_ = true; }
+    void quit() override;
     bool quit_requested() override { return quit_; }
     void trace(json line) override;
     void set_frame(int frame) override { frame_ = frame; }

@@ -10,8 +10,6 @@ EM_JS(int, web_take_back, (), { return globalThis.Dialbee ? Dialbee.takeBack() :
 EM_JS(int, web_take_paused, (), { return globalThis.Dialbee ? Dialbee.takePaused() : 0; });
 // The page is out of sight (another tab, another app, the screen off).
 EM_JS(int, web_hidden, (), { return document.visibilityState === "hidden" ? 1 : 0; });
-// The next touch the system took back (a gesture of its own over the page), -1 when none.
-EM_JS(int, web_take_cancelled, (), { return globalThis.Dialbee ? Dialbee.takeCancelled() : -1; });
 
 // SDL's touch device in a browser.
 constexpr SDL_TouchID kPageTouch = 1;
@@ -31,17 +29,22 @@ EM_JS(void, web_file_take, (char* name, int name_cap, char* bytes), {
     Dialbee.dropFile();
 });
 
+extern "C" {
+// A touch the system took back (a gesture of its own over the page), from the page's
+// handler, so it stands in SDL's events where it came. SDL would take it for a lift where
+// the finger was, a tap; it is lifted far outside the picture instead, so it ends a press
+// without releasing on anything.
+EMSCRIPTEN_KEEPALIVE void web_touch_cancelled(int id) {
+    SDL_Event e{};
+    e.type = SDL_FINGERUP;
+    e.tfinger.touchId = kPageTouch;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = e.tfinger.y = -100.0f;
+    SDL_PushEvent(&e);
+}
+}
+
 void WebInput::poll(InputFrame& out) {
-    // SDL would take a cancelled touch for a lift where the finger was, a tap; it is lifted
-    // far outside the picture instead, so it ends a press without releasing on anything.
-    for (int id; (id = web_take_cancelled()) >= 0;) {
-        SDL_Event e{};
-        e.type = SDL_FINGERUP;
-        e.tfinger.touchId = kPageTouch;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = e.tfinger.y = -100.0f;
-        SDL_PushEvent(&e);
-    }
     sdl_.poll(out);
     if (web_take_back()) out.back = true;
     if (web_take_paused()) out.paused = true;

@@ -94,6 +94,9 @@ public:
         go.high_dpi = gpu_;
         if (!gpu_) canvas_pixels(go.w, go.h);
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        // A browser's audio is unlocked by a touch for the context it has: one made again
+        // later might never play.
+        services_->audio->set_sleep_after(-1);
         // A browser has no banner service: its calls are traced, and no placeholder is drawn
         // over the picture a family sees.
         services_->gfx->set_overlays(nullptr, sys_.get());
@@ -162,9 +165,10 @@ private:
         WebPlatform* p = running_;
         if (!p) return;
         p->fit_canvas();
-        int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4);
+        // Every frame as it comes, drawn (an unchanged picture is not drawn again).
+        int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4).total();
         for (int i = 0; i < n; ++i) {
-            bool more = p->step_();
+            bool more = p->step_(false).more;
             if (!p->shown_) {
                 p->shown_ = true;
                 web_note_first_frame();
@@ -179,8 +183,7 @@ private:
     }
 
     bool sounding() const {
-        return (services_->audio && services_->audio->mixer_open() && Mix_Playing(-1) > 0) ||
-               (services_->rec && services_->rec->recording());
+        return Mix_Playing(-1) > 0 || (services_->rec && services_->rec->recording());
     }
 
     static inline WebPlatform* running_ = nullptr;
