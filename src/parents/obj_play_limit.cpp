@@ -17,7 +17,6 @@ constexpr int kLimitChoices = static_cast<int>(std::size(obj_bedtime::kLimits));
 void obj_play_limit::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_segment");
-    frame_speed = 0;
     on_update();
 }
 

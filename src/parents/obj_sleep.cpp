@@ -14,7 +14,6 @@ constexpr Color kNightInk{201, 196, 232};
 void obj_sleep::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_sleep");
-    frame_speed = 0;
 }
 
 void obj_sleep::on_press_any() {

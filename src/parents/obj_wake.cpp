@@ -8,7 +8,6 @@ namespace db {
 void obj_wake::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_pk");
-    frame_speed = 0;
     // Quiet on the dark screen: it is there for a grown-up, not to draw a child's finger.
     alpha = 0.55f;
 }

@@ -8,7 +8,6 @@ namespace db {
 void obj_our_voice::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_our_btn");
-    frame_speed = 0;
     frame = device_ru(g()) ? 1 : 0;
 }
 

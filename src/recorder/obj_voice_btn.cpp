@@ -18,7 +18,6 @@ obj_voice_btn* place_voice_btn(Game& g, int what, float x, float y) {
 void obj_voice_btn::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_voice_btn");
-    frame_speed = 0;
 }
 
 bool obj_voice_btn::usable() const {

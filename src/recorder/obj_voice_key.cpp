@@ -9,7 +9,6 @@ namespace db {
 void obj_voice_key::on_create() {
     obj_btn_dummy2::on_create();
     set_sprite("spr_voice_key");
-    frame_speed = 0;
 }
 
 void obj_voice_key::action(int n) {
