@@ -12,7 +12,6 @@ namespace db {
 void obj_retry::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_retry");
-    frame_speed = 0;
     depth = layer::lang_rows;
     frame = device_ru(g()) ? 1 : 0;
 }

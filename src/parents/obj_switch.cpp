@@ -9,7 +9,6 @@ namespace db {
 void obj_switch::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_switch");
-    frame_speed = 0;
     on = stored() ? 1 : 0;
     frame = static_cast<float>(on);
 }

@@ -71,18 +71,7 @@ TEST(Loading, AMissingPackDownloadsAtOnceWithTheBarMovingAndIsStored) {
                           dbtest::server_data + "/voice/" + c.code + "/" + name)));
         EXPECT_TRUE(w.dialogs().empty());
         // Key 5 of the keypad, in the spoken-digits mode, speaks the pack's file.
-        w.a.app().snd_mode = 2;
-        obj_btn* key = nullptr;
-        w.g().each<obj_btn>([&](obj_btn& b) { if (b.numb == 5) key = &b; });
-        ASSERT_NE(key, nullptr);
-        float l, t, r, b;
-        ASSERT_TRUE(key->bbox(l, t, r, b));
-        size_t m = w.a.mark();
-        w.a.tap((l + r) / 2, (t + b) / 2);
-        Strings played;
-        for (auto& e : w.a.events_since(m, "sound"))
-            if (e.contains("file")) played.push_back(e["file"]);
-        EXPECT_EQ(played, Strings{std::string(c.code) + "/5." + c.ext});
+        EXPECT_EQ(dbt::files_spoken(w.a, 5), Strings{std::string(c.code) + "/5." + c.ext});
     }
 }
 

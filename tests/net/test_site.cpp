@@ -16,8 +16,8 @@
 #include "core/util.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_english.h"
+#include "langpacks/packs_support.h"
 #include "net/server_fixture.h"
-#include "phone/obj_btn.h"
 #include "platform/http_curl.h"
 #include "support/fixture.h"
 #include "support/os.h"
@@ -26,16 +26,16 @@ using namespace db;
 
 namespace {
 
-std::string bytes_of(const std::string& path) {
+std::string whole_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // The site over HTTPS for as long as it lives: the suite's own (DIALBEE_SITE), or one made
 // and served here.
-class Site {
+class HttpsSite {
 public:
-    Site() {
+    HttpsSite() {
         if (const char* given = std::getenv("DIALBEE_SITE")) {
             std::istringstream in(given);
             std::string word;
@@ -49,7 +49,7 @@ public:
         if (dbt::run_program({"/bin/bash", tools + "make_site.sh", dir_.file("site"), dir_.file("conf"),
                               dbtest::server_bin},
                              "", dir_.file("make.out"), dir_.file("make.err")) != 0) {
-            why_ = "make_site.sh failed: " + bytes_of(dir_.file("make.err"));
+            why_ = "make_site.sh failed: " + whole_file(dir_.file("make.err"));
             return;
         }
         nginx_ = std::make_unique<dbt::Child>(std::vector<std::string>{
@@ -57,14 +57,14 @@ public:
         std::istringstream line(nginx_->first_line(30000));
         std::string a, b, c;
         line >> a >> b >> url_ >> c >> ca_;
-        if (url_.rfind("https://", 0) != 0) why_ = "https_site.sh: " + bytes_of(dir_.file("https/error.log"));
+        if (url_.rfind("https://", 0) != 0) why_ = "https_site.sh: " + whole_file(dir_.file("https/error.log"));
 #endif
     }
     const std::string& url() const { return url_; }
     const std::string& ca() const { return ca_; }
     const std::string& why_not() const { return why_; }
     // The host's table of content types and cache lifetimes, when the site was made here.
-    std::string files_tsv() const { return url_.empty() || !nginx_ ? "" : bytes_of(dir_.file("conf/files.tsv")); }
+    std::string files_tsv() const { return url_.empty() || !nginx_ ? "" : whole_file(dir_.file("conf/files.tsv")); }
     std::string file(const std::string& name) const { return dir_.file(name); }
 
 private:
@@ -74,7 +74,7 @@ private:
 };
 
 // One answer through the real client, waiting for its end.
-HttpEvent fetch(const std::string& url, const std::string& ca) {
+HttpEvent answer_with_authority(const std::string& url, const std::string& ca) {
     dbtest::TempStorage st;
     CurlOptions o;
     o.ca_file = ca;
@@ -92,7 +92,7 @@ std::string other_authority(const std::string& ca) {
 }  // namespace
 
 TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan) {
-    Site site;
+    HttpsSite site;
     if (site.url().empty() && !site.why_not().empty() && site.why_not().rfind("the Windows", 0) == 0)
         GTEST_SKIP() << site.why_not();
     ASSERT_FALSE(site.url().empty()) << site.why_not();
@@ -101,15 +101,15 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     HttpEvent told;
     told.status = -1;
     for (int i = 0; i < 100 && told.status != 0; ++i) {
-        told = fetch(site.url() + "gcm/adsrv.php?game=x", site.ca());
+        told = answer_with_authority(site.url() + "gcm/adsrv.php?game=x", site.ca());
         if (told.status != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_EQ(told.status, 0) << "no answer from " << site.url();
     EXPECT_EQ(told.result, "p1");
-    EXPECT_LT(fetch(site.url() + "gcm/adsrv.php?game=x", other_authority(site.ca())).status, 0)
+    EXPECT_LT(answer_with_authority(site.url() + "gcm/adsrv.php?game=x", other_authority(site.ca())).status, 0)
         << "a server whose authority the client was not told of";
 #if !defined(_WIN32)  // Wine's Schannel checks nothing unless given the authorities
-    EXPECT_LT(fetch(site.url() + "gcm/adsrv.php?game=x", "").status, 0)
+    EXPECT_LT(answer_with_authority(site.url() + "gcm/adsrv.php?game=x", "").status, 0)
         << "the system's authorities took a test one";
 #endif
 
@@ -127,7 +127,7 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
         ASSERT_EQ(dbt::run_program({"/usr/bin/curl", "-sI", "--cacert", site.ca(),
                                     site.url() + path + "?ln=x&game=y"},
                                    "", head, ""), 0);
-        const std::string h = bytes_of(head);
+        const std::string h = whole_file(head);
         EXPECT_NE(h.find("HTTP/1.1 200"), std::string::npos) << h;
         EXPECT_NE(h.find("Content-Type: " + type + "\r\n"), std::string::npos) << h;
         EXPECT_NE(h.find("Cache-Control: " + cache + "\r\n"), std::string::npos) << h;
@@ -151,7 +151,7 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     // first start once every slot's picture is in.
     ASSERT_TRUE(a.frames_until([&] { return ads->go == 1 && ads->step >= R; }, 60));
     Storage& st = *a.w->storage;
-    EXPECT_EQ(st.read_all("pfile0.png").value_or(""), bytes_of(dbtest::server_data + "/ads/house.png"));
+    EXPECT_EQ(st.read_all("pfile0.png").value_or(""), whole_file(dbtest::server_data + "/ads/house.png"));
     auto plan = json::parse(read_file(a.g(), "plan.dat"), nullptr, false);
     ASSERT_TRUE(plan.is_object());
     EXPECT_EQ(plan.value("ads0", ""), "ads1");
@@ -175,19 +175,8 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     ASSERT_TRUE(a.frames_until([&] { return a.room() == Room::room_main; }, 60));
     for (int d = 0; d <= 9; ++d) {
         const std::string name = "de/" + std::to_string(d) + ".ogg";
-        EXPECT_EQ(st.read_all(name).value_or(""), bytes_of(dbtest::server_data + "/voice/" + name)) << name;
+        EXPECT_EQ(st.read_all(name).value_or(""), whole_file(dbtest::server_data + "/voice/" + name)) << name;
     }
-    a.app().snd_mode = 2;
-    obj_btn* five = nullptr;
-    a.g().each<obj_btn>([&](obj_btn& b) { if (b.numb == 5) five = &b; });
-    ASSERT_NE(five, nullptr);
-    float l, t, r, b;
-    ASSERT_TRUE(five->bbox(l, t, r, b));
-    size_t m = a.mark();
-    a.tap((l + r) / 2, (t + b) / 2);
-    std::vector<std::string> played;
-    for (auto& e : a.events_since(m, "sound"))
-        if (e.contains("file")) played.push_back(e["file"]);
-    EXPECT_EQ(played, std::vector<std::string>{"de/5.ogg"});
+    EXPECT_EQ(dbt::files_spoken(a, 5), std::vector<std::string>{"de/5.ogg"});
     EXPECT_EQ(Ini(a.g(), "lang.ini").read_text("main", "lang", ""), "de");
 }

@@ -34,6 +34,11 @@ kind() {
     *.wasm) echo "application/wasm	no-cache" ;;
     *.data) echo "application/octet-stream	no-cache" ;;
     *.webmanifest) echo "application/manifest+json	no-cache" ;;
+    *.css) echo "text/css; charset=utf-8	no-cache" ;;
+    *.svg) echo "image/svg+xml	public, max-age=86400" ;;
+    *.json) echo "application/json	no-cache" ;;
+    *.ico) echo "image/x-icon	public, max-age=86400" ;;
+    *.txt) echo "text/plain; charset=utf-8	no-cache" ;;
     *) echo "unknown: $1" >&2; return 1 ;;
   esac
 }
@@ -60,10 +65,15 @@ types {
     application/wasm          wasm;
     application/octet-stream  data;
     application/manifest+json webmanifest;
+    text/css                  css;
+    image/svg+xml             svg;
+    application/json          json;
+    image/x-icon              ico;
+    text/plain                txt;
 }
 default_type application/octet-stream;
 charset utf-8;
-charset_types text/plain text/javascript;
+charset_types text/plain text/javascript text/css;
 etag on;
 location ~ \.php$ { add_header Cache-Control "no-cache"; }
 location /num_ogg_loc/ {
@@ -72,6 +82,7 @@ location /num_ogg_loc/ {
 }
 location ^~ /icons/ { add_header Cache-Control "public, max-age=86400"; }
 location ~ \.png$ { add_header Cache-Control "public, max-age=3600"; }
+location ~ \.(svg|ico)$ { add_header Cache-Control "public, max-age=86400"; }
 location / { add_header Cache-Control "no-cache"; }
 location = /_headers { return 404; }
 CONF
