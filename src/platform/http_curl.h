@@ -43,8 +43,6 @@ class CurlHttp : public QueuedHttp<CurlTransfer> {
 public:
     explicit CurlHttp(Storage& storage, CurlOptions options = {});
     ~CurlHttp() override;
-    CurlHttp(const CurlHttp&) = delete;
-    CurlHttp& operator=(const CurlHttp&) = delete;
 
     void poll(std::vector<HttpEvent>& out) override;
     // Runs the transfers for up to ms, returning early on news; false when none runs.

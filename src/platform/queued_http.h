@@ -38,6 +38,8 @@ public:
         std::erase_if(pending_, [&](const HttpEvent& e) { return e.handle == handle; });
     }
     bool busy() const override { return !transfers_.empty() || !pending_.empty(); }
+    QueuedHttp(const QueuedHttp&) = delete;
+    QueuedHttp& operator=(const QueuedHttp&) = delete;
 
     // Requests not yet ended: running and waiting.
     int in_flight() const { return static_cast<int>(transfers_.size()); }

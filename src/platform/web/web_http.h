@@ -38,8 +38,6 @@ class FetchHttp : public QueuedHttp<FetchTransfer> {
 public:
     explicit FetchHttp(Storage& storage, FetchOptions options = {});
     ~FetchHttp() override;
-    FetchHttp(const FetchHttp&) = delete;
-    FetchHttp& operator=(const FetchHttp&) = delete;
 
     void poll(std::vector<HttpEvent>& out) override;
 
