@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/services.h"
 #include "core/game.h"
 #include "core/util.h"
 #include "phone/songs.h"
@@ -172,13 +173,15 @@ int obj_bedtime::quiet_frames() const {
     return static_cast<int>(std::clamp<long long>(q, 0, kQuietAlways));
 }
 
+obj_bedtime* play_clock(Game& g) { return services(g).bedtime.get(g); }
+
 bool goodnight_call(Game& g) {
-    auto* b = g.first<obj_bedtime>();
+    auto* b = play_clock(g);
     return b && b->night == obj_bedtime::calling;
 }
 
 Room after_call(Game& g) {
-    auto* b = g.first<obj_bedtime>();
+    auto* b = play_clock(g);
     return b ? b->after_call() : Room::room_main;
 }
 

@@ -49,6 +49,8 @@ private:
     int unsaved_ = 0;  // seconds counted since the last save
 };
 
+// The play clock of the run, once the first main screen has made it.
+obj_bedtime* play_clock(Game& g);
 // Whether the call on the screen is the goodnight call.
 bool goodnight_call(Game& g);
 // The screen a finished call goes back to (room_main, or room_sleep after the goodnight).

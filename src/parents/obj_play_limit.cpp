@@ -21,14 +21,14 @@ void obj_play_limit::on_create() {
 }
 
 void obj_play_limit::on_update() {
-    if (auto* b = g().first<obj_bedtime>()) limit = b->limit;
+    if (auto* b = play_clock(g())) limit = b->limit;
 }
 
 float obj_play_limit::choice_x(int i) const { return x + (i - (kLimitChoices - 1) / 2.0f) * kStep; }
 
 void obj_play_limit::on_press_any() {
     const float px = g().mdx(gpress_by), py = g().mdy(gpress_by);
-    auto* b = g().first<obj_bedtime>();
+    auto* b = play_clock(g());
     if (!b || std::fabs(py - y) > sprite->h / 2) return;
     for (int i = 0; i < kLimitChoices; ++i) {
         if (std::fabs(px - choice_x(i)) > sprite->w / 2) continue;
@@ -57,7 +57,7 @@ void obj_play_limit::draw() const {
         font_draw(f0, gfx, label, choice_x(i), y - 3, HAlign::center, VAlign::middle, k, k, 0,
                   chosen ? c_white : c_ink, 1);
     }
-    if (auto* b = gm.first<obj_bedtime>()) {
+    if (auto* b = play_clock(gm)) {
         const std::string today = device_text(gm, "Сегодня сыграно: ", "Played today: ") +
                                   std::to_string(b->played / 60) + min;
         font_draw(f0, gfx, today, gm.room_w() / 2, y + 56, HAlign::center, VAlign::middle, 0.45f,

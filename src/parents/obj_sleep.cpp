@@ -17,7 +17,7 @@ void obj_sleep::on_create() {
 }
 
 void obj_sleep::on_press_any() {
-    auto* b = g().first<obj_bedtime>();
+    auto* b = play_clock(g());
     if (b && !b->time_up()) b->wake();
 }
 

@@ -16,7 +16,7 @@ void obj_wake::on_press() { check_adult(g(), *this); }
 
 void obj_wake::action(int n) {
     if (n != obj_checker::a_passed) return;
-    if (auto* b = g().first<obj_bedtime>()) b->wake();
+    if (auto* b = play_clock(g())) b->wake();
 }
 
 }  // namespace db

@@ -2,6 +2,7 @@
 // is over, the sleeping phone that makes no sound, and a grown-up waking it.
 #include <fstream>
 
+#include "ads/ads_fixture.h"
 #include "calls/obj_photo_call.h"
 #include "calls/obj_pick.h"
 #include "calls/obj_sms.h"
@@ -262,4 +263,21 @@ TEST(Bedtime, NoPlayIsCountedOutOfSightInLateFrames) {
     a.w->input->show();
     a.frames(5 * R);
     EXPECT_GE(a.first<obj_bedtime>()->played, before + 4);
+}
+
+// The house ad never comes up over the sleeping phone, though one is stored and offered.
+TEST(Bedtime, NoHouseAdOverTheSleepingPhone) {
+    dbt::AdsStarts s;
+    s.server.fail_startup = true;
+    std::ofstream(s.dir.file("ads.txt")) << R"({"ver":"3","lnk":"market://details?id=x"})";
+    std::ofstream(s.dir.file("ad.png"), std::ios::binary) << dbt::kPng;
+    no_idle_calls(s.dir, "10");
+    played_today(s.dir, 700, 600);
+    auto a = s.boot();
+    a->frames(5);
+    ASSERT_EQ(a->room(), Room::room_sleep);
+    dbt::ads(*a)->action(obj_ads_push::a_offer_ad);
+    a->frames(3 + R);
+    EXPECT_EQ(dbt::ads(*a)->house.go, 0);
+    EXPECT_EQ(a->room(), Room::room_sleep);
 }

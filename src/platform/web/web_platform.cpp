@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -9,15 +10,13 @@
 #include "platform/frame_pacer.h"
 #include "platform/build_servers.h"
 #include "platform/assets.h"
-#include "platform/sdl/sdl_services.h"
+#include "platform/sdl/sdl_platform_base.h"
 #include "platform/storage.h"
-#include "platform/traced.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_system.h"
-#include "platform/wire.h"
 
 namespace db {
 
@@ -66,21 +65,16 @@ EM_JS(int, web_gpu_webgl, (), {
     }
 });
 
-class WebPlatform : public Platform {
+class WebPlatform : public SdlPlatformBase {
 public:
     bool start(const WebPlatformOptions& o, std::string& error) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("SDL: ") + SDL_GetError();
-            return false;
-        }
-        sdl_ = true;
+        if (!start_sdl(error)) return false;
         sys_ = std::make_unique<WebSystem>(o.debug);
         assets_ = std::make_unique<Assets>(o.assets);
         auto folder = std::make_unique<FolderStorage>(o.storage);
         web_storage::watch(*folder);
         storage_ = std::move(folder);
-        if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))
-            sys_->log("sprites: " + sprites_.error());
+        load_sprites();
 
         // Without a GPU, SDL's software renderer into a 2D canvas: the browser shows that
         // far faster than WebGL on its software rasterizer (60 frames a second against about
@@ -93,42 +87,26 @@ public:
         go.resizable = gpu_;
         go.high_dpi = gpu_;
         if (!gpu_) canvas_pixels(go.w, go.h);
-        if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        if (!make_services(go, error)) return false;
         // A browser's audio is unlocked by a touch for the context it has: one made again
         // later might never play.
         services_->audio->set_sleep_after(-1);
         // A browser has no banner service: its calls are traced, and no placeholder is drawn
         // over the picture a family sees.
         services_->gfx->set_overlays(nullptr, sys_.get());
-        traced_audio_ = std::make_unique<TracedAudio>(*sys_, *services_->audio);
-        traced_banner_ = std::make_unique<TracedBanner>(*sys_, *services_->banner);
         services_->rec->set_microphone_check(web_ask_mic, [] {
             const int m = web_mic_state();
             return m == 1 ? Recorder::Mic::ready : m == 2 ? Recorder::Mic::none : Recorder::Mic::asking;
         });
-        traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *services_->rec);
         input_ = std::make_unique<WebInput>(services_->gfx.get());
         device_ = std::make_unique<WebDevice>();
         FetchOptions fo;
         // While the build's servers are the local stand-ins, nothing else is ever contacted.
         fo.loopback_only = local_build_servers();
-        http_ = std::make_unique<TracedHttp>(*sys_, std::make_unique<FetchHttp>(*storage_, fo));
-
-        wire(*this, services_->gfx.get(), traced_audio_.get(), input_.get(), storage_.get(),
-             http_.get(), traced_rec_.get(), traced_banner_.get(), services_->push.get(),
-             device_.get(), sys_.get(), &sprites_);
+        http_ = std::make_unique<FetchHttp>(*storage_, fo);
+        // The page hands the trace lines to its hook, always.
+        wire_services(true);
         return true;
-    }
-
-    ~WebPlatform() override {
-        // Services go before the mixer and the canvas they use.
-        http_.reset();
-        input_.reset();
-        traced_rec_.reset();
-        traced_audio_.reset();
-        traced_banner_.reset();
-        services_.reset();
-        if (sdl_) SDL_Quit();
     }
 
     // From the animation frames: a frame falls due when its tick is less than a quarter
@@ -165,22 +143,61 @@ private:
         WebPlatform* p = running_;
         if (!p) return;
         p->fit_canvas();
-        // Every frame as it comes, drawn (an unchanged picture is not drawn again).
-        int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4).total();
-        for (int i = 0; i < n; ++i) {
-            bool more = p->step_(false).more;
+        const FramePacer::Due d = p->pacer_->due(emscripten_get_now() + kTickMs / 4);
+        for (int i = 0; i < d.total(); ++i) {
+            const StepResult r = p->step_(i < d.late);
             if (!p->shown_) {
                 p->shown_ = true;
                 web_note_first_frame();
             }
-            if (!more) {
+            if (!r.more) {
                 emscripten_cancel_main_loop();
                 running_ = nullptr;
                 return;
             }
+            if (i == d.total() - 1 && i >= d.late) p->pacer_->quiet(r.quiet);
         }
         web_audio_tend(p->sounding() ? 1 : 0);
+        p->sleep();
     }
+
+    // Through the frames the app promised quiet the page takes no animation frames (each
+    // costs the browser's renderer as much as the app's whole rest): a timer wakes the loop
+    // for the first frame that is not quiet, or the push inbox's next look, and whatever
+    // the app must see (a touch, a key, a resize, the page shown) wakes it at once.
+    void sleep() {
+        const double now = emscripten_get_now();
+        double until = pacer_->wake();
+        const long long look = services_->push->next_look_us() - sys_->now_us();
+        until = std::min(until, std::max(pacer_->next(), now + static_cast<double>(look) / 1000.0));
+        until -= kTickMs / 4;
+        if (until - now < 2 * kTickMs) return;
+        emscripten_pause_main_loop();
+        asleep_ = true;
+        const intptr_t id = ++sleep_id_;
+        emscripten_async_call(
+            [](void* arg) {
+                WebPlatform* p = running_;
+                if (p && p->sleep_id_ == reinterpret_cast<intptr_t>(arg)) p->wake(false);
+            },
+            reinterpret_cast<void*>(id), static_cast<int>(std::ceil(until - now)));
+    }
+
+public:
+    // event: something the app must see came; the frames from the next one on are no longer
+    // promised quiet.
+    void wake(bool event) {
+        if (event) pacer_->woken(emscripten_get_now());
+        if (!asleep_) return;
+        asleep_ = false;
+        ++sleep_id_;
+        emscripten_resume_main_loop();
+    }
+    static WebPlatform* running() { return running_; }
+
+private:
+    bool asleep_ = false;
+    intptr_t sleep_id_ = 0;
 
     bool sounding() const {
         return Mix_Playing(-1) > 0 || (services_->rec && services_->rec->recording());
@@ -191,21 +208,16 @@ private:
     FrameStep step_;
     std::unique_ptr<FramePacer> pacer_;
     bool shown_ = false;
-    bool sdl_ = false;
-    std::unique_ptr<WebSystem> sys_;
-    std::unique_ptr<Assets> assets_;
-    std::unique_ptr<Storage> storage_;
-    SpriteSet sprites_;
-    std::unique_ptr<SdlServices> services_ = std::make_unique<SdlServices>();
-    std::unique_ptr<TracedAudio> traced_audio_;
-    std::unique_ptr<TracedBanner> traced_banner_;
-    std::unique_ptr<TracedRecorder> traced_rec_;
-    std::unique_ptr<WebInput> input_;
-    std::unique_ptr<WebDevice> device_;
-    std::unique_ptr<TracedHttp> http_;
 };
 
 }  // namespace
+
+extern "C" {
+// From the page: something the app must see came (a touch, a key, a resize, the page shown).
+EMSCRIPTEN_KEEPALIVE void web_wake() {
+    if (WebPlatform* p = WebPlatform::running()) p->wake(true);
+}
+}
 
 void web_open_storage(const std::string& folder, int wait_ms, std::function<void()> ready) {
     web_storage::open(folder, wait_ms, std::move(ready));

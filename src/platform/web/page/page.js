@@ -259,6 +259,14 @@
   }
   ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "click", "keydown"]
     .forEach(function (t) { addEventListener(t, wake, { capture: true, passive: true }); });
+
+  // The frame loop sleeps through the frames the app promised quiet: these wake it.
+  function wakeLoop() {
+    if (window.Module && Module.calledRun && Module._web_wake) Module._web_wake();
+  }
+  ["touchstart", "touchmove", "touchend", "touchcancel", "mousedown", "mousemove", "mouseup",
+    "wheel", "keydown", "keyup", "resize", "popstate", "visibilitychange", "online", "offline"]
+    .forEach(function (t) { addEventListener(t, wakeLoop, { capture: true, passive: true }); });
   function rest(c) {
     if (c.state !== "running") return;
     rested = true;
