@@ -341,12 +341,4 @@ void obj_ads_push::on_push(const PushReport& r) {
     }
 }
 
-void obj_ads_push::fields(json& out) const {
-    out = json{{"main_srv", main_srv}, {"srv_push", srv_push}, {"srv", srv},
-               {"adget", adget},       {"get_list", get_list}, {"ads_get", ads_get},
-               {"get_plan", get_plan}, {"go", go},             {"step", step},
-               {"time", time},         {"st", st},             {"spr", spr},
-               {"url", url}};
-}
-
 }  // namespace db

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/element.h"
 
 namespace db {
@@ -44,7 +46,8 @@ public:
     void action(int n) override;
     void draw() const override;
     bool holds_screen() const override { return go == 1; }
-    void fields(json& out) const override;
+    DB_FIELDS(main_srv, srv_push, srv, adget, get_list, ads_get, get_plan, go, step, time, st,
+              spr, url)
 
     void load_ads();
     void reg_ads();

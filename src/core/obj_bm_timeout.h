@@ -19,7 +19,7 @@ public:
     void on_update() override;
     void on_screen_leave() override;
     void draw() const override {}
-    void fields(json& out) const override;
+    void fields(FieldSink& out) const override;
 };
 
 // Gives the entry's handle, or "-1" when there is no scheduler.

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <nlohmann/json.hpp>
+
 #if defined(_WIN32)
 #include <SDL_syswm.h>
 
