@@ -1,5 +1,7 @@
 // Voice packs and transfers: a whole pack downloaded from the local server with every
-// file in flight at once (budget: at most 1.1x the time of its largest file alone); one
+// file in flight at once (budget: at most 1.1x the time of its largest file alone); the
+// same pack as the window app's loop drives it, against the client's floor in this process
+// (budget: ready within 3x); one
 // frame of the loading screen with its ten downloads in flight (budget: 15 us median); the
 // main screen's frame after thirty abandoned tries against a server that drips a byte
 // every 0.9 s (budget: within 1.2x of a fresh start); a list answer full of nulls taken
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -87,6 +90,78 @@ void PackDownloadAllAtOnce(benchmark::State& state) {
     state.SetLabel("budget ratio <= 1.1");
 }
 BENCHMARK(PackDownloadAllAtOnce)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+double median_of(std::vector<double> v);
+
+// The ten files of a pack, all asked for at once, through a fresh client whose first answer
+// (libcurl loaded, the server reached once) is already in. frames: driven as the window app
+// drives it, asked for in a frame, moved on in the loop's wait between frames, told at the
+// frames; else driven by its own wait alone, the floor of the transfers in this process.
+// Gives the milliseconds until every file is whole under its name, and in told_ms until the
+// app heard of the last.
+double pack_ms(const Server& s, bool frames, double& told_ms) {
+    std::string dir = temp_dir();
+    double ms = 0;
+    {
+        db::FolderStorage st(dir);
+        db::CurlHttp http(st);
+        std::vector<db::HttpEvent> evs;
+        http.get_text(s.voice() + "set_loc.php?loc=en");
+        while (evs.empty()) {
+            http.poll(evs);
+            http.wait(5);
+        }
+        using clock = std::chrono::steady_clock;
+        const auto t0 = clock::now();
+        auto since = [&] { return std::chrono::duration<double, std::milli>(clock::now() - t0).count(); };
+        for (int d = 0; d <= 9; ++d)
+            http.get_file(s.voice() + "de/" + std::to_string(d) + ".wav", "de/" + std::to_string(d) + ".wav");
+        if (!frames) {
+            while (http.in_flight() > 0) http.wait(100);
+            ms = told_ms = since();
+        } else {
+            int told = 0;
+            auto tick = t0;
+            while (told < 10) {
+                tick += std::chrono::microseconds(1000000 / 60);
+                while (clock::now() < tick) {
+                    const int left = static_cast<int>(std::ceil(
+                        std::chrono::duration<double, std::milli>(tick - clock::now()).count()));
+                    if (!http.wait(left)) std::this_thread::sleep_until(tick);
+                    if (ms == 0 && http.in_flight() == 0) ms = since();
+                }
+                evs.clear();
+                http.poll(evs);
+                for (auto& e : evs) told += e.status <= 0;
+            }
+            told_ms = since();
+        }
+    }
+    fs::remove_all(dir);
+    return ms;
+}
+
+void PackAtTheNetworksPace(benchmark::State& state) {
+    Server s;
+    if (!s.ok()) {
+        state.SkipWithError("dialbee-servers did not start");
+        return;
+    }
+    std::vector<double> floor, paced, told;
+    for (auto _ : state) {
+        double t = 0;
+        floor.push_back(pack_ms(s, false, t));
+        paced.push_back(pack_ms(s, true, t));
+        told.push_back(t);
+    }
+    const double f = median_of(floor), p = median_of(paced);
+    state.counters["floor_ms"] = f;
+    state.counters["ready_ms"] = p;
+    state.counters["told_ms"] = median_of(told);
+    state.counters["ratio"] = f > 0 ? p / f : 0;
+    state.SetLabel("budget ratio <= 3");
+}
+BENCHMARK(PackAtTheNetworksPace)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // The app on the sim backend with the real client, against this server.
 std::unique_ptr<db::SimWorld> world(const Server& s) {

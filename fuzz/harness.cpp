@@ -188,6 +188,7 @@ void AppRun::boot() {
         return h;
     };
     world_ = std::make_unique<db::SimWorld>(cfg);
+    quiet_ = dbs::QuietCheck{};
     if (!world_->audio->exists("snd_note1")) fault("no sounds in " DIALBEE_ASSET_DIR);
     world_->start();
 }
@@ -204,10 +205,12 @@ void AppRun::answer(const std::string& match, std::string body, int http_code, i
 
 void AppRun::frames(int n) {
     for (int i = 0; i < n && !g().quit_requested(); ++i) {
+        quiet_.before_frame(*world_);
         world_->frame();
         dbs::Limits lim;
         lim.pack_files = setup_.check_pack_files;
-        const std::string broken = dbs::check_invariants(*world_, lim);
+        std::string broken = dbs::check_invariants(*world_, lim);
+        if (broken.empty()) broken = quiet_.after_frame(*world_);
         if (!broken.empty())
             fault(broken + " (frame " + std::to_string(g().frame_no()) + ")");
     }

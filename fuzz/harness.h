@@ -15,6 +15,7 @@
 #include "app/sim_script.h"
 #include "app/sim_world.h"
 #include "platform/sim/scripted_http.h"
+#include "soak/invariants.h"
 
 namespace dbf {
 
@@ -110,6 +111,7 @@ private:
     Setup setup_;
     std::string storage_;
     std::unique_ptr<db::SimWorld> world_;
+    dbs::QuietCheck quiet_;
     db::ScriptedHttp* http_ = nullptr;
     std::vector<db::ScriptedHttp::Answer> kept_;  // answers given, again after a restart
 };

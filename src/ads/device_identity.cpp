@@ -10,7 +10,7 @@ std::string TZ_get_pack(Game& g) {
         case PlatformKind::android: return g.p.device->get_name();
         case PlatformKind::ios: return "ios.com.nestlark.dialbee";
         case PlatformKind::windows: return "win.com.nestlark.dialbee";
-        default: return "dbg.com.nestlark.dialbee";
+        default: return g.settings.package_name;
     }
 }
 

@@ -26,10 +26,8 @@ void PA_save_reg(Game& g, const std::string& token) { write_file(g, "rid.dat", t
 
 std::string obj_ads_push::q(const std::string& v) const { return url_encode(v); }
 
-// The device identifier as a query value (the local one, or the platform's); the
-// kids-store variant sends none.
+// The device identifier as a query value (the local one, or the platform's).
 std::string obj_ads_push::aid(bool local) const {
-    if (g().settings.kids_store) return "";
     return "&aid=" + q(local ? gen_id(g()) : TZ_find_id(g()));
 }
 
@@ -311,6 +309,13 @@ void obj_ads_push::on_press_any() {
 void obj_ads_push::on_push(const PushReport& r) {
     if (r.status == 0) {
         sd(g(), "error=" + r.error);
+        return;
+    }
+    // The kids-store variant sends nothing that identifies the device or the install: the
+    // token is made once per install, and a message's report is a usage report; it shows
+    // no house ad either.
+    if (g().settings.kids_store) {
+        sd(g(), "PUSH " + r.kind + " not sent (kids store)");
         return;
     }
     if (r.kind == "register") {

@@ -19,7 +19,7 @@ struct Options {
     std::string storage;
     bool fullscreen = false;
     bool debug = false;
-    std::string voice_server, ads_server;
+    std::string voice_server, ads_server, ca_file;
     bool network = true;
     long quit_after = 0;  // frames; 0 runs until closed (benchmarks use 1)
 };
@@ -27,7 +27,8 @@ struct Options {
 void usage(std::FILE* to) {
     std::fputs(
         "usage: dialbee [--storage DIR] [--fullscreen] [--debug] [--voice-server URL]\n"
-        "               [--ads-server URL] [--network on|off] [--quit-after-frames N]\n",
+        "               [--ads-server URL] [--ca-file PEM] [--network on|off]\n"
+        "               [--quit-after-frames N]\n",
         to);
 }
 
@@ -50,6 +51,8 @@ bool parse(int argc, char** argv, Options& o) {
             if (!val(o.voice_server)) return false;
         } else if (a == "--ads-server") {
             if (!val(o.ads_server)) return false;
+        } else if (a == "--ca-file") {
+            if (!val(o.ca_file) || o.ca_file.empty()) return false;
         } else if (a == "--network") {
             if (!val(v) || (v != "on" && v != "off")) return false;
             o.network = v == "on";
@@ -71,6 +74,7 @@ int run(const Options& opt) {
     po.fullscreen = opt.fullscreen;
     po.debug = opt.debug;
     po.network = opt.network;
+    po.ca_file = opt.ca_file;
     std::string error;
     std::unique_ptr<db::Platform> p = db::make_sdl_platform(po, error);
     if (!p) {

@@ -14,10 +14,12 @@ std::unique_ptr<Game> make_app(Platform& p, const AppOptions& o) {
 
 void run_app(Platform& p, Game& game, FrameHooks hooks) {
     game.start();
-    p.run([&game, hooks = std::move(hooks)] {
-        if (hooks.before && !hooks.before()) return false;
-        const bool more = game.step();
-        return hooks.after ? hooks.after(more) : more;
+    p.run([&game, hooks = std::move(hooks)](bool late) {
+        if (hooks.before && !hooks.before()) return StepResult{false, 0};
+        StepResult r = game.step(late);
+        if (hooks.after) r.more = hooks.after(r.more);
+        if (!r.more) r.quiet = 0;
+        return r;
     });
 }
 

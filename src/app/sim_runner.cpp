@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -111,6 +112,7 @@ int run_sim(int argc, char** argv) {
             screenshots.emplace_back(static_cast<int>(f), s.substr(colon + 1));
         } else if (a == "--voice-server") cfg.voice_server = val();
         else if (a == "--ads-server") cfg.ads_server = val();
+        else if (a == "--ca-file") cfg.ca_file = val();
         else if (a == "--delivery") {
             std::string d = val();
             if (d != "fixed" && d != "live") fail_usage("--delivery takes fixed|live");
@@ -125,8 +127,8 @@ int run_sim(int argc, char** argv) {
                 "dialbee-sim [--storage DIR] [--frames N] [--script FILE] [--trace FILE]\n"
                 "  [--platform android|ios|windows|other] [--seed N] [--clock 2026-01-31T07:03:00]\n"
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
-                "  [--voice-server URL] [--ads-server URL] [--delivery fixed|live] [--debug]\n"
-                "  [--installed PACKAGE] [--kids-store | --no-kids-store] [--tour DIR]\n");
+                "  [--voice-server URL] [--ads-server URL] [--ca-file PEM] [--delivery fixed|live]\n"
+                "  [--debug] [--installed PACKAGE] [--kids-store | --no-kids-store] [--tour DIR]\n");
             std::string root = Assets::locate();
             std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());
             return 0;
@@ -158,6 +160,12 @@ int run_sim(int argc, char** argv) {
     if (!trace_path.empty() && trace_path != "-") {
         trace = open_file(trace_path, "w");
         if (!trace) fail_usage("cannot write " + trace_path);
+    }
+    if (!tour.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(fs_path(tour), ec);
+        if (!std::filesystem::is_directory(fs_path(tour), ec))
+            fail_usage("cannot make the folder " + tour + (ec ? ": " + ec.message() : ""));
     }
     cfg.trace = tour.empty() ? trace : nullptr;  // a tour prints only where its pictures are
     cfg.screenshots = !screenshots.empty() || !tour.empty();

@@ -101,6 +101,11 @@ std::string check(const ScriptEvent& e) {
                    ? ""
                    : "up takes FINGER [X Y]";
     if (v == "tap") return nargs == 2 && nums(0, 2) ? "" : "tap takes X Y";
+    if (v == "key")
+        return nargs == 1 && (e.args[0] == "enter" ||
+                              (e.args[0].size() == 1 && e.args[0][0] >= '0' && e.args[0][0] <= '9'))
+                   ? ""
+                   : "key takes a digit 0-9 or enter";
     if (v == "back" || v == "space" || v == "pause" || v == "dump")
         return nargs == 0 ? "" : v + " takes nothing";
     if (v == "network")
@@ -206,6 +211,14 @@ void apply_event(SimWorld& w, const ScriptEvent& e, std::multimap<int, ScriptEve
         up.verb = "up";
         up.args = {"0", e.args[0], e.args[1]};
         later.emplace(e.frame + 1, up);
+    } else if (v == "key" || v == "key-up") {
+        const char k = e.args[0] == "enter" ? '\n' : e.args[0][0];
+        w.input->key(k, v == "key");
+        if (v == "key") {
+            ScriptEvent up = e;
+            up.verb = "key-up";
+            later.emplace(e.frame + 1, up);
+        }
     } else if (v == "back") w.input->back();
     else if (v == "space") w.input->space();
     else if (v == "pause") w.input->pause();

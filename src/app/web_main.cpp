@@ -53,7 +53,8 @@ void start() {
         std::printf("dialbee: %s\n", error.c_str());
         return;
     }
-    db::AppOptions app{std::random_device{}()};
+    db::AppOptions app;
+    app.seed = std::random_device{}();
     // Only local servers may stand in for the build's own, and only in a build whose own
     // servers are local: a link must not be able to point the app at another server.
     if (db::local_build_servers()) {

@@ -56,6 +56,15 @@ public:
     // True while this element takes the screen from the child (the parental gate, the
     // rating dialog, a house ad on show): nothing may call in meanwhile.
     virtual bool holds_screen() const { return false; }
+    // How many of the coming frames this element is sure to spend doing nothing that shows,
+    // sounds or goes out, by itself: the frame loop may sleep through them. Its timers, a
+    // changing picture, sounds, transfers and input the loop sees without it; a kind whose
+    // update counts frames towards something else it does names how many are left.
+    virtual int quiet_frames() const { return kQuietAlways; }
+    static constexpr int kQuietAlways = 1 << 30;
+    // The keyboard key that presses this element as a click on its middle would
+    // (KeyChange::key), 0 for none.
+    virtual char keyboard_key() const { return 0; }
 
     // --- picture and transform ------------------------------------------------------------
     float x = 0, y = 0;

@@ -164,6 +164,68 @@ void Game::stage_primary() {
     }
 }
 
+// A key that presses an element puts a free finger down on its middle, and lifts it there
+// when let go: the click it stands for, with everything a click does (the dispatcher's
+// order, presses anywhere). Nothing is pressed while an element holds the screen (the
+// gate's answers may lie under a key), and fingers are taken from the last, as the mouse
+// and touches take them from the first.
+void Game::press_keys() {
+    for (int i = 0; i < 5; ++i) {
+        KeyFinger& k = key_fingers_[i];
+        Finger& f = in.f[i];
+        if (!k.key) continue;
+        if (f.down || f.pressed || f.released) {  // the mouse or a touch took it
+            k = KeyFinger{};
+            continue;
+        }
+        f.x = k.x;
+        f.y = k.y;
+        if (k.let_go) {
+            f.released = true;
+            k = KeyFinger{};
+        } else {
+            f.down = true;
+        }
+    }
+    for (const KeyChange& c : in.keys) {
+        if (!c.down) {
+            for (int i = 0; i < 5; ++i) {
+                KeyFinger& k = key_fingers_[i];
+                if (k.key != c.key || k.let_go) continue;
+                if (in.f[i].pressed) {
+                    k.let_go = true;
+                } else {
+                    in.f[i].down = false;
+                    in.f[i].released = true;
+                    k = KeyFinger{};
+                }
+                break;
+            }
+            continue;
+        }
+        bool held = false;
+        for (auto& k : key_fingers_) held = held || (k.key == c.key && !k.let_go);
+        if (held || screen_held()) continue;
+        Element* target = nullptr;
+        for (Element* e : snapshot())
+            if (e->alive && e->active && e->keyboard_key() == c.key) {
+                target = e;
+                break;
+            }
+        float l, t, r, b;
+        if (!target || !target->bbox(l, t, r, b)) continue;
+        for (int i = 4; i >= 0; --i) {
+            Finger& f = in.f[i];
+            if (f.down || f.pressed || f.released || key_fingers_[i].key) continue;
+            f.down = f.pressed = true;
+            f.x = (l + r) / 2;
+            f.y = (t + b) / 2;
+            key_fingers_[i] = KeyFinger{c.key, f.x, f.y};
+            break;
+        }
+    }
+}
+
 void Game::refit() {
     const View before = view;
     for (Element* e : snapshot())
@@ -173,7 +235,6 @@ void Game::refit() {
 }
 
 void Game::stage_draw() {
-    if (skip_draw) return;
     StageScope scope(*this);
     p.gfx->begin_frame(view);
     std::vector<Element*> order;
@@ -223,9 +284,10 @@ void Game::deliver() {
     };
     std::vector<HttpEvent> http;
     p.http->poll(http);
-    hand_out(http, &Element::on_http, [](auto s) { return Element::Held{s, nullptr}; });
     std::vector<PushReport> push;
     p.push->poll(push);
+    had_news_ = !http.empty() || !push.empty();
+    hand_out(http, &Element::on_http, [](auto s) { return Element::Held{s, nullptr}; });
     hand_out(push, &Element::on_push, [](auto s) { return Element::Held{nullptr, s}; });
 }
 
@@ -237,15 +299,17 @@ void Game::sweep() {
                     elements_.end());
 }
 
-void Game::frame() {
+void Game::frame(bool late) {
     // Never from inside a handler: a frame runs its stages once each, in order.
     assert(!in_frame_);
     in_frame_ = true;
     p.sys->set_frame(frame_no_);
     in = InputFrame{};
-    p.input->poll(in);
+    // A late frame's input waits for the next frame, which comes at once.
+    if (!late) p.input->poll(in);
     primary_cleared_ = false;
     if (in.resized) refit();
+    press_keys();
 
     run_stage(&Element::on_begin_frame);  // 1. touch dispatch
     stage_timers();                       // 2. timers
@@ -254,7 +318,8 @@ void Game::frame() {
     stage_primary();                      // 4. primary pointer, while no dispatcher ran
     run_stage(&Element::on_update);       // 5. per-frame updates
     run_stage(&Element::on_end_update);   // 6. end-of-frame updates
-    stage_draw();                         // 7. draw
+    drawn_ = !late && !skip_draw;
+    if (drawn_) stage_draw();             // 7. draw
     for (Element* e : snapshot())
         if (e->active && e->frame_speed != 0) e->frame += e->frame_speed;
 
@@ -264,7 +329,9 @@ void Game::frame() {
     sweep();
     if (end_of_frame) end_of_frame();
 
+    entered_ = false;
     if (requested_ != Room{} && !quit_requested()) {
+        entered_ = true;
         Room r = requested_;
         requested_ = Room{};
         p.sys->set_frame(frame_no_ + 1);
@@ -275,9 +342,37 @@ void Game::frame() {
     in_frame_ = false;
 }
 
-bool Game::step() {
-    frame();
-    return !in.close && !quit_requested();
+StepResult Game::step(bool late) {
+    frame(late);
+    StepResult r;
+    r.more = !in.close && !quit_requested();
+    r.quiet = r.more ? quiet_frames() : 0;
+    return r;
+}
+
+bool Game::had_input() const {
+    if (in.back || in.space || in.paused || in.resized || in.close) return true;
+    for (const Finger& f : in.f)
+        if (f.down || f.pressed || f.released) return true;
+    return false;
+}
+
+int Game::quiet_frames() const {
+    if (!drawn_ || had_news_ || had_input() || entered_ || requested_ != Room{} ||
+        p.gfx->changed())
+        return 0;
+    if (p.audio->any_playing() || p.rec->is_playing() || p.http->busy()) return 0;
+    int q = Element::kQuietAlways;
+    for (auto& e : elements_) {
+        if (!e->alive || !e->active) continue;
+        if (e->frame_speed != 0) return 0;
+        // A timer with n frames left fires in the n-th frame from now.
+        for (const auto& t : e->timers_)
+            if (t.left >= 0) q = std::min(q, std::max(t.left, 1) - 1);
+        q = std::min(q, e->quiet_frames());
+        if (q <= 0) return 0;
+    }
+    return q;
 }
 
 json Game::state_json() const {

@@ -31,11 +31,22 @@ public:
 
     // Enters the app's first screen (row 1 of its table) with the app-start handlers.
     void start();
-    // Runs one frame: input, the seven stages, deliveries, a requested screen change.
-    void frame();
-    // The frame step a platform calls: one frame; false once the app has ended (it asked to
-    // quit, or its window was closed).
-    bool step();
+    // Runs one frame: input, the seven stages, deliveries, a requested screen change. A late
+    // frame (one promised quiet, run after the loop slept through it) takes no input and
+    // draws nothing.
+    void frame(bool late = false);
+    // The frame step a platform calls: one frame; `more` false once the app has ended (it
+    // asked to quit, or its window was closed), `quiet` what quiet_frames() says after it.
+    StepResult step(bool late = false);
+    // How many of the coming frames are sure to change nothing that shows, sounds or goes
+    // out unless input, an answer or a report comes: none while anything moves, sounds,
+    // transfers or is touched, or when the last frame changed the picture or had news;
+    // else up to the next timer or the soonest any element names (Element::quiet_frames).
+    int quiet_frames() const;
+    // Whether this frame took input (a finger down or changing, a key, a pause, a resize or
+    // a close), and whether it delivered an HTTP notification or a push report.
+    bool had_input() const;
+    bool had_news() const { return had_news_; }
     int frame_no() const { return frame_no_; }
     // Fits the view again as a screen start does, after a change of the display's size;
     // every element hears of it (on_resize), the suspended ones too.
@@ -141,6 +152,7 @@ private:
     void run_stage(void (Element::*h)());
     void stage_timers();
     void stage_primary();
+    void press_keys();
     void stage_draw();
     void deliver();
     void sweep();
@@ -153,6 +165,9 @@ private:
     int next_serial_ = 0;
     long long timer_stage_ = 0;
     bool primary_cleared_ = false;
+    bool drawn_ = false;     // this frame was drawn
+    bool had_news_ = false;  // this frame delivered a notification
+    bool entered_ = false;   // a new screen was entered after this frame
     bool in_frame_ = false;  // frame() is running
     bool in_stage_ = false;  // a stage is running its handlers over a snapshot
     struct StageScope {
@@ -161,6 +176,14 @@ private:
         Game& g;
         bool outer;
     };
+    // Fingers that a keyboard key holds down: its key (0 for none), where it pressed, and
+    // whether it was let go in the frame it pressed (a finger is down for a frame at least).
+    struct KeyFinger {
+        char key = 0;
+        float x = 0, y = 0;
+        bool let_go = false;
+    };
+    KeyFinger key_fingers_[5];
     std::mt19937 rng_;
     friend class Element;
 };

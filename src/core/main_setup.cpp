@@ -19,6 +19,7 @@ void main_setup(Game& g) {
         // Anything but a known mode is a corrupt key and reads as the default.
         g.app.snd_mode = (m == 0 || m == 1 || m == 2) ? static_cast<int>(m) : 0;
     }
+    apply_volume(g);  // the parents' volume switch, as stored
     g.app.phones = phone_book();
     g.app.numb = "-1";
     g.app.cnt = -1;

@@ -1,5 +1,7 @@
 #include "core/obj_bm_timeout.h"
 
+#include <algorithm>
+
 #include "core/game.h"
 
 namespace db {
@@ -12,6 +14,13 @@ void obj_bm_timeout::on_create() {
 void obj_bm_timeout::on_destroy() { g().scheduler.detach(this); }
 
 void obj_bm_timeout::on_update() { g().scheduler.run(g()); }
+
+// A call with n frames left fires in the n-th frame from now.
+int obj_bm_timeout::quiet_frames() const {
+    int q = kQuietAlways;
+    for (const Scheduler::Entry& e : g().scheduler.entries()) q = std::min(q, e.frames_left - 1);
+    return std::max(q, 0);
+}
 
 void obj_bm_timeout::on_screen_leave() { g().scheduler.drop_screen_scoped(); }
 

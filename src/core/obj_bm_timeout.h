@@ -19,6 +19,7 @@ public:
     void on_update() override;
     void on_screen_leave() override;
     void draw() const override {}
+    int quiet_frames() const override;
     void fields(FieldSink& out) const override;
 };
 

@@ -20,6 +20,9 @@ struct RoomDef {
     void (*setup)(Game&) = nullptr;   // the screen's own set-up step, after app start
     bool bars = true;                 // shows the banner and the status bar
     int bg_frame = 0;                 // the background picture's frame
+    // The screen's controls lie below this line (layout units): the banner stands above
+    // it, or beside the layout, or not at all.
+    float controls_top = 90;
 };
 
 // Row n is screen n; row 0 stands for none, and the app starts on row 1.

@@ -17,6 +17,8 @@ struct Settings {
     // The kids-store variant: every link out past the parental gate (asking two sums), no
     // banner or house ad asked for or shown, no analytics, no device identifier sent.
     bool kids_store = DIALBEE_CFG_KIDS_STORE;
+    // The package name on a desktop or in a browser (Windows and phones have their own).
+    std::string package_name = DIALBEE_CFG_PACKAGE_NAME;
 };
 
 }  // namespace db

@@ -15,5 +15,8 @@ const char* device_text(Game& g, const char* ru, const char* en);
 // A message written in Russian (as the log keeps it), in the device's language: unchanged
 // on a Russian device, its known phrases put into English on every other.
 std::string for_grownups(Game& g, const std::string& ru_text);
+// A voice language's name in Russian ("французский"), as a message names it; for_grownups
+// puts it into English with the rest. The code itself for a language it does not know.
+std::string language_name_ru(const std::string& code);
 
 }  // namespace db

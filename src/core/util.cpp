@@ -269,6 +269,17 @@ void set_idle_calls(Game& g, bool on) {
     ini.write_real("main", "idle", on ? 1 : 0);
 }
 
+bool quiet_sounds_on(Game& g) { return Ini(g, "mod.ini").read_real("main", "quiet", 0) == 1; }
+
+void set_quiet_sounds(Game& g, bool on) {
+    Ini(g, "mod.ini").write_real("main", "quiet", on ? 1 : 0);
+    apply_volume(g);
+}
+
+void apply_volume(Game& g) {
+    g.p.audio->set_volume(quiet_sounds_on(g) ? static_cast<float>(std::pow(10.0, kQuietDb / 20)) : 1.0f);
+}
+
 // ---- lengths and drawing -------------------------------------------------------------
 
 float kvo(Game& g, float len) { return len / 1024.0f * g.room_h(); }

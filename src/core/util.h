@@ -87,6 +87,12 @@ json parse_json_numbers_as_written(const std::string& text);
 // it holds 0.
 bool idle_calls_on(Game& g);
 void set_idle_calls(Game& g, bool on);
+// The parents' volume switch, "mod.ini" [main] "quiet": normal unless 1. Quiet plays every
+// sound kQuietDb softer; apply_volume hands the stored choice to the sound service.
+inline constexpr double kQuietDb = -12;
+bool quiet_sounds_on(Game& g);
+void set_quiet_sounds(Game& g, bool on);
+void apply_volume(Game& g);
 
 // INI files: open, read with a default, write, close (which stores).
 class Ini {
@@ -122,6 +128,8 @@ private:
 float kvo(Game& g, float len);
 
 // Drawing helpers.
+// The pictures' outline brown and their cream (ART.md), for words drawn on them.
+inline constexpr Color c_ink{59, 42, 31}, c_cream{255, 244, 220};
 // Black over the whole view; kDim for the overlays that dim the screen under them.
 inline constexpr float kDim = 0.6f;
 void draw_rect(Game& g, float alpha);

@@ -114,12 +114,15 @@ void obj_btn_get_list::on_press() {
         const bool on_lang = g().room() == Room::room_lang;
         mo = on_lang ? 1 : 2;
         if (!g().p.sys->network()) {
-            if (on_lang)
+            if (on_lang) {
+                notice = n_offline;
                 show_loaded_langs();
-            else
+            } else {
                 g().goto_room(Room::room_main);
+            }
             return;
         }
+        notice = n_none;
         std::string url = app().srv + "get_list.php?ln=" + url_encode(app().current_mod) +
                           "&mode=" + std::to_string(mo);
         stop_list_request();  // only the newest is answered: the older is nobody's now
@@ -135,20 +138,21 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
     if (list_handle == -1 || e.handle != list_handle || e.status > 0) return;
     list_open_ = false;
     if (e.status != 0) {
-        show_messag(g(), "Ошибка_сети! " + std::to_string(e.status));
-        show_loaded_langs();
+        no_list("Ошибка_сети! " + std::to_string(e.status));
         return;
     }
     if (e.http_code != 200) {
-        show_messag(g(), "Ошибка http: " + std::to_string(e.http_code));
-        show_loaded_langs();
+        no_list("Ошибка http: " + std::to_string(e.http_code));
         return;
     }
     std::string body = nulls_as_zeros(e.result);
     json j = body.empty() || body[0] != '[' ? json(json::value_t::discarded) : parse_json(body);
     if (!j.is_array()) {
         // The loading screen has nothing else to show, and no key would leave it.
-        if (g().room() == Room::room_loading) give_up_loading("not a list " + app().to_load);
+        if (g().room() == Room::room_loading)
+            give_up_loading("not a list " + app().to_load);
+        else
+            no_list("not a list");
         return;
     }
     list = std::make_shared<const json>(std::move(j));
@@ -203,6 +207,16 @@ void obj_btn_get_list::fields(FieldSink& out) const {
     out.field("files", files);
     out.field("mo", mo);
     out.field("pre_mod", pre_mod);
+    out.field("notice", notice);
+}
+
+// The request is over, so no spinner turns; the words for the grown-up and the way to ask
+// again are obj_retry's (a message window that said "Network error! -1" told a parent nothing).
+void obj_btn_get_list::no_list(const std::string& why) {
+    sd(g(), why);
+    list_handle = -1;
+    notice = n_no_answer;
+    show_loaded_langs();
 }
 
 void obj_btn_get_list::show_loaded_langs() {

@@ -20,6 +20,10 @@ public:
     std::vector<std::string> files;
     int mo = 0;
     std::string pre_mod;
+    // Why the grid shows only the languages on the device, for the grown-up to read beside
+    // the way to ask again (obj_retry): 0 it does not, 1 no network, 2 no list from the server.
+    enum { n_none = 0, n_offline = 1, n_no_answer = 2 };
+    int notice = n_none;
 
     void on_create() override;
     void on_press() override;
@@ -39,6 +43,8 @@ private:
     void start_bulk();
     void draw_bar() const;
     void give_up_loading(const std::string& why);
+    // The list request ended without a list: the languages on the device, and why.
+    void no_list(const std::string& why);
     void stop_list_request();
     bool list_open_ = false;  // list_handle's request has not ended yet
     int bar_done_ = 0, bar_total_ = 0;  // the pack's files present, of its file elements

@@ -1,5 +1,6 @@
 #include "langpacks/obj_file.h"
 
+#include "core/texts.h"
 #include "core/util.h"
 #include "langpacks/audio_files.h"
 #include "langpacks/obj_btn_get_list.h"
@@ -91,6 +92,8 @@ void obj_file::ended() {
 void obj_file::on_http(const HttpEvent& e) {
     if (file_get == -1 || e.handle != file_get) return;
     const std::string code = app().current_mod;
+    // "404 французский 9.wav": a code run into the HTTP status ("404fr") read as a muddle.
+    const std::string which = language_name_ru(code) + " " + name;
     // The file this download saves to, even if the language changed since it started:
     // deleting "<current_mod>/<name>" could remove another pack's good file.
     const std::string path = dest_;
@@ -99,11 +102,11 @@ void obj_file::on_http(const HttpEvent& e) {
         // code of the answer it refused which check a saved file would have failed.
         const std::string http = std::to_string(e.http_code);
         if (e.http_code > 0 && e.http_code != 200)
-            failed("Ошибка http: " + http + code + " " + name, "Ошибка http: " + http);
+            failed("Ошибка http: " + http + " " + which, "Ошибка http: " + http);
         else if (e.http_code == 200)
-            failed("Разрыв соединения " + code + " " + name, "Разрыв соединения");
+            failed("Разрыв соединения " + which, "Разрыв соединения");
         else
-            failed("status < 0 " + code + " " + name, "Ошибка сети! " + std::to_string(e.status));
+            failed("status < 0 " + which, "Ошибка сети! " + std::to_string(e.status));
         file_delete(g(), path);
         ended();
         return;
@@ -115,13 +118,13 @@ void obj_file::on_http(const HttpEvent& e) {
     if (e.status == 0) {
         long long size = g().p.storage->size(path);
         if ((need_size > 0 && size != need_size) || size <= 0) {
-            failed("Разрыв соединения " + code + " " + name, "Разрыв соединения");
+            failed("Разрыв соединения " + which, "Разрыв соединения");
             file_delete(g(), path);
         }
         ended();
     }
     if (e.http_code >= 0 && e.http_code != 200 && e.status != 1) {
-        failed("Ошибка http: " + std::to_string(e.http_code) + code + " " + name,
+        failed("Ошибка http: " + std::to_string(e.http_code) + " " + which,
                "Ошибка http: " + std::to_string(e.http_code));
         file_delete(g(), path);
         ended();

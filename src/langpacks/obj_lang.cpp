@@ -35,6 +35,12 @@ void obj_lang::on_screen_enter() {
     if (g().room() == Room::room_lang) event(*this, Handler::press);
 }
 
+// The spinner turns by the clock while the list is awaited.
+int obj_lang::quiet_frames() const {
+    auto* list = g().first<obj_btn_get_list>();
+    return list && list->list_handle != -1 ? 0 : kQuietAlways;
+}
+
 void obj_lang::draw() const {
     Game& gm = g();
     if (gm.exists<obj_english>()) draw_rect(gm, kDim);

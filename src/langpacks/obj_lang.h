@@ -14,6 +14,7 @@ public:
     void on_press() override;
     void on_screen_enter() override;
     void draw() const override;
+    int quiet_frames() const override;
 };
 
 }  // namespace db

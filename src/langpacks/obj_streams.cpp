@@ -24,6 +24,14 @@ void obj_streams::on_screen_leave() {
     for (auto& s : kept) s.orphaned = true;
 }
 
+// Until the first orphaned stream may go (the frame now coming is frame_no()).
+int obj_streams::quiet_frames() const {
+    int q = kQuietAlways;
+    for (const Kept& s : kept)
+        if (s.orphaned) q = std::min(q, s.due - g().frame_no());
+    return std::max(q, 0);
+}
+
 void obj_streams::on_update() {
     if (kept.empty()) return;
     std::vector<int> due;

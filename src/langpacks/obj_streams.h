@@ -27,6 +27,7 @@ public:
     void on_screen_leave() override;
     void on_update() override;
     void draw() const override {}
+    int quiet_frames() const override;
     DB_FIELDS(kept)
 };
 

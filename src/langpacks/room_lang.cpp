@@ -2,6 +2,7 @@
 #include "core/game.h"
 #include "langpacks/obj_lang.h"
 #include "langpacks/obj_local.h"
+#include "langpacks/obj_retry.h"
 
 namespace db {
 
@@ -10,6 +11,7 @@ namespace db {
 void place_room_lang(Game& g) {
     place_frame(g, true);
     g.create<obj_lang>(-96, 64);
+    g.create<obj_retry>(288, 820);
     auto* row = g.create<obj_local>(340, 960);
     row->code = g.app.current_mod;
     row->name = g.app.current_mod;

@@ -11,7 +11,6 @@ namespace {
 constexpr int kLayout[4][3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9},
                                {obj_checker_pad::k_erase, 0, obj_checker_pad::k_done}};
 constexpr float kKeyW = 100, kKeyH = 80;
-constexpr Color kInk{59, 42, 31};
 }  // namespace
 
 void obj_checker_pad::on_create() {
@@ -75,7 +74,7 @@ void obj_checker_pad::draw() const {
     const Font f0{};
     const float cx = x + drawn_w() / 2;
     font_draw(f0, gfx, device_text(gm, "Для взрослых", "For grown-ups"), cx, y + 42, HAlign::center,
-              VAlign::middle, 0.55f, 0.55f, 0, kInk, 1);
+              VAlign::middle, 0.55f, 0.55f, 0, c_ink, 1);
     const std::string q = std::to_string(a) + " + " + std::to_string(b) + " = ?";
     const float tw = font_text_width(f0, q, gfx);
     const float k = tw > 320 ? 320 / tw : 1.0f;
@@ -88,7 +87,7 @@ void obj_checker_pad::draw() const {
         draw_sprite_mode(gm, pic, fr, kx, ky, 1, 1, 0, c_white, 1);
         if (fr == 0)
             font_draw(f0, gfx, std::to_string(n), kx, ky - 4, HAlign::center, VAlign::middle, 0.65f,
-                      0.65f, 0, kInk, 1);
+                      0.65f, 0, c_ink, 1);
     }
 }
 

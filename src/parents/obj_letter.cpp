@@ -24,11 +24,16 @@ const Note kRu{
     "каждом запуске)",
     ", случайный идентификатор устройства, метка для уведомлений и картинки рекламы наших "
     "приложений",
-    "На серверы разработчика: выбранный язык голоса (серверу голосовых пакетов); ",
-    "идентификатор устройства, название приложения, язык и часовой пояс устройства, метка для "
-    "уведомлений (серверу рекламы и уведомлений).",
-    "метка для уведомлений, название приложения, язык и часовой пояс устройства (серверу "
-    "уведомлений). Идентификатор устройства не отправляется, реклама не запрашивается.",
+    "На сервер голосовых пакетов разработчика: язык голоса и названия загружаемых файлов "
+    "голосовых пакетов.",
+    " На сервер рекламы и уведомлений: название приложения и язык устройства (какую рекламу "
+    "наших приложений показать), случайный идентификатор устройства с версией этой рекламы, а "
+    "при каждом запуске — метка для уведомлений с идентификатором устройства, часовым поясом и "
+    "языком; при получении уведомления — его номер с идентификатором устройства. В сервис "
+    "аналитики: названия нескольких событий (ответ на вопрос для родителей, вход в этот раздел и "
+    "его кнопки, первая запись, кнопки оценки, нажатие на рекламу) — ничего о ребёнке.",
+    " Больше ничего: реклама не запрашивается, метка для уведомлений и идентификатор "
+    "устройства не отправляются, аналитики нет.",
     "Как удалить: удалите данные приложения в настройках устройства (или удалите приложение); "
     "в версии для компьютера — его папку данных."};
 const Note kEn{
@@ -38,11 +43,17 @@ const Note kEn{
     "start)",
     ", a random device identifier, the push notification token and the pictures of our apps' "
     "ads",
-    "To the maker's servers: the chosen voice language (voice-pack server); ",
-    "the device identifier, the app's name, the device's locale and time zone, the push "
-    "notification token (ads and push server).",
-    "the push notification token, the app's name, the device's locale and time zone (push "
-    "server). No device identifier is sent and no ads are asked for.",
+    "To the maker's voice-pack server: the voice language and the names of the voice-pack files "
+    "the app downloads.",
+    " To the maker's ads and push server: the app's name and the device's locale (which of our "
+    "apps' ads to show), a random device identifier with the version of those ads, and at every "
+    "start the push notification token with the device identifier, the time zone and the "
+    "locale; when a notification arrives, its number with the device identifier. To the "
+    "analytics service: the names of a few events (passing the parents' question, entering this "
+    "corner and its buttons, the first recording, the rating's buttons, a press on an ad) — "
+    "nothing about the child.",
+    " Nothing else: no ads are asked for, no push notification token or device identifier is "
+    "sent, no usage analytics.",
     "To remove it: clear the app's data in the device's settings (or uninstall the app); on a "
     "computer, delete its data folder."};
 }  // namespace

@@ -2,18 +2,21 @@
 // alone (the dialer's idle call). Stored in "mod.ini", on by default.
 #pragma once
 
-#include "core/base_kinds.h"
+#include "parents/obj_switch.h"
 
 namespace db {
 
-class obj_sw_idle : public obj_multitouchable {
+class obj_sw_idle : public obj_switch {
 public:
     DB_KIND(obj_sw_idle)
-    int on = 1;
-    void on_create() override;
-    void on_press() override;
-    void draw() const override;
-    DB_FIELDS(on)
+
+protected:
+    bool stored() override;
+    void store(bool on) override;
+    Words label() const override {
+        return {"Звонки и сообщения,#когда телефон лежит без дела",
+                "Calls and messages when#the phone is left alone"};
+    }
 };
 
 }  // namespace db

@@ -15,6 +15,7 @@ public:
     void on_press() override;
     void on_update() override;
     void draw() const override;
+    int quiet_frames() const override { return step > 0 ? 0 : kQuietAlways; }  // charging
     DB_FIELDS(step)
 };
 

@@ -16,6 +16,7 @@ public:
     void draw() const override;
     // While a song plays, this key types the hinted digit.
     bool hinted() const;
+    char keyboard_key() const override { return static_cast<char>('0' + numb); }
     DB_FIELDS(numb, step, ang, down)
 };
 

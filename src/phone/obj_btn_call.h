@@ -11,6 +11,7 @@ public:
     void on_create() override;
     void on_update() override;
     void action(int n) override;
+    char keyboard_key() const override { return '\n'; }
     DB_FIELDS(step, down)
 };
 

@@ -22,6 +22,8 @@ public:
     void on_timer(int n) override;
     void on_space() override;
     void draw() const override;
+    // The fade counts on even when there is nothing left to show fading.
+    int quiet_frames() const override { return al >= 0 ? 0 : kQuietAlways; }
     DB_FIELDS(str, pre_str, al, img, idle_calls)
 
 private:

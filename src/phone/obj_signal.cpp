@@ -1,5 +1,7 @@
 #include "phone/obj_signal.h"
 
+#include <algorithm>
+
 #include "core/util.h"
 
 namespace db {
@@ -23,6 +25,14 @@ void obj_signal::on_timer(int n) {
     if (n != t_flicker) return;
     set_timer(t_flicker, g().irandom(kFlickerWait));
     frame = g().irandom(sprite ? sprite->frames - 1 : 0);
+}
+
+// The clock shows minutes: the frames that surely begin before the minute turns.
+int obj_signal::quiet_frames() const {
+    if (status_bar_hidden(g())) return kQuietAlways;
+    const LocalTime t = g().p.sys->local_time();
+    const int left_ms = 60000 - std::clamp(t.second, 0, 59) * 1000 - std::clamp(t.millisecond, 0, 999);
+    return std::max(0, left_ms * R / 1000 - 1);
 }
 
 void obj_signal::draw() const {

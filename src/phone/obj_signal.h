@@ -14,6 +14,7 @@ public:
     void on_create() override;
     void on_timer(int n) override;
     void draw() const override;
+    int quiet_frames() const override;
 };
 
 // "HH:MM" of a local time.

@@ -19,6 +19,7 @@ public:
         for (auto& e : due_) out.push_back(std::move(e));
         due_.clear();
     }
+    bool busy() const override { return !due_.empty(); }
 
 private:
     int fail(const std::string& url) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include <curl/curl.h>
 
@@ -106,12 +107,12 @@ const CurlApi& curl() {
 
 CURLM* multi(void* p) { return static_cast<CURLM*>(p); }
 
-// One look at every socket of the transfers, without waiting.
-int poll_now(pollfd* fds, size_t n) {
+// One look at every socket of the transfers, waiting up to ms for news.
+int poll_sockets(pollfd* fds, size_t n, int ms) {
 #if defined(_WIN32)
-    return WSAPoll(fds, static_cast<ULONG>(n), 0);
+    return WSAPoll(fds, static_cast<ULONG>(n), ms);
 #else
-    return ::poll(fds, static_cast<nfds_t>(n), 0);
+    return ::poll(fds, static_cast<nfds_t>(n), ms);
 #endif
 }
 
@@ -231,10 +232,12 @@ int CurlHttp::start(const std::string& url, const std::string* dest) {
         fail_later(handle, url);
         return handle;
     }
-    // It starts at the next poll, once its turn has come (its temporary only then, so
-    // requests waiting their turn hold no file open).
+    // It starts now if its turn has come, else once it has (its temporary only then, so
+    // requests waiting their turn hold no file open); it runs while the loop waits. The
+    // very first waits for the frame's poll: libcurl is loaded then, after the drawing.
     queue_.add(handle);
     transfers_.emplace(handle, std::move(t));
+    if (multi_) admit();
     return handle;
 }
 
@@ -270,6 +273,10 @@ void CurlHttp::begin(Transfer& t) {
     set(e, CURLOPT_LOW_SPEED_TIME, options_.low_speed_secs);
     set(e, CURLOPT_TIMEOUT_MS, deadline);
     set(e, CURLOPT_USERAGENT, "Dialbee");
+    if (!options_.ca_file.empty()) {
+        set(e, CURLOPT_CAINFO, options_.ca_file.c_str());
+        set(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+    }
     if (curl().multi_add_handle(multi(multi_), e) != CURLM_OK) {
         curl().easy_cleanup(e);
         t.easy = nullptr;
@@ -303,48 +310,59 @@ void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
     out.push_back(t.answer.ended(t.handle, t.url, curl_code == CURLE_OK, t.answer.announced()));
 }
 
-void CurlHttp::poll(std::vector<HttpEvent>& out) {
-    // Requests whose turn has come go to curl now; one that cannot start fails here.
+// Requests whose turn has come go to curl now; one that cannot start fails at the next poll.
+void CurlHttp::admit() {
     for (int h : queue_.admit()) {
         auto it = transfers_.find(h);
         if (it != transfers_.end()) begin(*it->second);
     }
-    if (multi_) {
-        int running = 0;
-        // One poll of every socket without waiting; curl only hears of the ones with news,
-        // so a frame with transfers waiting on their servers costs a single system call.
-        if (!sockets_.empty()) {
-            std::vector<pollfd> fds;
-            fds.reserve(sockets_.size());
-            for (auto& [fd, what] : sockets_) {
-                short ev = 0;
-                if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) ev |= POLLIN;
-                if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) ev |= POLLOUT;
-                fds.push_back(pollfd{static_cast<decltype(pollfd::fd)>(fd), ev, 0});
-            }
-            if (poll_now(fds.data(), fds.size()) > 0) {
-                for (auto& p : fds) {
-                    if (!p.revents) continue;
-                    int mask = 0;
-                    if (p.revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
-                    if (p.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
-                    if (p.revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
-                    curl().multi_socket_action(multi(multi_), static_cast<curl_socket_t>(p.fd),
-                                               mask, &running);
-                }
-            }
-        }
-        if (timer_on_ && Clock::now() >= timer_at_) {
-            timer_on_ = false;
-            curl().multi_socket_action(multi(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
-        }
-    }
-    // Progress reports (and requests refused at the start) come before completions.
-    for (auto& ev : pending_) out.push_back(std::move(ev));
-    pending_.clear();
-    if (!multi_) return;
+}
 
+// One poll of every socket, waiting up to ms for news (and no longer than curl's own timer);
+// curl only hears of the sockets with news, so a look at transfers waiting on their servers
+// costs a single system call.
+void CurlHttp::drive(int ms) {
+    if (!multi_) return;
+    int running = 0;
+    if (timer_on_) {
+        const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(timer_at_ - Clock::now());
+        ms = std::clamp(static_cast<int>(until.count()) + 1, 0, ms);
+    }
+    if (!sockets_.empty()) {
+        std::vector<pollfd> fds;
+        fds.reserve(sockets_.size());
+        for (auto& [fd, what] : sockets_) {
+            short ev = 0;
+            if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) ev |= POLLIN;
+            if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) ev |= POLLOUT;
+            fds.push_back(pollfd{static_cast<decltype(pollfd::fd)>(fd), ev, 0});
+        }
+        if (poll_sockets(fds.data(), fds.size(), ms) > 0) {
+            for (auto& p : fds) {
+                if (!p.revents) continue;
+                int mask = 0;
+                if (p.revents & (POLLIN | POLLHUP)) mask |= CURL_CSELECT_IN;
+                if (p.revents & POLLOUT) mask |= CURL_CSELECT_OUT;
+                if (p.revents & (POLLERR | POLLNVAL)) mask |= CURL_CSELECT_ERR;
+                curl().multi_socket_action(multi(multi_), static_cast<curl_socket_t>(p.fd), mask,
+                                           &running);
+            }
+        }
+    } else if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));  // only curl's timer to wait for
+    }
+    if (timer_on_ && Clock::now() >= timer_at_) {
+        timer_on_ = false;
+        curl().multi_socket_action(multi(multi_), CURL_SOCKET_TIMEOUT, 0, &running);
+    }
+    collect();
+}
+
+// Transfers that ended: their file takes its name now and their final notification waits
+// for the next poll behind what came before it; their turn goes to the next request.
+void CurlHttp::collect() {
     int left = 0;
+    bool ended = false;
     while (CURLMsg* msg = curl().multi_info_read(multi(multi_), &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
@@ -356,9 +374,25 @@ void CurlHttp::poll(std::vector<HttpEvent>& out) {
             curl().easy_cleanup(e);
             continue;
         }
-        finish(*t, code, out);
+        finish(*t, code, pending_);
         end(t->handle);
+        ended = true;
     }
+    if (ended) admit();
+}
+
+bool CurlHttp::wait(int ms) {
+    if (!multi_ || (sockets_.empty() && !timer_on_)) return false;
+    drive(std::max(ms, 0));
+    return true;
+}
+
+void CurlHttp::poll(std::vector<HttpEvent>& out) {
+    admit();
+    drive(0);
+    // In the order they came: progress reports, requests refused at the start, completions.
+    for (auto& ev : pending_) out.push_back(std::move(ev));
+    pending_.clear();
 }
 
 }  // namespace db

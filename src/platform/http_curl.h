@@ -27,6 +27,9 @@ struct CurlOptions {
     int max_in_flight = kMaxInFlight;
     // Refuse to connect anywhere but 127.0.0.0/8 and ::1 (development and tests).
     bool loopback_only = true;
+    // The certificate authorities that HTTPS servers are checked against instead of the
+    // system's (a PEM file: a test host's own authority); "" for the system's.
+    std::string ca_file;
 };
 
 class CurlHttp : public Http {
@@ -40,6 +43,9 @@ public:
     int get_file(const std::string& url, const std::string& dest) override;
     void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    bool busy() const override { return !transfers_.empty() || !pending_.empty(); }
+    // Runs the transfers for up to ms, returning early on news; false when none runs.
+    bool wait(int ms) override;
 
     // Requests not yet ended: running and waiting.
     int in_flight() const { return static_cast<int>(transfers_.size()); }
@@ -50,6 +56,9 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     int start(const std::string& url, const std::string* dest);
+    void admit();
+    void drive(int ms);
+    void collect();
     bool ready();
     void begin(Transfer& t);
     void finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out);

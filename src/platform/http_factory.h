@@ -2,10 +2,12 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace db {
-// nullptr when this build has no HTTP client.
-std::unique_ptr<Http> make_http_client(Storage& storage);
+// nullptr when this build has no HTTP client. ca_file: the authorities trusted instead of
+// the system's ("" for the system's).
+std::unique_ptr<Http> make_http_client(Storage& storage, const std::string& ca_file = "");
 }  // namespace db

@@ -34,6 +34,7 @@ inline constexpr Color c_black{0, 0, 0};
 // The window of layout space on the display: its top-left corner and size, layout units.
 struct View {
     float left = 0, top = 0, w = 576, h = 1024;
+    bool operator==(const View&) const = default;
 };
 
 enum class HAlign { left, center, right };
@@ -46,7 +47,11 @@ public:
     virtual ~Graphics() = default;
     // Starts a frame drawn into a port of the view's size.
     virtual void begin_frame(const View& view) = 0;
+    // A frame whose picture is the same as the last one shown is neither drawn nor presented.
     virtual void end_frame() = 0;
+    // Whether the last frame ended showed something other than the one before it; true
+    // where a backend cannot tell.
+    virtual bool changed() const { return true; }
     // A whole frame of a sprite, its origin at (x, y).
     virtual void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
                              float angle, Color blend, float alpha) = 0;
@@ -85,6 +90,8 @@ public:
     virtual void stop_name(const std::string& name) = 0;
     virtual void stop_all() = 0;
     virtual void set_gain(SoundHandle h, float gain) = 0;
+    // The gain of everything the app plays, the recorder's playback included (1 = as made).
+    virtual void set_volume(float gain) = 0;
     // Signed 16-bit mono samples; label is what traces and logs call it (the file path).
     virtual SoundHandle play_pcm16(std::vector<int16_t> samples, int rate,
                                    const std::string& label) = 0;
@@ -93,6 +100,8 @@ public:
     virtual SoundHandle stream_play(int stream) = 0;
     virtual void stream_free(int stream) = 0;
     virtual int streams_open() const = 0;
+    // Whether any sound (a recording's playback included) is playing.
+    virtual bool any_playing() = 0;
     // Called once a frame, after drawing.
     virtual void update() = 0;
 };
@@ -105,10 +114,18 @@ struct Finger {
     float x = 0, y = 0;     // layout units
 };
 
+// A keyboard key that presses an element of the screen: a digit '0'..'9', or '\n' for
+// Enter (the call key).
+struct KeyChange {
+    char key = 0;
+    bool down = false;  // pressed; false: let go
+};
+
 struct InputFrame {
-    Finger f[5];          // by finger number; the mouse is finger 0
-    bool back = false;    // the back key went down in this frame
-    bool space = false;   // the space key went down in this frame
+    Finger f[5];                  // by finger number; the mouse is finger 0
+    std::vector<KeyChange> keys;  // keyboard keys that press the screen's keys, in order
+    bool back = false;            // the back key went down in this frame
+    bool space = false;           // the space key went down in this frame
     bool paused = false;  // the OS reported the app paused in this frame
     bool close = false;   // the window was closed (desktop only)
     bool resized = false; // the display (a desktop's window) changed size or moved to another
@@ -146,6 +163,13 @@ public:
     virtual void cancel(int handle) = 0;
     // Drives transfers; appends the notifications that are due.
     virtual void poll(std::vector<HttpEvent>& out) = 0;
+    // Whether a request has not been told of to its end yet (running, waiting its turn, or
+    // its final notification due).
+    virtual bool busy() const = 0;
+    // Moves the transfers on for up to ms milliseconds while the frame loop waits, returning
+    // as soon as there is nothing to wait on; what ends is told at the next poll. False
+    // where the client cannot wait (the loop then sleeps by itself).
+    virtual bool wait(int ms) { return false; }
 };
 
 // ---- voice recorder ----------------------------------------------------------------
@@ -219,6 +243,7 @@ inline Capabilities capabilities(PlatformKind kind) {
 
 struct LocalTime {
     int year = 2026, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+    int millisecond = 0;  // within the second (a clock that shows minutes sleeps until one turns)
 };
 
 struct DisplayInfo {
@@ -260,8 +285,16 @@ public:
     virtual void set_frame(int frame) = 0;
 };
 
-// The one function a backend calls once per frame; false once the app has ended.
-using FrameStep = std::function<bool()>;
+// What a frame step tells the loop: whether the app goes on, and how many of the coming
+// frames it is sure to spend changing nothing (no picture, sound or request) unless input,
+// an answer or a report comes. The loop may sleep through those and run them on waking.
+struct StepResult {
+    bool more = true;
+    int quiet = 0;
+};
+// The one function a backend calls once per frame. `late` is a frame the app said would be
+// quiet, run after the loop slept through its time: no input is taken and nothing drawn.
+using FrameStep = std::function<StepResult(bool late)>;
 
 // Everything together. Each backend builds a whole one (make_sdl_platform, make_sim_platform)
 // that owns its services; every service is always there, so nothing above platform/ checks
@@ -285,8 +318,8 @@ public:
     const SpriteSet* sprites = nullptr;
 
     // Calls step once per frame, R frames a second (as fast as it can on the sim backend),
-    // until step gives false. The pacing is the backend's: a desktop loop, a browser's
-    // animation frames.
+    // until the app has ended. The pacing is the backend's: a desktop loop, a browser's
+    // animation frames; between frames it sleeps, through the quiet ones too.
     virtual void run(const FrameStep& step) = 0;
     // Why run() stopped before the app ended (the window could not be drawn into); "" when
     // it did not.

@@ -99,6 +99,10 @@ void gain(System& sys, const std::string& name_or_file, float gain) {
     sys.trace(json{{"ev", "gain"}, {"gain", gain}, {"name", name_or_file}});
 }
 
+void volume(System& sys, float gain) {
+    sys.trace(json{{"ev", "volume"}, {"gain", gain}});
+}
+
 void stream_free(System& sys, const std::string& file) {
     sys.trace(json{{"ev", "stream_free"}, {"file", file}});
 }
@@ -209,6 +213,12 @@ void TracedAudio::set_gain(SoundHandle h, float gain) {
     if (it != voices_.end() && inner_.is_playing(h))
         trace_line::gain(sys_, it->second.name.empty() ? it->second.file : it->second.name, gain);
     inner_.set_gain(h, gain);
+}
+
+void TracedAudio::set_volume(float gain) {
+    if (gain != volume_) trace_line::volume(sys_, gain);
+    volume_ = gain;
+    inner_.set_volume(gain);
 }
 
 SoundHandle TracedAudio::play_pcm16(std::vector<int16_t> samples, int rate,

@@ -28,6 +28,7 @@ void sound(System& sys, const std::string& name, const std::string& file, bool l
 void sound_stop(System& sys, const std::string& name, const std::string& file);
 void sound_stop_all(System& sys);
 void gain(System& sys, const std::string& name_or_file, float gain);
+void volume(System& sys, float gain);
 void stream_free(System& sys, const std::string& file);
 void rec(System& sys, const char* op, const std::string& file);
 void banner_create(System& sys, const std::string& unit, int size_type);
@@ -47,6 +48,8 @@ public:
     int get_file(const std::string& url, const std::string& dest) override;
     void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    bool busy() const override { return inner_->busy(); }
+    bool wait(int ms) override { return inner_->wait(ms); }
     Http* inner() { return inner_.get(); }
 
 private:
@@ -54,7 +57,7 @@ private:
     std::unique_ptr<Http> inner_;
 };
 
-// "sound", "sound_stop", "gain" and "stream_free", like the sim's model of playback.
+// "sound", "sound_stop", "gain", "volume" and "stream_free", like the sim's model of playback.
 class TracedAudio : public Audio {
 public:
     TracedAudio(System& sys, Audio& inner) : sys_(sys), inner_(inner) {}
@@ -63,10 +66,12 @@ public:
     SoundHandle play(const std::string& name, int prio, bool loop) override;
     bool is_playing(SoundHandle h) override { return inner_.is_playing(h); }
     bool is_playing_name(const std::string& name) override { return inner_.is_playing_name(name); }
+    bool any_playing() override { return inner_.any_playing(); }
     void stop(SoundHandle h) override;
     void stop_name(const std::string& name) override;
     void stop_all() override;
     void set_gain(SoundHandle h, float gain) override;
+    void set_volume(float gain) override;
     SoundHandle play_pcm16(std::vector<int16_t> samples, int rate, const std::string& label) override;
     int stream_open(const std::string& abs_path, const std::string& label) override;
     SoundHandle stream_play(int stream) override;
@@ -75,6 +80,7 @@ public:
     void update() override;
 
 private:
+    float volume_ = 1;
     struct Voice {
         std::string name, file;  // a sound's name, or the label of a buffer or stream
     };

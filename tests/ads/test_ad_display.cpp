@@ -192,6 +192,59 @@ TEST(Banner, SizeByDensityAndBannerFreeScreens) {
     EXPECT_TRUE(a.has_debug("called kid_ad(1)"));
 }
 
+// Wherever it goes, the banner covers none of the app's own controls: on every screen with
+// a banner, no point of it lies on an element that takes presses. Its size in pixels is
+// fixed, so a small window (the layout shrunk under it) puts it beside the layout, and a
+// screen whose controls start at the top (the picker's flags) leaves it out on a phone. The
+// phone screen always has it.
+TEST(Banner, NeverCoversTheAppsControls) {
+    struct Case {
+        int w, h;
+        float dpi;
+    } cases[] = {{1000, 250, 96}, {800, 200, 96},    {1080, 700, 96},    {400, 711, 96},
+                 {1080, 1920, 480}, {480, 800, 160}, {1536, 2048, 264}, {2048, 1536, 264}};
+    for (auto c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + "@" + std::to_string(int(c.dpi)));
+        SimConfig cfg = default_variant();
+        cfg.opt.display = DisplayInfo{c.w, c.h, c.dpi, c.w, c.h};
+        App a(cfg);
+        a.boot().frames(2);
+        for (Room r : {Room::room_main, Room::room_list, Room::room_rec, Room::room_lang,
+                       Room::room_pk}) {
+            SCOPED_TRACE(room_name(r));
+            a.g().goto_room(r);
+            a.frames(3);
+            auto moves = a.events("banner");
+            ASSERT_FALSE(moves.empty());
+            const int bx = moves.back()["x"], by = moves.back()["y"];
+            if (bx == -1 && by == -1) {
+                EXPECT_NE(r, Room::room_main) << "hidden on the phone screen";
+                continue;
+            }
+            // The banner's pixels in layout units, as the port is fitted.
+            const View& v = a.g().view;
+            const float s = std::min(c.w / v.w, c.h / v.h);
+            const float ox = (c.w - v.w * s) / 2, oy = (c.h - v.h * s) / 2;
+            auto unit_x = [&](float px) { return v.left + (px - ox) / s; };
+            auto unit_y = [&](float py) { return v.top + (py - oy) / s; };
+            const float l = unit_x(bx), t = unit_y(by);
+            const float rr = unit_x(bx + a.w->platform.banner->width());
+            const float b = unit_y(by + a.w->platform.banner->height());
+            int hits = 0;
+            std::string what;
+            for (float y = t; y <= b; y += 4)
+                for (float x = l; x <= rr; x += 4)
+                    for (Element* e : a.g().snapshot()) {
+                        auto* m = dynamic_cast<obj_multitouchable*>(e);
+                        if (!m || !m->active || !m->mt_enabled || !m->contains(x, y)) continue;
+                        ++hits;
+                        what = m->kind();
+                    }
+            EXPECT_EQ(hits, 0) << "the banner at " << bx << "," << by << " covers " << what;
+        }
+    }
+}
+
 TEST(Banner, DebugModeNeverShowsIt) {
     SimConfig cfg;
     cfg.opt.debug = true;

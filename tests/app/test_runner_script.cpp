@@ -1,5 +1,7 @@
 // The runner refuses a bad script line with exit code 2 and the line's number, whatever
 // the line holds, and never crashes on one it accepts.
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +55,10 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
         {good + "2-100000001/3 dump\n", 4},
         {good + "2-9/-3 dump\n", 4},
         {good + "2-9/3x dump\n", 4},
+        {good + "2 key\n", 4},
+        {good + "2 key 10\n", 4},
+        {good + "2 key a\n", 4},
+        {good + "2 key enter 5\n", 4},
         {"0 tap 1 1\n1 tap 2 2\n2 tap 3 3\n3 tap 4 4\n4 tap 5 5\n5 tap 6\n", 6},
     };
     for (const auto& c : cases) {
@@ -61,6 +67,19 @@ TEST(RunnerScript, RefusesBadLinesWithTheirNumber) {
         EXPECT_NE(r.err.find("script line " + std::to_string(c.line) + ":"), std::string::npos)
             << c.script << " -> " << r.err;
     }
+}
+
+// A tour makes the folder it is given, and says why when it cannot.
+TEST(RunnerScript, TourMakesItsFolderOrSaysWhyNot) {
+    dbt::TempDir dir;
+    const std::string made = dir.file("shots/new");
+    auto r = dbt::run_sim("", {"--tour", made});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(made + "/01_room_main.png"));
+    { std::ofstream(dir.file("plain")) << "a file"; }
+    r = dbt::run_sim("", {"--tour", dir.file("plain/shots")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("cannot make the folder " + dir.file("plain/shots")), std::string::npos) << r.err;
 }
 
 // A display that no screen can be is refused before anything runs, with what it takes; the
@@ -90,8 +109,9 @@ TEST(RunnerScript, RefusesDisplaysNoScreenCanBe) {
 }
 
 // "display" changes the display's size in the frame of its line: the view is fitted again
-// there, the drawer keeps its place by the view's edge and the banner moves to the new top
-// centre; the elements keep theirs.
+// there, the drawer keeps its place by the view's edge and the banner moves in that frame
+// (out of sight here: the phone's 150-pixel banner would cover the status bar of a display
+// 1080 pixels high, and the view leaves no room beside the layout); the elements keep theirs.
 TEST(RunnerScript, DisplayLineFitsTheViewAgainInItsFrame) {
     auto r = dbt::run_sim("200 dump\n201 display 1920x1080@96\n201 dump\n");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -102,7 +122,7 @@ TEST(RunnerScript, DisplayLineFitsTheViewAgainInItsFrame) {
     auto banner = r.events("banner");
     ASSERT_FALSE(banner.empty());
     EXPECT_EQ(banner.back()["f"], 201);
-    EXPECT_EQ(banner.back()["y"], 0);
+    EXPECT_EQ(banner.back()["y"], -1);
     auto states = r.events("state");
     ASSERT_EQ(states.size(), 2u);
     const auto& before = states[0]["elements"];
@@ -142,6 +162,7 @@ TEST(RunnerScript, RunsLinesAtTheLimits) {
 TEST(RunnerScript, RepeatedLinesRunEveryNFramesInScriptOrder) {
     for (bool repeat_first : {true, false}) {
         SCOPED_TRACE(repeat_first ? "repeated line first" : "single line first");
+        // Keys 2 and 3: key 1 lies under the drawer while it stands out at start.
         const std::string repeat = "0-8/4 tap 288 435\n", once = "4 tap 480 435\n";
         auto r = dbt::run_sim((repeat_first ? repeat + once : once + repeat) + "3-9/3 dump\n");
         ASSERT_EQ(r.code, 0) << r.err;

@@ -62,13 +62,16 @@ struct Soak {
 
     void step() {
         monkey.step(*a->w);
+        quiet.before_frame(*a->w);
         a->frames(1);
     }
 
     void check() {
         ASSERT_EQ(dbs::check_invariants(*a->w), "")
             << "seed " << seed << " frame " << a->frame() << " start " << restarts;
+        ASSERT_EQ(quiet.after_frame(*a->w), "") << "seed " << seed << " start " << restarts;
     }
+    dbs::QuietCheck quiet;
 
     void restart_if_quit() {
         if (!a->g().quit_requested()) return;
@@ -76,6 +79,7 @@ struct Soak {
         a.reset();
         a = boot_world(seed + 100 * restarts, dir.path(), monkey.network);
         monkey.forget_fingers();
+        quiet = dbs::QuietCheck{};
     }
 };
 

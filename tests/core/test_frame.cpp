@@ -271,14 +271,14 @@ TEST_F(Frame, DumpWritesEveryFieldAsItsValue) {
 
     auto* l = a.g().create<obj_btn_get_list>(-5000, -5000);
     EXPECT_EQ(fields_text(*l),
-              R"({"f":0,"files":[],"langs":[],"list":-1,"list_handle":-1,"mo":0,"pre_mod":""})");
+              R"({"f":0,"files":[],"langs":[],"list":-1,"list_handle":-1,"mo":0,"notice":0,"pre_mod":""})");
     l->list = std::make_shared<const json>(
         parse_json(R"([[1,"English","en"],[2.5,{"k":null,"a":[]}],18446744073709551615])"));
     l->langs = {"en"};
     EXPECT_EQ(fields_text(*l),
               R"({"f":0,"files":[],"langs":["en"],)"
               R"("list":[[1,"English","en"],[2.5,{"a":[],"k":null}],18446744073709551615],)"
-              R"("list_handle":-1,"mo":0,"pre_mod":""})");
+              R"("list_handle":-1,"mo":0,"notice":0,"pre_mod":""})");
 }
 
 TEST(Helpers, EqualsToOneOfAndChains) {

@@ -126,7 +126,7 @@ TEST(Overlays, HouseAdOverTheLoadingScreen) {
         w.ad_closed();
         w.a->frames(5);
         EXPECT_EQ(w.a->room(), Room::room_main);
-        EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404de 1.wav"});
+        EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404 немецкий 1.wav"});
         EXPECT_EQ(w.lang_ini(), "<none>");
         EXPECT_EQ(w.a->app().current_mod, "en");
         EXPECT_EQ(w.a->app().dl_all, 0);

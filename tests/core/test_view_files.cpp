@@ -101,7 +101,9 @@ TEST(ViewFitting, EveryScreenFillsTheViewToItsEdges) {
 
 // A change of the display's size fits the view again in the frame it is reported, as a
 // screen start does: every element keeps its place in layout units, the drawer and its
-// buttons theirs by the view's left edge, and a banner in place moves to the new top centre.
+// buttons theirs by the view's left edge, and a banner in place moves to the new top centre,
+// or out of sight where it would cover the status bar (a phone's banner, 150 pixels high, on
+// a desktop's landscape display: Banner.NeverCoversTheAppsControls).
 TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
     App a;
     a.boot();
@@ -121,10 +123,11 @@ TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
     struct Step {
         DisplayInfo d;
         float view_w, left;
-    } steps[] = {{{1920, 1080, 96, 1920, 1080}, 1821, -623},
-                 {{2048, 1536, 264, 2048, 1536}, 1366, -395},
-                 {{1080, 1920, 480, 1080, 1920}, 576, 0},  // back in portrait
-                 {{1536, 2048, 264, 1536, 2048}, 768, -96}};
+        bool top_centre;
+    } steps[] = {{{1920, 1080, 96, 1920, 1080}, 1821, -623, false},
+                 {{2048, 1536, 264, 2048, 1536}, 1366, -395, false},
+                 {{1080, 1920, 480, 1080, 1920}, 576, 0, true},  // back in portrait
+                 {{1536, 2048, 264, 1536, 2048}, 768, -96, true}};
     for (int held : {1, 0}) {
         if (!held) a.frames(3 * R);  // the drawer has shut
         for (const auto& st : steps) {
@@ -154,8 +157,9 @@ TEST(ViewFitting, AResizeFitsTheViewAtOnceAndEveryElementKeepsItsPlace) {
                 continue;
             }
             ASSERT_EQ(moves.size(), 1u);
-            EXPECT_EQ(moves[0]["y"], 0);
-            EXPECT_EQ(moves[0]["x"].get<int>(), (st.d.w - a.w->platform.banner->width()) / 2);
+            EXPECT_EQ(moves[0]["y"], st.top_centre ? 0 : -1);
+            EXPECT_EQ(moves[0]["x"].get<int>(),
+                      st.top_centre ? (st.d.w - a.w->platform.banner->width()) / 2 : -1);
         }
     }
     // No report, no fitting.

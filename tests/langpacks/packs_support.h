@@ -15,6 +15,7 @@
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_english.h"
 #include "langpacks/obj_file.h"
+#include "phone/obj_btn.h"
 #include "net/server_fixture.h"
 #include "platform/wav.h"
 #include "support/fixture.h"
@@ -185,6 +186,21 @@ public:
     dbtest::ServerProcess srv;
     App a;
 };
+
+// A tap on the keypad's key of this digit in the spoken-digits mode: the files it played.
+inline std::vector<std::string> files_spoken(App& a, int digit) {
+    a.app().snd_mode = 2;
+    db::obj_btn* key = nullptr;
+    a.g().each<db::obj_btn>([&](db::obj_btn& b) { if (b.numb == digit) key = &b; });
+    float l = 0, t = 0, r = 0, b = 0;
+    if (!key || !key->bbox(l, t, r, b)) return {"<no key " + std::to_string(digit) + ">"};
+    size_t m = a.mark();
+    a.tap((l + r) / 2, (t + b) / 2);
+    std::vector<std::string> played;
+    for (auto& e : a.events_since(m, "sound"))
+        if (e.contains("file")) played.push_back(e["file"]);
+    return played;
+}
 
 inline std::vector<std::string> digits(const std::string& ext) {
     std::vector<std::string> out;

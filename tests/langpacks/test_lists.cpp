@@ -4,6 +4,7 @@
 #include "langpacks/get_lng_numb.h"
 #include "langpacks/obj_lang.h"
 #include "langpacks/obj_local.h"
+#include "langpacks/obj_retry.h"
 #include "langpacks/packs_support.h"
 
 using namespace db;
@@ -61,7 +62,11 @@ TEST(Picker, WithoutNetworkShowsTheReadyStoredLanguagesAtTheAnchor) {
     }
 }
 
+// Every answer ends the request (no spinner turns on for ever); one that is no list, or
+// none at all, shows the languages on the device with the word for it and a way to try
+// again (obj_retry), and no message window.
 TEST(Picker, ListAnswers) {
+    constexpr int N = obj_btn_get_list::n_no_answer;
     struct Case {
         const char* what;
         std::string answer;      // --lang-list text; "" = the server's own list
@@ -71,6 +76,7 @@ TEST(Picker, ListAnswers) {
         Strings files_list;      // afterwards; stored before: ["gopa.ini"]
         bool pending;            // the request still counts as in flight
         Strings dialogs;
+        int notice = 0;
     };
     const Strings before_langs = {"en", "xx"}, before_files = {"gopa.ini"};
     const Case cases[] = {
@@ -86,18 +92,16 @@ TEST(Picker, ListAnswers) {
          {"en", "ru"}, {"en", "ru"}, {}, false, {}},
         {"numbers count by their text form", R"([["f",7,"8.wav"],[1,"x",42],[2,"y","en"]])",
          {}, {"42", "en"}, {"42", "en"}, {"7", "8.wav"}, false, {}},
-        {"not beginning with [ is ignored", R"( [[1,"E","en"]])", {}, {}, before_langs,
-         before_files, true, {}},
-        {"not decoding is ignored", R"([[1,"E","en"],)", {}, {}, before_langs, before_files,
-         true, {}},
-        {"an HTML page with status 200 is ignored", "", {"--fault", "html200:get_list"}, {},
-         before_langs, before_files, true, {}},
-        {"404 with a body: the message, then the stored lists", "",
-         {"--fault", "404:get_list"}, {"en"}, before_langs, before_files, true,
-         {"Ошибка http: 404"}},
-        {"a cut connection: the message, then the stored lists", "",
-         {"--fault", "cut:get_list"}, {"en"}, before_langs, before_files, true,
-         {"Ошибка_сети! -1"}},
+        {"not beginning with [: the stored lists", R"( [[1,"E","en"]])", {}, {"en"}, before_langs,
+         before_files, false, {}, N},
+        {"not decoding: the stored lists", R"([[1,"E","en"],)", {}, {"en"}, before_langs,
+         before_files, false, {}, N},
+        {"an HTML page with status 200: the stored lists", "", {"--fault", "html200:get_list"},
+         {"en"}, before_langs, before_files, false, {}, N},
+        {"404 with a body: the stored lists", "", {"--fault", "404:get_list"}, {"en"},
+         before_langs, before_files, false, {}, N},
+        {"a cut connection: the stored lists", "", {"--fault", "cut:get_list"}, {"en"},
+         before_langs, before_files, false, {}, N},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,10 +128,68 @@ TEST(Picker, ListAnswers) {
         EXPECT_EQ(stored_list(w, "files.list"), c.files_list);
         EXPECT_EQ(list->list_handle != -1, c.pending);
         EXPECT_EQ(w.dialogs(), c.dialogs);
+        EXPECT_EQ(list->notice, c.notice);
         // The spinner turns exactly while the request counts as pending.
         bool spinner = false;
         for (auto& call : w.a.w->gfx->calls) spinner |= call.name == "spr_loading";
         EXPECT_EQ(spinner, c.pending);
+    }
+}
+
+// The picker without its list tells the grown-up why, in the device's language, and a
+// press on the button under the words asks again: with no network, that the other
+// languages need one; with the server down, that it does not answer. Once the network is
+// back, or the server, the same button brings every language on offer.
+TEST(Picker, WithoutItsListItSaysWhyAndTriesAgain) {
+    struct Case {
+        const char* what;
+        bool network;
+        Strings faults;
+        int notice;
+        const char* words;
+    } cases[] = {
+        {"no network", false, {}, obj_btn_get_list::n_offline, "Other languages need the internet:"},
+        {"the server down", true, {"--fault", "cut:get_list:1"}, obj_btn_get_list::n_no_answer,
+         "The voice server does not answer."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbt::PacksOptions o = dbt::serving(c.faults);
+        o.network = c.network;
+        o.lang = "en";
+        PacksWorld w(o);
+        ASSERT_TRUE(w.srv.ok());
+        w.boot();
+        ASSERT_TRUE(w.open_picker());
+        auto* list = w.g().first<obj_btn_get_list>();
+        EXPECT_EQ(list->notice, c.notice);
+        EXPECT_EQ(list->list_handle, -1) << "no spinner left turning";
+        EXPECT_EQ(w.flag_codes(), Strings{"en"});
+        EXPECT_TRUE(w.dialogs().empty());
+        Strings shown;
+        for (auto& call : w.a.w->gfx->calls)
+            if (call.op == "text") shown.push_back(call.name);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.words), shown.end());
+        bool button = false;
+        for (auto& call : w.a.w->gfx->calls) button |= call.name == "spr_retry";
+        EXPECT_TRUE(button);
+
+        w.a.w->sys->set_network(true);
+        const size_t asked = w.sent("get_list.php").size();
+        auto* retry = w.g().first<obj_retry>();
+        ASSERT_NE(retry, nullptr);
+        w.a.tap(retry->x, retry->y);
+        EXPECT_EQ(w.sent("get_list.php").size(), asked + 1);
+        ASSERT_TRUE(w.until([&] { return list->list_handle == -1; }));
+        w.a.frames(2);
+        EXPECT_EQ(list->notice, obj_btn_get_list::n_none);
+        EXPECT_EQ(w.flag_codes().size(), 13u) << "English and the twelve packs";
+        w.a.frames(1);
+        button = false;
+        for (auto& call : w.a.w->gfx->calls) button |= call.name == "spr_retry";
+        EXPECT_FALSE(button) << "the button goes with the words";
+        w.a.tap(retry->x, retry->y);  // a press where it stood asks nothing
+        EXPECT_EQ(w.sent("get_list.php").size(), asked + 1);
     }
 }
 

@@ -71,18 +71,7 @@ TEST(Loading, AMissingPackDownloadsAtOnceWithTheBarMovingAndIsStored) {
                           dbtest::server_data + "/voice/" + c.code + "/" + name)));
         EXPECT_TRUE(w.dialogs().empty());
         // Key 5 of the keypad, in the spoken-digits mode, speaks the pack's file.
-        w.a.app().snd_mode = 2;
-        obj_btn* key = nullptr;
-        w.g().each<obj_btn>([&](obj_btn& b) { if (b.numb == 5) key = &b; });
-        ASSERT_NE(key, nullptr);
-        float l, t, r, b;
-        ASSERT_TRUE(key->bbox(l, t, r, b));
-        size_t m = w.a.mark();
-        w.a.tap((l + r) / 2, (t + b) / 2);
-        Strings played;
-        for (auto& e : w.a.events_since(m, "sound"))
-            if (e.contains("file")) played.push_back(e["file"]);
-        EXPECT_EQ(played, Strings{std::string(c.code) + "/5." + c.ext});
+        EXPECT_EQ(dbt::files_spoken(w.a, 5), Strings{std::string(c.code) + "/5." + c.ext});
     }
 }
 
@@ -121,20 +110,20 @@ TEST(Loading, FailuresLeaveNoFileReportTheLastAndReturnToThePreviousLanguage) {
     // A download that is not a whole pack file with a success code is a failed request,
     // told with the message of the check a saved file would have failed.
     const Case cases[] = {
-        {"404 with a body", {"--fault", "404:/de/"}, "", "Ошибка http: 404de "},
+        {"404 with a body", {"--fault", "404:/de/"}, "", "Ошибка http: 404 немецкий "},
         {"a body shorter than announced", {"--fault", "short:/de/3.wav"}, "3.wav",
-         "Разрыв соединения de 3.wav"},
-        {"a cut connection", {"--fault", "cut:/de/"}, "", "Разрыв соединения de "},
+         "Разрыв соединения немецкий 3.wav"},
+        {"a cut connection", {"--fault", "cut:/de/"}, "", "Разрыв соединения немецкий "},
         {"a stall that ends in a server error",
-         {"--fault", "stall:/de/7.wav", "--stall-secs", "1"}, "7.wav", "Ошибка http: 503de 7.wav"},
+         {"--fault", "stall:/de/7.wav", "--stall-secs", "1"}, "7.wav", "Ошибка http: 503 немецкий 7.wav"},
         {"an HTML page with 200", {"--fault", "html200:/de/2.wav"}, "2.wav",
-         "Разрыв соединения de 2.wav"},
+         "Разрыв соединения немецкий 2.wav"},
         {"a body cut short without a length", {"--fault", "nolen:/de/2.wav"}, "2.wav",
-         "Разрыв соединения de 2.wav"},
-        {"an empty 200", {"--fault", "empty:/de/4.wav"}, "4.wav", "Разрыв соединения de 4.wav"},
-        {"a redirect", {"--fault", "redirect:/de/5.wav"}, "5.wav", "Ошибка http: 302de 5.wav"},
-        {"a server error page", {"--fault", "500:/de/6.wav"}, "6.wav", "Ошибка http: 500de 6.wav"},
-        {"a gigabyte", {"--fault", "huge-nolen:/de/8.wav"}, "8.wav", "Разрыв соединения de 8.wav"},
+         "Разрыв соединения немецкий 2.wav"},
+        {"an empty 200", {"--fault", "empty:/de/4.wav"}, "4.wav", "Разрыв соединения немецкий 4.wav"},
+        {"a redirect", {"--fault", "redirect:/de/5.wav"}, "5.wav", "Ошибка http: 302 немецкий 5.wav"},
+        {"a server error page", {"--fault", "500:/de/6.wav"}, "6.wav", "Ошибка http: 500 немецкий 6.wav"},
+        {"a gigabyte", {"--fault", "huge-nolen:/de/8.wav"}, "8.wav", "Разрыв соединения немецкий 8.wav"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +260,7 @@ TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
     EXPECT_EQ(w.a.room(), Room::room_loading);
     w.a.tap(20, 20);  // closes the ad
     ASSERT_TRUE(w.back_on_main());
-    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404de 3.wav"});
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404 немецкий 3.wav"});
     EXPECT_EQ(w.lang_ini(), "<none>");
     EXPECT_EQ(w.a.app().dl_all, 0);
     Strings want;
@@ -291,7 +280,8 @@ TEST(Loading, AFailedListShowsTheReadyLanguagesOnTheLoadingScreen) {
     ASSERT_TRUE(w.until([&] { return !w.answered("get_list.php").empty(); }));
     w.a.frames(1);
     EXPECT_EQ(w.a.room(), Room::room_loading);
-    EXPECT_EQ(w.dialogs(), Strings{"Ошибка http: 404"});
+    EXPECT_EQ(w.dialogs(), Strings{});  // the words and the way to try again are on the screen
+    EXPECT_EQ(w.g().first<obj_btn_get_list>()->notice, obj_btn_get_list::n_no_answer);
     EXPECT_EQ(w.flag_codes(), (Strings{"en", "fr"}));
     // A press on one of them acts as in the picker.
     ASSERT_TRUE(w.tap_flag("fr"));
@@ -340,7 +330,7 @@ TEST(Loading, AnEmptyFileIsRefusedAsABrokenConnection) {
     w.boot();
     start_loading(w, "de");
     ASSERT_TRUE(w.back_on_main());
-    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Разрыв соединения de 0.wav"});
+    EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Разрыв соединения немецкий 0.wav"});
     EXPECT_EQ(w.stored_under("de"), Strings{"de/1.wav"});
     EXPECT_EQ(w.a.app().current_mod, "en");
     EXPECT_EQ(w.lang_ini(), "<none>");
@@ -410,7 +400,7 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
         for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
         if (bulk) {
             EXPECT_TRUE(shown.empty());
-            EXPECT_EQ(a.app().last_err, "Ошибка http: 404de 0.wav");
+            EXPECT_EQ(a.app().last_err, "Ошибка http: 404 немецкий 0.wav");
             EXPECT_EQ(a.app().error, 1);
         } else {
             EXPECT_EQ(shown, (Strings{"Разрыв соединения", "Ошибка http: 404"}));

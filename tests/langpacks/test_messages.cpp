@@ -45,14 +45,14 @@ const SimGraphics::Call* sprite_call(App& a, const std::string& name, float x, f
 // A message shows over everything, on every screen it reaches, for five seconds, in the
 // device's language; the log keeps it as written; a press goes on to the phone beneath.
 TEST(Messages, DrawnOverTheScreenInTheDeviceLanguage) {
-    const std::string written = "Во время загрузки произошла ошибка.#Разрыв соединения de 3.wav";
+    const std::string written = "Во время загрузки произошла ошибка.#Разрыв соединения немецкий 3.wav";
     struct Case {
         const char* lang;
         Strings lines;
     } cases[] = {
-        {"ru", {"Во время загрузки произошла ошибка.", "Разрыв соединения de 3.wav"}},
-        {"en", {"The download failed.", "Connection lost de 3.wav"}},
-        {"de", {"The download failed.", "Connection lost de 3.wav"}},
+        {"ru", {"Во время загрузки произошла ошибка.", "Разрыв соединения немецкий 3.wav"}},
+        {"en", {"The download failed.", "Connection lost German 3.wav"}},
+        {"de", {"The download failed.", "Connection lost German 3.wav"}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -113,14 +113,14 @@ TEST(Messages, AFailedDownloadSaysSoOnEverySystem) {
             for (int i = 0; i < 12 && a.room() != Room::room_main; ++i) a.frames(1);
             ASSERT_EQ(a.room(), Room::room_main);
             const bool ru = std::string(lang) == "ru";
-            const std::string shown = ru ? "Во время загрузки произошла ошибка.#Ошибка http: 404de 0.wav"
-                                         : "The download failed.#HTTP error: 404de 0.wav";
+            const std::string shown = ru ? "Во время загрузки произошла ошибка.#Ошибка http: 404 немецкий 0.wav"
+                                         : "The download failed.#HTTP error: 404 German 0.wav";
             ASSERT_EQ(a.events("dialog").size(), 1u);
             EXPECT_EQ(a.events("dialog")[0]["text"], shown);
-            EXPECT_TRUE(a.has_debug("Во время загрузки произошла ошибка.#Ошибка http: 404de 0.wav"));
+            EXPECT_TRUE(a.has_debug("Во время загрузки произошла ошибка.#Ошибка http: 404 немецкий 0.wav"));
             a.frames(1);
             ASSERT_NE(a.first<obj_message>(), nullptr);
-            EXPECT_EQ(texts(a).back(), ru ? "Ошибка http: 404de 0.wav" : "HTTP error: 404de 0.wav");
+            EXPECT_EQ(texts(a).back(), ru ? "Ошибка http: 404 немецкий 0.wav" : "HTTP error: 404 German 0.wav");
         }
 }
 
@@ -178,8 +178,8 @@ TEST(Messages, PickerNamesAndStatusRows) {
 // pictures (spr_lang_name).
 TEST(Messages, EveryTextForGrownUpsDrawsInTheAppsFont) {
     const Strings written = {
-        "Во время загрузки произошла ошибка.#back", "Разрыв соединения de 3.wav",
-        "Ошибка сети! -1", "Ошибка_сети! -1", "Ошибка http: 404", "status < 0 de 3.wav",
+        "Во время загрузки произошла ошибка.#back", "Разрыв соединения немецкий 3.wav",
+        "Ошибка сети! -1", "Ошибка_сети! -1", "Ошибка http: 404", "status < 0 немецкий 3.wav",
         "Не загружен", "Частично загружен", "Загружен", "Встроенный"};
     ASSERT_EQ(TTF_WasInit() || TTF_Init() == 0, true);
     TTF_Font* font = TTF_OpenFont(DIALBEE_BINARY_DIR "/assets/fonts/DejaVuSans-Bold.ttf", 40);
@@ -192,7 +192,10 @@ TEST(Messages, EveryTextForGrownUpsDrawsInTheAppsFont) {
         a.g().goto_room(Room::room_pk);
         a.frames(2);
         for (auto& t : texts(a)) shown.insert(t);
-        EXPECT_GE(shown.size(), written.size() + 3);  // the corner's title, label and state
+        a.g().goto_room(Room::room_lang);  // offline: the picker's word on the other languages
+        a.frames(2);
+        for (auto& t : texts(a)) shown.insert(t);
+        EXPECT_GE(shown.size(), written.size() + 5);  // the corner's and the picker's
         for (auto& t : shown) {
             std::u32string cps;
             for (size_t i = 0; i < t.size();) {  // UTF-8 to code points

@@ -6,6 +6,7 @@
 #include "parents/obj_checker.h"
 #include "parents/obj_checker_pad.h"
 #include "parents/obj_panel.h"
+#include "parents/obj_pk.h"
 #include "support/fixture.h"
 
 namespace dbt {
@@ -42,6 +43,14 @@ inline int right_square(const db::obj_checker& g) {
     for (int i = 0; i < 4; ++i)
         if (g.d[i] == g.c) return i;
     return -1;
+}
+
+// Opens the gate from the drawer's parents' button, bringing the drawer out first.
+inline db::obj_checker* open_gate(App& a) {
+    if (a.first<db::obj_panel>()->x < 163) a.tap(35, 600).frames(12);
+    auto* pk = a.first<db::obj_pk>();
+    a.tap(pk->x, pk->y);
+    return a.first<db::obj_checker>();
 }
 
 // Answers the open gate of either variant: right, or wrong (the keypad's gate: the sum plus

@@ -28,12 +28,7 @@ SimConfig variant(bool kids) {
 }
 
 using dbt::answer_gate;
-
-obj_checker* open_gate(App& a) {
-    auto* pk = a.first<obj_pk>();
-    a.tap(pk->x, pk->y);
-    return a.first<obj_checker>();
-}
+using dbt::open_gate;
 
 // Every link opened comes after a gate passed since the previous link (or since the gate
 // that led into the parents' corner, where the links are the corner's own).
@@ -208,8 +203,8 @@ TEST(KidsStore, TheRatingsLinksPassTheGateFirst) {
 }
 
 // Against the local servers: the whole run, with pushes, the corner's links and a
-// recording, asks for no ads, sends no analytics and no device identifier; the default
-// variant, the same way, does all three.
+// recording, asks for no ads, registers no push token, sends no analytics and no device
+// identifier; the default variant, the same way, does them all.
 TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
     for (bool kids : {true, false}) {
         SCOPED_TRACE(kids ? "kids store" : "default");
@@ -237,7 +232,12 @@ TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
                 if (r["path"] == path) return true;
             return false;
         };
-        ASSERT_TRUE(a.frames_until([&] { return has("/gcm/reg.php") && has("/gcm/reg_press.php"); }));
+        // The default variant registers the push token and reports the message; the
+        // kids-store variant sends neither (the token is made once per install).
+        if (kids)
+            a.frames(3 * R);
+        else
+            ASSERT_TRUE(a.frames_until([&] { return has("/gcm/reg.php") && has("/gcm/reg_press.php"); }));
         a.frames(R + 5);
         if (a.g().find_any<obj_ads_push>()->go == 1) a.tap(0.7f * 576, 0.25f * 1024);  // closed
         a.tap(96, 765);  // the record key: a first recording
@@ -249,13 +249,14 @@ TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
         a.frames(2);
         ASSERT_EQ(a.room(), Room::room_pk);
         a.tap(a.first<obj_letter>()->x, a.first<obj_letter>()->y);
-        bool ads = false, aid = false;
+        bool ads = false, aid = false, push = false;
         auto read_requests = [&] {
-            ads = aid = false;
+            ads = aid = push = false;
             for (auto& r : requests()) {
                 const std::string path = r["path"];
                 for (const char* p : {"adsrv.php", "ads_dat.php", "reg_ads.php", "get_plan.php", ".png"})
                     ads |= path.find(p) != std::string::npos;
+                push |= path == "/gcm/reg.php" || path == "/gcm/reg_press.php";
                 aid |= r["query"].contains("aid");
             }
             return ads && aid && !a.events("analytics").empty();
@@ -270,6 +271,7 @@ TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
         bool aid_in_trace = false;
         for (auto& l : a.events("http")) aid_in_trace |= l.value("url", "").find("aid=") != std::string::npos;
         EXPECT_EQ(ads, !kids);
+        EXPECT_EQ(push, !kids);
         EXPECT_EQ(aid, !kids);
         EXPECT_EQ(aid_in_trace, !kids);
         EXPECT_EQ(a.events("analytics").empty(), kids);

@@ -1,4 +1,5 @@
 // The parents' corner: its title and two link buttons; the way there through the gate.
+#include <cmath>
 #include <fstream>
 
 #include "parents/obj_letter.h"
@@ -154,7 +155,55 @@ TEST(ParentsCorner, SwitchForTheIdleCalls) {
     EXPECT_EQ(later_screens(on).size(), 3u);  // the corner, the phone, and a call or message
 }
 
-// Its label and state, in the device's language.
+// The volume switch, through the runner over one storage folder: normal at first; switched
+// to quiet, every sound plays 12 dB softer at once and from every later start; switched back,
+// as made. A stored value that is not 1 reads as normal.
+TEST(ParentsCorner, SwitchForTheVolume) {
+    dbt::TempDir d;
+    auto run = [&](const std::string& script) {
+        return dbt::run_sim(script, {"--storage", d.path(), "--frames", "30"});
+    };
+    auto volumes = [](const dbt::SimRun& r) {
+        std::vector<std::pair<int, float>> out;
+        for (auto& l : r.events("volume")) out.emplace_back(l["f"].get<int>(), l["gain"].get<float>());
+        return out;
+    };
+    const float quiet = std::pow(10.0f, -12.0f / 20);
+    const std::string corner = "2 goto room_pk\n5 dump\n";
+    auto first = run(corner);
+    auto sw = dbt::element_of(dbt::state_at(first.lines, 5), "obj_sw_volume");
+    ASSERT_FALSE(sw.is_null());
+    EXPECT_EQ(sw["fields"]["on"], 1);
+    EXPECT_TRUE(volumes(first).empty()) << "as made";
+    const std::string press = "10 tap " + std::to_string(sw["x"].get<float>()) + " " +
+                              std::to_string(sw["y"].get<float>()) + "\n12 dump\n";
+
+    auto down = run(corner + press + "20 back\n");
+    ASSERT_EQ(volumes(down).size(), 1u);
+    EXPECT_EQ(volumes(down)[0].first, 10);
+    EXPECT_NEAR(volumes(down)[0].second, quiet, 1e-4);
+    EXPECT_EQ(dbt::element_of(dbt::state_at(down.lines, 12), "obj_sw_volume")["fields"]["on"], 0);
+    {
+        std::ifstream ini(d.file("mod.ini"));
+        std::string stored(std::istreambuf_iterator<char>(ini), {});
+        EXPECT_NE(stored.find("quiet=\"1\""), std::string::npos) << stored;
+    }
+    auto later = run("5 tap 288 545\n");  // a later start: quiet from its first frame
+    ASSERT_EQ(volumes(later).size(), 1u);
+    EXPECT_EQ(volumes(later)[0].first, 0);
+    EXPECT_NEAR(volumes(later)[0].second, quiet, 1e-4);
+
+    auto up = run(corner + press);
+    ASSERT_EQ(volumes(up).size(), 2u);
+    EXPECT_EQ(volumes(up)[1], (std::pair<int, float>{10, 1.0f}));
+
+    for (const char* damaged : {"2", "x", "-1"}) {
+        { std::ofstream(d.file("mod.ini")) << "[main]\nquiet=\"" << damaged << "\"\n"; }
+        EXPECT_TRUE(volumes(run("5 dump\n")).empty()) << damaged;
+    }
+}
+
+// Their labels and states, in the device's language.
 TEST(ParentsCorner, SwitchLabelFollowsTheDeviceLanguage) {
     for (const char* lang : {"ru", "en"}) {
         SimConfig cfg;
@@ -169,23 +218,32 @@ TEST(ParentsCorner, SwitchLabelFollowsTheDeviceLanguage) {
         const bool ru = std::string(lang) == "ru";
         for (const char* want : {ru ? "Звонки и сообщения," : "Calls and messages when",
                                  ru ? "когда телефон лежит без дела" : "the phone is left alone",
-                                 ru ? "Вкл." : "On"})
+                                 ru ? "Вкл." : "On", ru ? "Громкость звуков" : "Sound volume",
+                                 ru ? "Обычная" : "Normal"})
             EXPECT_NE(std::find(t.begin(), t.end(), want), t.end()) << want;
     }
 }
 
-// The privacy note names what is kept and sent, in the device's language; the kids-store
-// variant's says that no identifier is sent.
+// The privacy note names what is kept and sent, analytics included, in the device's
+// language; the kids-store variant's says that nothing but the voice-pack requests is sent.
 TEST(ParentsCorner, PrivacyNoteByLanguageAndVariant) {
     struct Case {
         const char* lang;
         int kids;
         std::vector<const char*> has, lacks;
     } cases[] = {
-        {"en", 0, {"device identifier", "locale", "time zone", "push notification token", "delete its data folder"}, {"No device identifier"}},
-        {"en", 1, {"No device identifier is sent", "time zone"}, {"the device identifier,"}},
-        {"ru", 0, {"идентификатор устройства", "часовой пояс", "метка для уведомлений", "удалите данные"}, {"не отправляется"}},
-        {"ru", 1, {"Идентификатор устройства не отправляется"}, {}},
+        {"en", 0, {"voice language", "names of the voice-pack files", "device identifier", "locale",
+                   "time zone", "push notification token", "its number", "analytics service",
+                   "delete its data folder"},
+         {"Nothing else"}},
+        {"en", 1, {"voice language", "no push notification token or device identifier is sent",
+                   "no usage analytics"},
+         {"time zone", "analytics service", "the app's name"}},
+        {"ru", 0, {"язык голоса", "идентификатор устройства", "часовым поясом", "метка для уведомлений",
+                   "аналитики:", "удалите данные"},
+         {"не отправляются"}},
+        {"ru", 1, {"язык голоса", "идентификатор устройства не отправляются", "аналитики нет"},
+         {"часовым поясом", "название приложения"}},
     };
     for (auto& c : cases) {
         SimConfig cfg;

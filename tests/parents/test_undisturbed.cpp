@@ -23,13 +23,6 @@ std::vector<std::string> later_screens(const std::vector<json>& screens) {
     return out;
 }
 
-// Opens the gate from the drawer, which it first brings out.
-obj_checker* open_gate(App& a) {
-    if (a.first<obj_panel>()->x < 163) a.tap(35, 600).frames(12);
-    auto* pk = a.first<obj_pk>();
-    a.tap(pk->x, pk->y);
-    return a.first<obj_checker>();
-}
 
 // A stored house ad, shown on demand; the start-up exchange fails so nothing else comes.
 struct Overlay : ::testing::Test {
@@ -61,7 +54,7 @@ TEST(Undisturbed, NoIdleCallWhileTheGateIsOpen) {
 
     App a;
     dbt::boot_shut(a);
-    auto* gate = open_gate(a);
+    auto* gate = dbt::open_gate(a);
     ASSERT_NE(gate, nullptr);
     a.frames(20 * R);
     ASSERT_EQ(a.room(), Room::room_main);

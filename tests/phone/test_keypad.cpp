@@ -4,6 +4,8 @@
 #include "phone/obj_btn_play.h"
 #include "phone/phone_fixture.h"
 #include "phone/songs.h"
+#include "parents/obj_checker.h"
+#include "parents/obj_pk.h"
 #include "recorder/obj_btn_rec.h"
 
 using namespace db;
@@ -124,4 +126,47 @@ TEST_F(Keypad, DuringASongOnlyTheHintedKeyTypesSilentlyAndTheOthersPlayNotes) {
         release();
     }
     EXPECT_EQ(dialer().str, "777");
+}
+
+// A keyboard key is a click on its element's middle: a finger of its own, so a held mouse
+// button takes nothing from it, down for a frame at least, and nowhere while the screen is
+// held (the gate's answers may lie under the keys).
+TEST_F(Keypad, AKeyboardKeyIsAClickOnItsKey) {
+    boot();
+    wait_drawer_shut();
+    auto& in = *a->w->input;
+    // Pressed and let go within one frame: one press, then the release.
+    size_t m = a->mark();
+    in.key('7', true);
+    in.key('7', false);
+    a->frames(1);
+    EXPECT_EQ(sounds_since(m), std::vector<std::string>{"snd_note7"});
+    EXPECT_TRUE(g().in.f[4].down);
+    a->frames(1);
+    EXPECT_TRUE(g().in.f[4].released);
+    a->frames(1);
+    for (auto& f : g().in.f) EXPECT_FALSE(f.down || f.released);
+    // Two keys held together, and the mouse down on a third: three presses.
+    press(*key(1));
+    in.key('2', true);
+    in.key('0', true);
+    a->frames(1);
+    in.key('2', false);
+    in.key('0', false);
+    release();
+    EXPECT_EQ(dialer().str, "7120");
+    // With the gate open the keys press nothing.
+    check_adult(g(), *a->first<obj_pk>());
+    a->frames(1);
+    ASSERT_NE(a->first<obj_checker>(), nullptr);
+    m = a->mark();
+    for (char k : std::string("0123456789\n")) {
+        in.key(k, true);
+        a->frames(1);
+        in.key(k, false);
+        a->frames(1);
+    }
+    EXPECT_EQ(sounds_since(m), std::vector<std::string>{});
+    EXPECT_NE(a->first<obj_checker>(), nullptr);
+    EXPECT_EQ(dialer().str, "7120");
 }

@@ -1,10 +1,13 @@
 // The SDL backend on the offscreen video driver and the dummy audio driver.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <fstream>
 
 #include <SDL.h>
@@ -25,6 +28,9 @@
 #include "platform/temp_dir.h"
 #include "platform/wav.h"
 #include "parents/obj_ex.h"
+#include "parents/obj_panel.h"
+#include "phone/obj_btn.h"
+#include "phone/obj_dialer.h"
 #include "support/fixture.h"
 #include "support/os.h"
 #include "support/picture.h"
@@ -251,7 +257,7 @@ TEST(SdlGraphics, WindowMakesItsRendererWithTheFirstFrame) {
         }
         int kept = 0;
         for (auto& e : fs::recursive_directory_iterator(dir.str("cache")))
-            kept += e.is_regular_file() && e.path().extension() == ".raw";
+            kept += e.is_regular_file() && e.path().extension() == ".pix";
         EXPECT_EQ(kept, 1) << (image_first ? "with a picture file first" : "first frame");
     }
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, nullptr);
@@ -415,7 +421,7 @@ TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
     write_file(dir.str("assets/sounds/sounds.json"), R"({"snd_long": {"seconds": 40}})");
     Assets assets(dir.str("assets"));
     SdlAudio audio(assets);
-    ASSERT_TRUE(audio.mixer_open());
+    ASSERT_TRUE(audio.awake());
     EXPECT_TRUE(audio.exists("snd_long"));
     EXPECT_DOUBLE_EQ(audio.length("snd_long"), 40);
     EXPECT_FALSE(audio.exists("snd_none"));
@@ -462,10 +468,80 @@ TEST(SdlAudio, SoundsFromSamplesPlayerPrioritiesAndTheRecorderChannel) {
     EXPECT_FALSE(audio.is_playing(high));
     EXPECT_FALSE(audio.is_playing_name("snd_long"));
     EXPECT_GT(rec.is_playing(), 0);  // stop_all leaves the recorder alone
+    // The parents' volume switch turns everything down at once, the recorder's playback too.
+    audio.set_volume(0.25f);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME / 4);
+    audio.set_volume(1);
+    EXPECT_EQ(Mix_MasterVolume(-1), MIX_MAX_VOLUME);
     rec.stop_play();
     EXPECT_EQ(rec.is_playing(), 0);
     audio.update();
     EXPECT_EQ(audio.pcm_held(), 0);
+}
+
+// An open device wakes its thread for every buffer even when silent: after a while of silence
+// it is closed, and the next sound opens it again and plays in the same call.
+TEST(SdlAudio, TheDeviceSleepsAfterSilenceAndTheNextSoundWakesIt) {
+    TempDir dir;
+    FolderStorage st(dir.str("storage"));
+    write_file(dir.str("assets/sounds/snd_tick.wav"), wav_bytes(std::vector<int16_t>(400, 1000), 8000));
+    write_file(dir.str("assets/sounds/sounds.json"), R"({"snd_tick": {"seconds": 0.05}})");
+    Assets assets(dir.str("assets"));
+    SdlAudio audio(assets);
+    ASSERT_TRUE(audio.awake());
+    audio.set_sleep_after(0.2);
+    SdlRecorder rec(&st, &audio, nullptr, false);
+    st.write("1.dat", wav_bytes(std::vector<int16_t>(400, 0), 8000));
+    write_file(dir.str("x.ogg"), read_file_bytes(DIALBEE_SERVER_DATA "/voice/kr/3.ogg"));
+    // Waits (on the wall clock, generously) for the device to close by itself.
+    auto sleeps = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (audio.awake() && std::chrono::steady_clock::now() < until) {
+            audio.update();
+            rec.update();
+            SDL_Delay(10);
+        }
+        return !audio.awake();
+    };
+    struct Case {
+        const char* what;
+        std::function<bool()> sound;  // starts a sound on a sleeping device
+    } cases[] = {
+        {"a named sound", [&] { return audio.is_playing(audio.play("snd_tick", 1, false)); }},
+        {"samples", [&] { return audio.is_playing(audio.play_pcm16(std::vector<int16_t>(800, 9), 16000, "s")); }},
+        {"a stream", [&] {
+             int s = audio.stream_open(dir.str("x.ogg"), "x.ogg");
+             bool on = s && audio.is_playing(audio.stream_play(s));
+             audio.stop_all();
+             audio.stream_free(s);
+             return on;
+         }},
+        {"the recorder's playback", [&] {
+             rec.start_play("1.dat");
+             return rec.is_playing() > 0;
+         }},
+    };
+    int opened = 0;
+    for (auto& c : cases) {
+        ASSERT_TRUE(sleeps()) << c.what;
+        EXPECT_LT(audio.sleeps_in(), 0);
+        // Asleep, nothing plays and nothing breaks: the mixer has no channels now.
+        EXPECT_FALSE(audio.any_playing());
+        EXPECT_EQ(rec.is_playing(), 0);
+        audio.stop_all();
+        audio.update();
+        EXPECT_TRUE(c.sound()) << c.what;
+        EXPECT_TRUE(audio.awake()) << c.what;
+        EXPECT_EQ(audio.reopened(), ++opened);
+    }
+    // Counting down while silent, not while a sound plays.
+    audio.stop_all();
+    rec.stop_play();
+    audio.update();
+    EXPECT_GE(audio.sleeps_in(), 0);
+    audio.play("snd_tick", 1, true);
+    audio.update();
+    EXPECT_LT(audio.sleeps_in(), 0);
 }
 
 TEST(SdlAudio, SilentWithoutDeviceStillKnowsLengths) {
@@ -473,7 +549,7 @@ TEST(SdlAudio, SilentWithoutDeviceStillKnowsLengths) {
     write_file(dir.str("sounds/sounds.json"), R"({"snd_x": {"seconds": 2.5}})");
     Assets assets(dir.str());
     SdlAudio audio(assets, nullptr, false);
-    EXPECT_FALSE(audio.mixer_open());
+    EXPECT_FALSE(audio.awake());
     EXPECT_DOUBLE_EQ(audio.length("snd_x"), 2.5);
     SoundHandle h = audio.play("snd_x", 1, false);
     EXPECT_GT(h, 0);
@@ -547,7 +623,7 @@ TEST(SdlAudio, StreamsTheSameOggFilesAsTheRunner) {
     write_file(dir.str("sounds/sounds.json"), "{}");
     Assets assets(dir.str());
     SdlAudio mixer(assets);
-    ASSERT_TRUE(mixer.mixer_open()) << "the tests run with SDL's dummy audio driver";
+    ASSERT_TRUE(mixer.awake()) << "the tests run with SDL's dummy audio driver";
     SdlAudio silent(assets, nullptr, false);
     SimSystem sys(SimOptions{}, nullptr);
     SimAudio sim(sys, "{}");
@@ -642,7 +718,7 @@ TEST(SdlRecorder, CapturedSoundIsKeptAsWavAndPlaysBackOnItsChannel) {
         FolderStorage st(dir.str("storage"));
         Assets none(dir.str("no-sounds"));
         SdlAudio audio(none);
-        ASSERT_TRUE(audio.mixer_open());
+        ASSERT_TRUE(audio.awake());
         SdlRecorder rec(&st, &audio, nullptr, true);
         rec.start_rec("1.dat");
         for (int i = 0; i < 25; ++i) {
@@ -734,13 +810,57 @@ TEST(RasterCache, KeepsPixelsWhileTheSvgIsTheSameAndOnlyForTheCurrentScale) {
         if (e.is_regular_file()) fs::resize_file(e.path(), fs::file_size(e.path()) - 3);
     EXPECT_EQ(cache.load("spr_a", 0, hash, 4, 2), nullptr);
     for (auto& e : fs::recursive_directory_iterator(dir.str("cache")))
-        if (e.is_regular_file()) EXPECT_EQ(e.path().extension(), ".raw");  // no temporaries left
+        if (e.is_regular_file()) EXPECT_EQ(e.path().extension(), ".pix");  // no temporaries left
 
     RasterCache off("");
     off.set_scale("576x1024");
     off.store("spr_a", 0, hash, 4, 2, s);
     EXPECT_EQ(off.load("spr_a", 0, hash, 4, 2), nullptr);
     EXPECT_FALSE(fs::exists(dir.str("576x1024")));
+    SDL_FreeSurface(s);
+}
+
+// Pictures that will not pack (noise) fill the folder past its cap: the ones used longest ago
+// go, and one bigger than the cap alone is not kept at all.
+TEST(RasterCache, HoldsAtMostItsCapDroppingThePicturesUsedLongestAgo) {
+    TempDir dir;
+    RasterCache cache(dir.str("cache"));
+    cache.set_scale("576x1024");
+    std::mt19937 rng(3);
+    auto noise = [&](int side) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+        for (int i = 0; i < side * side; ++i) static_cast<Uint32*>(s->pixels)[i] = rng() | 0xff000000u;
+        return s;
+    };
+    auto held = [&] {
+        std::uintmax_t sum = 0;
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir.str("cache/576x1024"))) {
+            sum += e.file_size();
+            names.push_back(e.path().filename().string().substr(0, 5));
+        }
+        std::sort(names.begin(), names.end());
+        return std::make_pair(sum, names);
+    };
+    SDL_Surface* s = noise(1024);  // about 4 MB packed
+    cache.store("spr_a", 0, 1, 1024, 1024, s);
+    cache.store("spr_b", 0, 1, 1024, 1024, s);
+    // Stored two hours and one hour ago (a file system may keep whole seconds only)...
+    const auto now = fs::file_time_type::clock::now();
+    for (auto& e : fs::directory_iterator(dir.str("cache/576x1024")))
+        fs::last_write_time(e.path(), now - std::chrono::hours(
+                                          e.path().filename().string().rfind("spr_a", 0) == 0 ? 2 : 1));
+    // ...and a used again now: b is the one used longest ago.
+    SDL_FreeSurface(cache.load("spr_a", 0, 1, 1024, 1024));
+    cache.store("spr_c", 0, 1, 1024, 1024, s);
+    auto [bytes, names] = held();
+    EXPECT_LE(bytes, static_cast<std::uintmax_t>(RasterCache::kCap));
+    EXPECT_EQ(names, (std::vector<std::string>{"spr_a", "spr_c"}));
+    SDL_FreeSurface(s);
+    s = noise(2048);  // about 16 MB packed
+    cache.store("spr_d", 0, 1, 2048, 2048, s);
+    EXPECT_EQ(cache.load("spr_d", 0, 1, 2048, 2048), nullptr);
+    EXPECT_EQ(held().second, (std::vector<std::string>{"spr_a", "spr_c"}));
     SDL_FreeSurface(s);
 }
 
@@ -844,6 +964,54 @@ TEST(SdlInput, TwoBackKeysOnTheMainScreenEndTheApp) {
     a.frames(1);
     EXPECT_TRUE(a.g().quit_requested());
     EXPECT_EQ(a.events("quit").size(), 1u);
+    a.w->platform.input = a.w->input;
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// The keyboard's digits, by their place (the row above the letters, the number pad with or
+// without Num Lock), press the keypad's keys and Enter the call key, as clicks on them do.
+TEST(SdlInput, DigitKeysAndEnterPressTheKeypadAsClicksDo) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    dbt::App a;
+    a.boot().frames(2);
+    ASSERT_TRUE(a.frames_until([&] { return a.first<obj_panel>()->x <= a.g().view.left; }));
+    SdlInput in(nullptr);
+    a.w->platform.input = &in;
+    auto key = [](SDL_Scancode s, Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.scancode = s;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    };
+    struct Case {
+        SDL_Scancode place;
+        SDL_Keycode sym;  // what the layout makes of it
+        const char* sound;
+    } cases[] = {
+        {SDL_SCANCODE_3, SDLK_QUOTEDBL, "snd_note3"},  // AZERTY's 3 without shift
+        {SDL_SCANCODE_KP_4, SDLK_KP_4, "snd_note4"},
+        {SDL_SCANCODE_KP_5, SDLK_KP_5, "snd_note5"},
+        {SDL_SCANCODE_A, SDLK_a, nullptr},
+        {SDL_SCANCODE_KP_PLUS, SDLK_KP_PLUS, nullptr},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(SDL_GetScancodeName(c.place));
+        size_t m = a.mark();
+        key(c.place, SDL_KEYDOWN, c.sym);
+        a.frames(1);
+        std::vector<std::string> want;
+        if (c.sound) want.push_back(c.sound);
+        EXPECT_EQ(dbt::names(a.events_since(m, "sound")), want);
+        key(c.place, SDL_KEYUP, c.sym);
+        a.frames(1);
+    }
+    EXPECT_EQ(a.first<obj_dialer>()->str, "345");
+    // A held key presses once; the call key rings the character on the display.
+    key(SDL_SCANCODE_KP_ENTER, SDL_KEYDOWN, SDLK_KP_ENTER);
+    a.frames(1);
+    key(SDL_SCANCODE_KP_ENTER, SDL_KEYUP, SDLK_KP_ENTER);
+    ASSERT_TRUE(a.frames_until([&] { return a.room() == Room::room_call; }));
     a.w->platform.input = a.w->input;
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

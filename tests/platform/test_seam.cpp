@@ -32,9 +32,54 @@ TEST(FramePacer, OneFramePerTickAndAtMostFourToCatchUp) {
         {510, 1, 520},
     };
     for (const auto& s : steps) {
-        EXPECT_EQ(p.due(s.now), s.frames) << "at " << s.now;
+        auto d = p.due(s.now);
+        EXPECT_EQ(d.normal, s.frames) << "at " << s.now;
+        EXPECT_EQ(d.late, 0) << "at " << s.now;
         EXPECT_EQ(p.next(), s.next) << "at " << s.now;
     }
+}
+
+// Frames the app promised quiet may be slept through: the loop sleeps until the first frame
+// that is not, then every quiet frame runs late (all of them, since timers count frames)
+// before it. Input ends the promise at the frame due when it came.
+TEST(FramePacer, QuietFramesAreSleptThroughAndAllRunLate) {
+    FramePacer p(10, 100);
+    EXPECT_EQ(p.due(100).normal, 1);
+    p.quiet(50);  // frames due at 110 .. 600
+    EXPECT_EQ(p.wake(), 610);
+    struct Step {
+        double now;
+        int late, normal;
+        double wake;
+    } steps[] = {
+        {300, 20, 0, 610},  // an early look (the browser's frames): what is due, run late
+        {609, 30, 0, 610},
+        {610, 0, 1, 620},   // the first frame not promised
+    };
+    for (const auto& s : steps) {
+        auto d = p.due(s.now);
+        EXPECT_EQ(d.late, s.late) << "at " << s.now;
+        EXPECT_EQ(d.normal, s.normal) << "at " << s.now;
+        EXPECT_EQ(p.wake(), s.wake) << "at " << s.now;
+    }
+    // Overslept: the quiet frames all run, then at most four more, the rest dropped.
+    p.quiet(10);
+    auto d = p.due(2000);
+    EXPECT_EQ(d.late, 10);
+    EXPECT_EQ(d.normal, 4);
+    EXPECT_EQ(p.next(), 2010);
+    // Woken by input at 2055: the frames due by then run late, the next one is normal.
+    p.quiet(100);
+    p.woken(2055);
+    EXPECT_EQ(p.wake(), 2060);
+    d = p.due(2055);
+    EXPECT_EQ(d.late, 5);
+    EXPECT_EQ(d.normal, 0);
+    EXPECT_EQ(p.due(2060).normal, 1);
+    // Woken before anything fell due: nothing is promised any more.
+    p.quiet(100);
+    p.woken(2061);
+    EXPECT_EQ(p.wake(), 2070);
 }
 
 // A backend without an HTTP client still starts (the ads controller asks the server at

@@ -7,7 +7,6 @@
 #include <map>
 
 #include "langpacks/packs_support.h"
-#include "phone/obj_btn.h"
 #include "platform/file_path.h"
 #include "platform/sdl/raster_cache.h"
 
@@ -20,11 +19,11 @@ using namespace db;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using KeptFiles = std::map<std::string, std::string>;
 
 // Every file below root by its storage name, read through the app's own storage.
-Files stored(const std::string& root) {
-    Files out;
+KeptFiles kept_files(const std::string& root) {
+    KeptFiles out;
     FolderStorage st(root);
     std::error_code ec;
     const fs::path base = fs_path(root);
@@ -42,7 +41,7 @@ Files stored(const std::string& root) {
 TEST(UnicodeStorage, EveryFileIsKeptAcrossARestartAndAPackDownloads) {
     dbt::TempDir dir;
     const std::string root = dir.path() + "/café/Моя папка";
-    Files first;
+    KeptFiles first;
     {
         dbt::PacksOptions o;
         o.kids_store = 0;  // the variant that keeps the most: a device identifier, house ads
@@ -55,7 +54,7 @@ TEST(UnicodeStorage, EveryFileIsKeptAcrossARestartAndAPackDownloads) {
         ASSERT_TRUE(w.tap_flag("de"));
         ASSERT_TRUE(w.back_on_main());
         ASSERT_EQ(w.lang_ini(), "de");
-        first = stored(root);
+        first = kept_files(root);
     }
     // The folders have the names asked for, not their bytes read in another code page.
     std::vector<std::string> top;
@@ -82,25 +81,14 @@ TEST(UnicodeStorage, EveryFileIsKeptAcrossARestartAndAPackDownloads) {
     dbt::PacksWorld w(o);
     w.boot();
     w.a.frames(3);
-    Files again = stored(root);
+    KeptFiles again = kept_files(root);
     for (auto& [name, bytes] : first) {
         if (name == "gruns.dat") continue;
         ASSERT_EQ(again.count(name), 1u) << name << " lost";
         EXPECT_EQ(again[name], bytes) << name;
     }
     EXPECT_EQ(again["gruns.dat"], std::to_string(std::stoi(first["gruns.dat"]) + 1));
-    w.a.app().snd_mode = 2;
-    obj_btn* key = nullptr;
-    w.g().each<obj_btn>([&](obj_btn& b) { if (b.numb == 5) key = &b; });
-    ASSERT_NE(key, nullptr);
-    float l, t, r, b;
-    ASSERT_TRUE(key->bbox(l, t, r, b));
-    size_t m = w.a.mark();
-    w.a.tap((l + r) / 2, (t + b) / 2);
-    std::vector<std::string> played;
-    for (auto& e : w.a.events_since(m, "sound"))
-        if (e.contains("file")) played.push_back(e["file"]);
-    EXPECT_EQ(played, std::vector<std::string>{"de/5.wav"});
+    EXPECT_EQ(dbt::files_spoken(w.a, 5), std::vector<std::string>{"de/5.wav"});
 }
 
 // The window app's picture cache in such a folder: stored, then found.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <SDL.h>
 
@@ -91,4 +92,38 @@ TEST(WinText, Utf8RoundTrips) {
         EXPECT_EQ(db::narrow(db::widen(s)), s);
     EXPECT_EQ(db::widen("é"), std::wstring(L"\u00e9"));
 }
+// Both programs of the zip carry the app's icon and their version information, as
+// Explorer and the task bar read them.
+TEST(WinPrograms, CarryTheIconAndTheirVersion) {
+    const std::string dir = std::filesystem::path(DIALBEE_SIM_BIN).parent_path().string();
+    for (const char* name : {"dialbee.exe", "dialbee-sim.exe"}) {
+        SCOPED_TRACE(name);
+        const std::wstring path = db::widen(dir + "/" + name);
+        HMODULE m = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(m, nullptr);
+        HRSRC icon = FindResourceW(m, MAKEINTRESOURCEW(1), reinterpret_cast<LPCWSTR>(RT_GROUP_ICON));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_GE(SizeofResource(m, icon), 6u + 14u * 6u) << "six pictures, 16 to 256 pixels";
+        FreeLibrary(m);
+
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        ASSERT_GT(size, 0u);
+        std::vector<char> info(size);
+        ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, info.data()));
+        auto text = [&](const wchar_t* key) {
+            void* v = nullptr;
+            UINT n = 0;
+            std::wstring q = std::wstring(L"\\StringFileInfo\\040904b0\\") + key;
+            if (!VerQueryValueW(info.data(), q.c_str(), &v, &n) || !v) return std::string();
+            return db::narrow(static_cast<const wchar_t*>(v));
+        };
+        EXPECT_EQ(text(L"ProductName"), "Dialbee");
+        EXPECT_EQ(text(L"CompanyName"), "Nestlark");
+        EXPECT_EQ(text(L"OriginalFilename"), name);
+        EXPECT_FALSE(text(L"FileDescription").empty());
+        EXPECT_EQ(text(L"ProductVersion").substr(0, 2), "1.");
+    }
+}
+
 #endif

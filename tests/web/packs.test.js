@@ -4,30 +4,12 @@
 "use strict";
 const assert = require("assert");
 const { test } = require("node:test");
-const { element, key, withSession } = require("./support.js");
-
-// From the main screen through the drawer's language button and the parents' question to
-// the language picker.
-async function openPicker(s) {
-  await s.throughGate("obj_ch_lang");
-  for (;;) {
-    await s.frames(10);
-    const st = await s.state();
-    if (st.screen === "room_lang" && st.elements.some((e) => e.kind === "obj_english")) return st;
-  }
-}
-
-async function pickLanguage(s, code) {
-  const st = await openPicker(s);
-  const flag = element(st, "obj_english", { code });
-  assert.ok(flag, `${code} is on offer`);
-  await s.tap(flag.x, flag.y);
-}
+const { element, withSession } = require("./support.js");
 
 test("a voice pack downloads through fetch and its digits speak", () => withSession({}, async (s) => {
   await s.loadSettled();
   const from = s.lines.length;
-  await pickLanguage(s, "de");
+  await s.pickLanguage("de");
   await s.waitLine((l) => l.ev === "screen" && l.name === "room_loading", "the loading screen", 10000, from);
   // Every file of the pack comes through the browser and is saved.
   await s.waitLine((l) => l.ev === "screen" && l.name === "room_main", "back on the main screen", 30000, from);
@@ -39,16 +21,7 @@ test("a voice pack downloads through fetch and its digits speak", () => withSess
   assert.strictEqual(st.app.current_mod, "de");
 
   // Spoken digits (the mode key: notes, then spoken digits), then a 5.
-  const mode = element(st, "obj_btn_mode");
-  await s.tap(mode.x, mode.y);
-  await s.frames(3);
-  st = await s.state();
-  assert.strictEqual(st.app.snd_mode, 2);
-  const five = key(st, 5);
-  const at = s.lines.length;
-  await s.tap(five.x, five.y);
-  const played = await s.waitLine((l) => l.ev === "sound" && l.file, "the pack's 5", 5000, at);
-  assert.match(played.file, /(^|\/)de\/5\.wav$/);
+  assert.match((await s.speak(5)).file, /(^|\/)de\/5\.wav$/);
   // Downloads write and rename files while the storage saves: every save went through.
   const refused = s.console.filter((m) => /storage: the browser refused/.test(m.text));
   assert.deepStrictEqual(refused, [], "no save failed meanwhile");
@@ -70,7 +43,7 @@ for (const c of [
   test(`a download ${c.what} fails, and its message shows`, () => withSession({ serverArgs: c.args }, async (s) => {
     await s.loadSettled();
     const from = s.lines.length;
-    await pickLanguage(s, "de");
+    await s.pickLanguage("de");
     const failed = await s.waitLine((l) => l.ev === "http_done" && /\/de\/3\.wav$/.test(l.url) &&
       l.status !== 1, "the file's end", 30000, from);
     assert.strictEqual(failed.status, -1, "a failed request");
@@ -82,13 +55,17 @@ for (const c of [
   }));
 }
 
-test("answers the browser may not read are failed requests, with the network message", () => withSession({ allowOrigin: "http://127.0.0.1:9" }, async (s) => {
+// The picker then says so under the languages on the device, with a way to try again, and
+// no spinner is left turning.
+test("answers the browser may not read are failed requests, and the picker says so", () => withSession({ allowOrigin: "http://127.0.0.1:9" }, async (s) => {
   await s.loadSettled();
   const from = s.lines.length;
   await s.throughGate("obj_ch_lang");
   const failed = await s.waitLine((l) => l.ev === "http_done" && /get_list\.php/.test(l.url), "the list's end", 15000, from);
   assert.strictEqual(failed.status, -1);
   await s.frames(5);
-  assert.ok(await message(s), "the failure message shows");
+  const list = element(await s.state(), "obj_btn_get_list");
+  assert.strictEqual(list.fields.notice, 2, "the voice server does not answer");
+  assert.strictEqual(list.fields.list_handle, -1, "the request is over");
   await s.waitLine((l) => l.ev === "debug" && l.text === "Ошибка_сети! -1", "the failure's text", 5000, from);
 }));

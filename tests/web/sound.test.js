@@ -1,5 +1,6 @@
 // Sound under a phone browser's rules: audio that starts only from a touch's end, comes back
-// after the system took it, and rests while nothing sounds or the page is hidden.
+// after the system took it, and rests while nothing sounds or the page is hidden; the frame
+// loop rests too while nothing changes, and a touch wakes it.
 "use strict";
 const assert = require("assert");
 const { test } = require("node:test");
@@ -11,6 +12,17 @@ const { NO_IDLE_CALLS, key, withSession } = require("./support.js");
 // while the system holds the audio (window.interrupted: a call, the lock screen). And a
 // watch on what comes out: `heard` keeps the times of the latest buffers that held sound.
 function phoneAudio() {
+  // How many animation frames are asked for and not yet run: none once the frame loop
+  // sleeps through the frames the app promised quiet.
+  const raf = window.requestAnimationFrame.bind(window);
+  window.framesPending = 0;
+  window.requestAnimationFrame = (f) => {
+    window.framesPending++;
+    return raf((t) => {
+      window.framesPending--;
+      f(t);
+    });
+  };
   const started = new WeakSet();
   const resume = AudioContext.prototype.resume;
   window.interrupted = false;
@@ -57,7 +69,7 @@ async function heardKey(s, st, digit) {
   return at - before;
 }
 
-test("the sound starts at a touch's end, comes back after the system took it, and rests when silent or hidden",
+test("the sound starts at a touch's end, comes back after the system took it, and rests when silent or hidden, the frame loop with it",
   () => withSession({ beforeLoad: phoneAudio, files: NO_IDLE_CALLS }, async (s) => {
     const st = await s.loadSettled();
     assert.strictEqual(await state(s), "suspended", "no sound before anyone touched the page");
@@ -66,8 +78,10 @@ test("the sound starts at a touch's end, comes back after the system took it, an
     await heardKey(s, st, 5);
     assert.strictEqual(await state(s), "running");
 
-    // Nothing sounds for a while: the audio rests, and the next key is heard.
+    // Nothing sounds or moves for a while: the audio rests, the frame loop takes no animation
+    // frames, and the next key wakes both and is heard.
     await s.until(() => Module.SDL2.audioContext.state === "suspended", "the audio resting", 30000);
+    await s.until(() => window.framesPending === 0, "the frame loop asleep", 30000);
     const ms = await heardKey(s, st, 7);
     console.log(`# a key after the rest sounds ${ms.toFixed(0)} ms after the tap`);
 

@@ -27,13 +27,14 @@ function chromium() {
   throw new Error("no chromium on PATH (set DIALBEE_CHROMIUM)");
 }
 
-async function launch(userDataDir, extra = []) {
+// env: the browser's environment (HOME names the user whose NSS database it trusts).
+async function launch(userDataDir, extra = [], env = process.env) {
   const args = [...extra, "--disable-gpu", "--no-first-run", "--disable-background-networking",
     "--disable-component-update", "--disable-sync", "--mute-audio",
     `--window-size=${W},${H}`];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({
-    executablePath: chromium(), headless: true, args, userDataDir,
+    executablePath: chromium(), headless: true, args, userDataDir, env,
     defaultViewport: null, protocolTimeout: 180000,
   });
 }
@@ -60,15 +61,23 @@ function startServers(origin, extra = []) {
 
 // One browser profile (a fresh user-data folder: cache, IndexedDB, offline cache) with the
 // page and servers it talks to; `lines` collects the app's trace lines of the current page.
+// opts.site ({url, home}): a published site that is the page's origin and both servers,
+// for a browser whose user's home is `home`.
 class Session {
   static async open(opts = {}) {
     const s = new Session();
     s.dir = fs.mkdtempSync(path.join(os.tmpdir(), "dialbee-web-"));
-    s.site = await serve(opts.dist || DIST, 0, { cache: opts.cache });
-    s.origin = `http://127.0.0.1:${s.site.port}`;
-    s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
+    if (opts.site) {
+      s.origin = opts.site.url.replace(/\/$/, "");
+      s.servers = { url: opts.site.url };
+    } else {
+      s.site = await serve(opts.dist || DIST, 0, { cache: opts.cache });
+      s.origin = `http://127.0.0.1:${s.site.port}`;
+      s.servers = await startServers(opts.allowOrigin || s.origin, opts.serverArgs || []);
+    }
     s.browserArgs = opts.browserArgs || [];
-    s.browser = await launch(path.join(s.dir, "profile"), s.browserArgs);
+    s.browserEnv = opts.site ? { ...process.env, HOME: opts.site.home } : process.env;
+    s.browser = await launch(path.join(s.dir, "profile"), s.browserArgs, s.browserEnv);
     s.lines = [];
     s.errors = [];
     s.console = [];
@@ -94,7 +103,7 @@ class Session {
     const proc = this.browser.process();
     if (proc) proc.kill("SIGKILL");
     await this.browser.close().catch(() => {});
-    this.browser = await launch(path.join(this.dir, "profile"), this.browserArgs);
+    this.browser = await launch(path.join(this.dir, "profile"), this.browserArgs, this.browserEnv);
     this.workers = null;
     this.cdp = null;
     await this.newPage((await this.browser.pages())[0]);
@@ -303,6 +312,36 @@ class Session {
     await this.tap(l + q.fields.bw / 2, t + q.fields.bw / 2);
   }
 
+  // From the main screen through the drawer's language button and the parents' question to
+  // the language picker, and a tap on the flag of this code.
+  async pickLanguage(code) {
+    await this.throughGate("obj_ch_lang");
+    let st;
+    for (;;) {
+      await this.frames(10);
+      st = await this.state();
+      if (st.screen === "room_lang" && st.elements.some((e) => e.kind === "obj_english")) break;
+    }
+    const flag = element(st, "obj_english", { code });
+    if (!flag) throw new Error(`${code} is not on offer`);
+    await this.tap(flag.x, flag.y);
+  }
+
+  // On the main screen: the mode key to spoken digits (from notes, one press), then a tap on
+  // the digit's key; gives the sound line of the file it played.
+  async speak(digit) {
+    let st = await this.state();
+    const mode = element(st, "obj_btn_mode");
+    await this.tap(mode.x, mode.y);
+    await this.frames(3);
+    st = await this.state();
+    if (st.app.snd_mode !== 2) throw new Error(`the mode key left mode ${st.app.snd_mode}`);
+    const k = key(st, digit);
+    const at = this.lines.length;
+    await this.tap(k.x, k.y);
+    return this.waitLine((l) => l.ev === "sound" && l.file, `the pack's ${digit}`, 5000, at);
+  }
+
   // Until a state line passes pred (checked every few frames); gives it.
   async waitState(pred, what, timeout = 15000) {
     const until = Date.now() + timeout;
@@ -335,8 +374,8 @@ class Session {
 
   async close() {
     try { await this.browser.close(); } catch (e) {}
-    try { this.servers.proc.kill("SIGTERM"); } catch (e) {}
-    await new Promise((r) => this.site.server.close(() => r()));
+    if (this.servers.proc) try { this.servers.proc.kill("SIGTERM"); } catch (e) {}
+    if (this.site) await new Promise((r) => this.site.server.close(() => r()));
     fs.rmSync(this.dir, { recursive: true, force: true });
   }
 }

@@ -737,6 +737,17 @@ def pill_button(col, text, icon=None, text_col=WHITE):
     return s
 
 
+def retry(ru):
+    """The picker's way to ask the voice server again: frame 0 English, 1 Russian."""
+    def icon(s):
+        p = Pen(s, 4)
+        arc = "M84,40 A24,24 0 1 0 86,66"
+        p.path(arc, None, stroke=OUT, k=3.4)
+        p.path(arc, None, stroke=WHITE, k=1.8)
+        p.path("M74,28 L90,40 L72,48 Z", WHITE)
+    return pill_button(GRASS, "Повторить" if ru else "Try again", icon)
+
+
 def other(ru):
     def icon(s):
         W.apps_icon(s, 62, 54, 66, sw=3.5)
@@ -952,6 +963,7 @@ def main():
     sprite("spr_file", 200, 44, [file_row(i) for i in range(3)])
     sprite("spr_bar", 564, 70, [bar(564, False), bar(564, True)], xo=282, yo=35)
     sprite("spr_lang_toggle", 120, 120, [lang_toggle()])
+    sprite("spr_retry", 380, 120, [retry(False), retry(True)])
     sprite("spr_checker", 300, 200, [checker()], xo=0, yo=0)
     sprite("spr_gate_pad", 400, 640, [gate_pad()], xo=0, yo=0)
     sprite("spr_gate_key", 100, 80, [gate_key(k) for k in range(3)])

@@ -108,6 +108,13 @@ Options:
                      (repeatable)
   --log FILE         one JSON line per request received:
                      {"method", "path", "query": {key: value}, "raw": raw query text}
+  --write-site DIR   serve nothing: write into DIR, as plain files at their paths, every
+                     answer the options above give (no fault): the lists and start-up
+                     answer, every pack in both formats, the ads list and picture, the
+                     plan and each of its slots, the registration and report answers. A
+                     static host then answers as these servers do, query strings and all
+  --root URL         the servers' own root address in their answers (default
+                     http://127.0.0.1:PORT/), for a site published elsewhere
   --help             this text
 )";
 
@@ -140,6 +147,8 @@ struct Config {
     std::string lang_list;  // file contents, empty = built from the packs
     std::string log_path;
     std::vector<std::string> origins;  // web pages allowed to read the answers
+    std::string site;  // --write-site
+    std::string root;  // --root
 };
 
 // Languages the app has flags for, in its flag order; the id is the flag's number + 1.
@@ -387,7 +396,71 @@ private:
             });
     }
 
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    std::string root() const {
+        return cfg_.root.empty() ? "http://127.0.0.1:" + std::to_string(port_) + "/" : cfg_.root;
+    }
+
+public:
+    // Every answer of these servers, fault-free, as a file at its path below dir: what a
+    // static host serves in their place. Answers do not depend on query values, so a host
+    // that ignores them answers alike. Gives the number of files, -1 on a failure.
+    int write_site(const std::string& dir) {
+        int files = 0;
+        auto answer = [&](const std::string& path) -> std::optional<std::string> {
+            httplib::Request req;
+            req.path = path;
+            httplib::Response res;
+            route(req, res);
+            if (res.status != 200) return std::nullopt;
+            return res.body;
+        };
+        auto put = [&](const std::string& path) {
+            auto body = answer(path);
+            if (!body) {
+                std::cerr << "dialbee-servers: no answer for " << path << "\n";
+                return false;
+            }
+            fs::path out = fs::path(dir) / path.substr(1);
+            std::error_code ec;
+            fs::create_directories(out.parent_path(), ec);
+            std::ofstream f(out, std::ios::binary | std::ios::trunc);
+            f << *body;
+            if (!f.flush()) return false;
+            ++files;
+            return true;
+        };
+        std::vector<std::string> paths = {"/num_ogg_loc/get_list.php", "/num_ogg_loc/set_loc.php",
+                                          "/gcm/adsrv.php",  "/gcm/get_plan.php",
+                                          "/gcm/reg_ads.php", "/gcm/reg.php",
+                                          "/gcm/reg_press.php"};
+        // Each pack in both formats, whichever the list names: a device that took the
+        // other list earlier still finds its files.
+        for (auto& code : packs_)
+            for (const char* ext : {".wav", ".ogg"})
+                for (int d = 0; d <= 9; ++d)
+                    paths.push_back("/num_ogg_loc/" + code + "/" + std::to_string(d) + ext);
+        // The ads folder's list and picture, and every slot of the plan with its picture.
+        std::vector<std::string> folders = {"ads1"};
+        json plan = json::parse(answer("/gcm/get_plan.php").value_or(""), nullptr, false);
+        for (int i = 0; i < 100 && plan.is_object(); ++i) {
+            auto it = plan.find("ads" + std::to_string(i));
+            if (it != plan.end() && it->is_string() &&
+                std::find(folders.begin(), folders.end(), it->get<std::string>()) == folders.end())
+                folders.push_back(it->get<std::string>());
+        }
+        for (auto& folder : folders) {
+            const std::string list = "/" + folder + "/ads_dat.php";
+            json ad = json::parse(answer(list).value_or(""), nullptr, false);
+            paths.push_back(list);
+            if (ad.is_object() && ad.contains("fil") && ad["fil"].is_string())
+                paths.push_back("/" + folder + "/" + ad["fil"].get<std::string>());
+        }
+        for (auto& p : paths)
+            if (!put(p)) return -1;
+        return files;
+    }
+
+private:
 
     void route(const httplib::Request& req, httplib::Response& res) {
         const std::string& p = req.path;
@@ -588,6 +661,11 @@ Config parse(int argc, char** argv) {
             c.plan = slurp(need(i));
         } else if (a == "--lang-list") {
             c.lang_list = slurp(need(i));
+        } else if (a == "--write-site") {
+            c.site = need(i);
+        } else if (a == "--root") {
+            c.root = need(i);
+            if (c.root.rfind("http", 0) != 0 || c.root.back() != '/') bad("--root takes http(s)://HOST/");
         } else if (a == "--log") {
             c.log_path = need(i);
         } else if (a == "--allow-origin") {
@@ -617,7 +695,14 @@ int main(int argc, char** argv) {
 
     int want = cfg.port;
     const std::vector<std::string> origins = cfg.origins;
+    const std::string site = cfg.site;
     Servers servers(std::move(cfg));
+    if (!site.empty()) {
+        const int n = servers.write_site(site);
+        if (n < 0) return 1;
+        std::cout << "wrote " << n << " files into " << site << std::endl;
+        return 0;
+    }
     httplib::Server svr;
     // Many downloads arrive at once, and stalled requests hold their thread.
     svr.new_task_queue = [] { return new httplib::ThreadPool(128); };

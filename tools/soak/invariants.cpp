@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/sim_world.h"
@@ -112,5 +113,46 @@ size_t heap_bytes() {
     return mallinfo2().uordblks;
 }
 #endif
+
+}  // namespace dbs
+
+namespace dbs {
+
+void QuietCheck::before_frame(db::SimWorld& w) {
+    if (w.game->requested_room() != db::Room{}) promised_ = 0;
+}
+
+std::string QuietCheck::after_frame(db::SimWorld& w) {
+    const db::Game& g = *w.game;
+    const long long lines = w.sys->written();
+    std::string broke;
+    if (g.had_input() || g.had_news()) {
+        promised_ = 0;  // what the promise was made on has changed
+    } else if (promised_ > 0) {
+        --promised_;
+        ++promised_total_;
+        if (lines != lines_)
+            broke = "frame " + std::to_string(g.frame_no() - 1) +
+                    " was promised quiet but wrote a trace line" +
+                    (w.sys->lines.empty() ? "" : " (" + w.sys->lines.back().dump() + ")");
+        else if (w.gfx->changed()) {
+            // Which draw changed, to name the element.
+            std::string what = "a draw more or less";
+            const auto& now = w.gfx->calls;
+            for (size_t i = 0; i < std::min(now.size(), drawn_.size()); ++i)
+                if (!(now[i] == drawn_[i])) {
+                    what = now[i].op + " " + now[i].name;
+                    break;
+                }
+            broke = "frame " + std::to_string(g.frame_no() - 1) +
+                    " was promised quiet but its picture changed (" + what + ")";
+        }
+    }
+    lines_ = lines;
+    drawn_ = w.gfx->calls;
+    // A loop asks again only after a frame it did not sleep through.
+    if (promised_ == 0) promised_ = g.quiet_frames();
+    return broke;
+}
 
 }  // namespace dbs

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     // presses many: the bound is for streams that never go.
     dbs::Limits lim;
     lim.streams = 128;
+    dbs::QuietCheck quiet;
     auto cpu_ms = [] {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
     auto one_frame = [&]() {
         const auto a = clock::now();
         const double c = cpu_ms();
+        quiet.before_frame(*w);
         w->frame();
         const double ms = std::chrono::duration<double, std::milli>(clock::now() - a).count();
         const double on_cpu = cpu_ms() - c;
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
         worst_ms = std::max(worst_ms, ms);
         ++done;
         broken = dbs::check_invariants(*w, lim);
+        if (broken.empty()) broken = quiet.after_frame(*w);
         const size_t heap = dbs::heap_bytes();
         if (heap > peak_heap) peak_heap = heap;
         if (broken.empty() && o.max_heap_mb > 0 && heap > size_t(o.max_heap_mb) << 20)
@@ -134,6 +137,7 @@ int main(int argc, char** argv) {
             ++restarts;
             monkey.forget_fingers();
             w = boot(o, o.seed + 1000u * restarts, monkey.network);
+            quiet = dbs::QuietCheck{};
         }
         return true;
     };

@@ -12,11 +12,13 @@
 #      as the build's, and the window app of step 4 is the unpacked one.
 #   6. the window app started twice in the default folder of a user named "Мария": every file
 #      it stored is there at the second start, its device identifier the same.
-# Everything runs as that user, so every folder in the profile (the temporary ones too) has
-# letters that no narrow Windows call takes whole.
-# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app profile" (default: all).
+#   7. the published site (tools/site) served by nginx over HTTPS with a test authority: the
+#      Windows HTTP client (Schannel) gets a pack, the plan and the house ad from it.
+# Everything runs as that user, so the app's folders in the profile have letters that no
+# narrow Windows call takes whole.
+# DIALBEE_WINDOWS_TESTS picks some of "units traces tour zip app profile site" (default: all).
 set -uo pipefail
-PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app profile} "
+PARTS=" ${DIALBEE_WINDOWS_TESTS:-units traces tour zip app profile site} "
 part() { [[ $PARTS == *" $1 "* ]]; }
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$ROOT/build/windows    # the Windows build
@@ -45,7 +47,13 @@ fail() {
 WINE_KEY=$( { WINEDEBUG=-all wine --version; sed -n '/^wine_init()/,/^}/p' "$0"; } | sha256sum | cut -c1-12)
 export WINEPREFIX=$CACHE/wine-$WINE_KEY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine_init() {
-  wineboot -i >/dev/null 2>&1 &&
+  # The profile of the user the tests run as, made whole (Wine makes one on the fly for a new
+  # user, without the folders its certificate checks keep their cache in).
+  # Its temporary folder is the system's: the tests' own helpers name files in narrow text,
+  # and the tests of the app's storage put such letters in their folders themselves.
+  USER=Мария LOGNAME=Мария wineboot -i >/dev/null 2>&1 &&
+    wine reg add 'HKCU\Environment' /v TEMP /d 'C:\windows\temp' /f >/dev/null 2>&1 &&
+    wine reg add 'HKCU\Environment' /v TMP /d 'C:\windows\temp' /f >/dev/null 2>&1 &&
     wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11,null /f >/dev/null 2>&1 &&
     wineserver -w
 }
@@ -194,6 +202,21 @@ if part zip; then
     else
       fail "the unpacked dialbee-sim.exe's trace of tests/traces/call.txt is not the build's"
     fi
+    # The notices of every library linked in.
+    for lib in SDL2 SDL2_mixer SDL2_image SDL2_ttf FreeType HarfBuzz libcurl "JSON for Modern C++" \
+      mingw-w64; do
+      grep -q "^==== $lib" "$APP_DIR/THIRD-PARTY-NOTICES.txt" || fail "the zip's notices lack $lib"
+    done
+    # The same commit makes the same zip: both programs linked anew, then zipped anew.
+    again=$(mktemp -d "${TMPDIR:-/tmp}/dialbee-zip-again-XXXXXX")
+    rm -f "$B/dialbee.exe" "$B/dialbee-sim.exe"
+    if ninja -C "$B" --quiet dialbee dialbee-sim >"$OUT/relink.log" 2>&1 &&
+      "$ROOT/tools/windows/make_zip.sh" "$B" "$again" && cmp -s "$zip" "$again/dialbee-windows-x64.zip"; then
+      pass
+    else
+      fail "the zip made again from the same commit is not the same (out/windows-test/relink.log)"
+    fi
+    rm -rf "$again"
   else
     fail "no dist/dialbee-windows-x64.zip to unpack (./dev windows makes it)"
   fi
@@ -277,16 +300,19 @@ else
     # The dialer's display, where the digits and the face show.
     crop "$OUT/$tag-before.png" 40 150 536 350 "$OUT/$tag-display-before.png"
     crop "$OUT/$tag-after.png" 40 150 536 350 "$OUT/$tag-display-after.png"
-    # Twice ends it: the exit prompt, then the end. A call that came in meanwhile takes one
-    # more, so the back key goes on until the app is gone.
+    # Twice ends it: the exit prompt, then the end. A call that came in meanwhile would take
+    # one more, so the back key goes on until the app says it ends (its trace's quit line):
+    # Wine takes a second or two more to close the window and end the process, and keys
+    # pressed meanwhile were once counted as needed.
     local backs=0
-    while kill -0 "$pid" 2>/dev/null && [ $backs -lt 8 ]; do
+    while ! grep -q '"ev":"quit"' "$OUT/$tag.log" && kill -0 "$pid" 2>/dev/null && [ $backs -lt 8 ]; do
       xdotool key --window "$win" Escape 2>>"$OUT/$tag.steps"
       backs=$((backs + 1))
       echo "back key $backs at $(date +%s.%N)" >>"$OUT/$tag.steps"
-      sleep 1
+      for _ in $(seq 20); do grep -q '"ev":"quit"' "$OUT/$tag.log" && break; sleep 0.1; done
     done
     echo "$backs back keys after $((SECONDS - t0)) s" >>"$OUT/$tag.steps"
+    echo "$backs" >"$OUT/$tag.backs"
     for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     if kill -0 "$pid" 2>/dev/null; then
       kill "$pid"
@@ -311,10 +337,10 @@ else
   }
   fresh_store linux
   fresh_store windows
-  if click_run app-linux "" "$N/dialbee" --storage "$store/linux" --network off; then
+  if click_run app-linux "" "$N/dialbee" --debug --storage "$store/linux" --network off; then
     win_app() {
       (cd "$APP_DIR" && click_run app-windows "$OUT/app-linux-keypad.png" wine ./dialbee.exe \
-        --storage "$store/windows" --network off)
+        --debug --storage "$store/windows" --network off)
     }
     # A window driven through Wine and Xvfb gets a second try; the first one's steps are shown.
     if win_app || {
@@ -334,6 +360,12 @@ else
         pass
       else
         fail "the window app's display after 3, 4, 5: changed by $moved, off Linux's by $same (of 255)"
+      fi
+      # The back key ends both alike.
+      if [ "$(cat "$OUT/app-linux.backs")" = "$(cat "$OUT/app-windows.backs")" ]; then
+        pass
+      else
+        fail "the back key ended the Linux app after $(cat "$OUT/app-linux.backs") presses, the Windows app after $(cat "$OUT/app-windows.backs")"
       fi
     else
       fail "the Windows window app did not open, answer or end; the end of out/windows-test/app-windows.log and its steps:"
@@ -375,6 +407,32 @@ if part profile; then
     fail "the window app did not run in a profile named $USER (out/windows-test/profile-*.log)"
   fi
   echo "windows: the window app kept its files in the profile of $USER"
+fi
+
+# --- 7. the published site over HTTPS ------------------------------------------------------------
+if part site; then
+  sitework=$(mktemp -d "${TMPDIR:-/tmp}/dialbee-site-XXXXXX")
+  if "$ROOT/tools/site/make_site.sh" "$sitework/site" "$sitework/conf" "$N/dialbee-servers" >"$OUT/site.log" 2>&1; then
+    "$ROOT/tools/site/https_site.sh" "$sitework/site" "$sitework/conf" "$sitework/https" >"$OUT/site.line" 2>>"$OUT/site.log" &
+    nginx=$!
+    for _ in $(seq 100); do [ -s "$OUT/site.line" ] && break; sleep 0.1; done
+    read -r _ _ url _ ca <"$OUT/site.line"
+    # The authority by its Windows name: Schannel reads the file itself.
+    (cd "$B" && DIALBEE_SITE="$url ca $(winepath -w "$ca" 2>/dev/null)" \
+      wine tests/dialbee_tests.exe --gtest_filter='Site.*' >"$OUT/site-test.log" 2>&1)
+    if grep -q '^\[  PASSED  \] 1 test' "$OUT/site-test.log"; then
+      pass
+    else
+      fail "the Windows client and the site over HTTPS (out/windows-test/site-test.log):"
+      grep -A3 'Failure' "$OUT/site-test.log" | head -12 >&2
+    fi
+    kill "$nginx" 2>/dev/null
+    wait "$nginx" 2>/dev/null
+  else
+    fail "make_site.sh failed (out/windows-test/site.log)"
+  fi
+  rm -rf "$sitework"
+  echo "windows: the site over HTTPS from nginx"
 fi
 
 [ -n "${unpacked:-}" ] && rm -rf "$unpacked"

@@ -2,11 +2,14 @@
 // rasterizing the big pictures again. A frame is found by its sprite, frame and pixel size,
 // and is used only while its SVG has the content it had when it was rasterized (a hash of
 // it, so an update that brings other pictures with old file times is still seen). Only the
-// pictures of the current port scale are kept: a new scale removes the others.
+// pictures of the current port scale are kept: a new scale removes the others. The pixels
+// are packed losslessly (platform/pixel_pack.h), and the folder holds at most kCap bytes:
+// the pictures used longest ago go first.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include <SDL.h>
@@ -15,6 +18,8 @@ namespace db {
 
 class RasterCache {
 public:
+    static constexpr long long kCap = 10'000'000;
+
     explicit RasterCache(std::string dir);  // "" keeps nothing
     bool enabled() const { return !dir_.empty(); }
     static uint64_t hash(const std::string& bytes);  // of an SVG's content
@@ -33,9 +38,12 @@ public:
 
 private:
     std::string file(const std::string& sprite, int frame, int w, int h) const;
+    void trim(const std::string& keep);
     std::string dir_;
     std::string scale_ = "any";
     std::atomic<bool> made_{false};  // stores may come from several workers at once
+    std::atomic<long long> held_{-1};  // bytes in the scale's folder, about; -1 not counted
+    std::mutex trim_;
 };
 
 }  // namespace db

@@ -15,12 +15,10 @@ SdlAudio::SdlAudio(const Assets& assets, System* sys, bool open_device)
             sdl_audio_ = true;
             Mix_Init(MIX_INIT_OGG);
             // Mono, like every sound we ship: sounds load without conversion, in half the memory.
-            if (Mix_OpenAudio(48000, AUDIO_S16SYS, 1, 512) == 0) {
+            if (Mix_OpenAudio(48000, AUDIO_S16SYS, 1, kBufferFrames) == 0) {
                 open_ = true;
                 Mix_QuerySpec(&freq_, &format_, &channels_);
-                Mix_AllocateChannels(kChannels + 1);
-                Mix_ReserveChannels(1);  // kRecorderChannel
-                chan_handle_.assign(kChannels + 1, 0);
+                opened();
             } else {
                 log(std::string("audio: no device, staying silent: ") + Mix_GetError());
             }
@@ -32,16 +30,57 @@ SdlAudio::SdlAudio(const Assets& assets, System* sys, bool open_device)
 }
 
 SdlAudio::~SdlAudio() {
-    if (open_) Mix_HaltChannel(-1);
+    if (awake_) Mix_HaltChannel(-1);
     for (auto& p : pcm_) Mix_FreeChunk(p.chunk);
     for (auto& [id, s] : streams_) Mix_FreeChunk(s.chunk);
     for (auto& [n, c] : chunks_)
         if (c) Mix_FreeChunk(c);
-    if (open_) Mix_CloseAudio();
+    if (awake_) Mix_CloseAudio();
     if (sdl_audio_) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+}
+
+// The mixer's channels, made again each time the device opens.
+void SdlAudio::opened() {
+    awake_ = true;
+    silent_since_ = -1;
+    Mix_AllocateChannels(kChannels + 1);
+    Mix_ReserveChannels(1);  // kRecorderChannel
+    chan_handle_.assign(kChannels + 1, 0);
+}
+
+bool SdlAudio::wake() {
+    if (!open_) return false;
+    if (awake_) return true;
+    // The format it had, exactly: the sounds already decoded are in it.
+    if (Mix_OpenAudioDevice(freq_, format_, channels_, kBufferFrames, nullptr, 0) != 0) {
+        log(std::string("audio: cannot open the device again: ") + Mix_GetError());
+        return false;
+    }
+    ++reopened_;
+    opened();
+    return true;
+}
+
+void SdlAudio::rest() {
+    if (!awake_ || sleep_after_ < 0) return;
+    if (Mix_Playing(-1) > 0) {
+        silent_since_ = -1;
+        return;
+    }
+    if (silent_since_ < 0) silent_since_ = now();
+    if (now() - silent_since_ < sleep_after_) return;
+    // An open device wakes its thread for every buffer, sounding or not.
+    Mix_CloseAudio();
+    awake_ = false;
+    playing_.clear();
+}
+
+double SdlAudio::sleeps_in() const {
+    if (!awake_ || silent_since_ < 0 || sleep_after_ < 0) return -1;
+    return std::max(0.0, sleep_after_ - (now() - silent_since_));
 }
 
 void SdlAudio::load_manifest() {
@@ -78,11 +117,12 @@ void SdlAudio::load_manifest() {
 
 void SdlAudio::preload() {
     preloaded_ = true;
-    if (!open_) return;
+    if (!wake()) return;
     for (const auto& [name, sec] : lengths_)
         if (sec <= kPreloadSeconds) chunk(name);
 }
 
+// Decoding needs the device open (the caller wakes it).
 Mix_Chunk* SdlAudio::chunk(const std::string& name) {
     auto it = chunks_.find(name);
     if (it != chunks_.end()) return it->second;
@@ -118,7 +158,7 @@ SoundHandle SdlAudio::start(Mix_Chunk* chunk, const std::string& name, int prio,
                             double len) {
     Instance inst{name, prio, loop, -1, now(), len};
     if (open_) {
-        if (!chunk) return 0;
+        if (!chunk || !wake()) return 0;
         int loops = loop ? -1 : 0;
         int ch = Mix_PlayChannel(-1, chunk, loops);
         if (ch < 0) {
@@ -157,6 +197,7 @@ SoundHandle SdlAudio::play(const std::string& name, int prio, bool loop) {
     if (!exists(name)) return 0;
     Mix_Chunk* c = nullptr;
     if (open_) {
+        if (!wake()) return 0;
         c = chunk(name);
         if (!c) return 0;
     }
@@ -167,13 +208,20 @@ bool SdlAudio::is_playing(SoundHandle h) {
     auto it = playing_.find(h);
     if (it == playing_.end()) return false;
     const Instance& in = it->second;
-    if (open_) return chan_handle_[in.channel] == h && Mix_Playing(in.channel);
+    if (open_) return awake_ && chan_handle_[in.channel] == h && Mix_Playing(in.channel);
     return in.loop || now() < in.start + in.len;
 }
 
 bool SdlAudio::is_playing_name(const std::string& name) {
     for (const auto& [h, in] : playing_)
         if (in.name == name && is_playing(h)) return true;
+    return false;
+}
+
+bool SdlAudio::any_playing() {
+    if (open_) return awake_ && Mix_Playing(-1) > 0;  // the recorder's channel too
+    for (const auto& [h, in] : playing_)
+        if (is_playing(h)) return true;
     return false;
 }
 
@@ -191,7 +239,7 @@ void SdlAudio::stop_name(const std::string& name) {
 }
 
 void SdlAudio::stop_all() {
-    if (open_)
+    if (awake_)
         for (int c = 0; c <= kChannels; ++c)
             if (c != kRecorderChannel) Mix_HaltChannel(c);
     playing_.clear();
@@ -201,6 +249,10 @@ void SdlAudio::set_gain(SoundHandle h, float gain) {
     if (!open_ || !is_playing(h)) return;
     Mix_Volume(playing_[h].channel,
                static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+void SdlAudio::set_volume(float gain) {
+    if (open_) Mix_MasterVolume(static_cast<int>(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
 double SdlAudio::seconds(SoundHandle h) const {
@@ -213,6 +265,7 @@ SoundHandle SdlAudio::play_pcm16(std::vector<int16_t> samples, int rate,
     if (samples.empty() || rate <= 0) return 0;
     double len = static_cast<double>(samples.size()) / rate;
     if (!open_) return start(nullptr, label, 1, false, len);
+    if (!wake()) return 0;
 
     SDL_AudioStream* cvt =
         SDL_NewAudioStream(AUDIO_S16SYS, 1, rate, format_, static_cast<Uint8>(channels_), freq_);
@@ -259,6 +312,7 @@ int SdlAudio::stream_open(const std::string& abs_path, const std::string& label)
     Stream s;
     s.label = label;
     if (open_) {
+        if (!wake()) return 0;
         // Decoded whole into a chunk: several may then play at once, unlike Mix_Music.
         s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
         if (!s.chunk) {
@@ -281,9 +335,10 @@ void SdlAudio::stream_free(int stream) {
     auto it = streams_.find(stream);
     if (it == streams_.end()) return;
     if (open_) {
-        for (int c = 0; c <= kChannels; ++c)
-            if (c != kRecorderChannel && Mix_GetChunk(c) == it->second.chunk && Mix_Playing(c))
-                Mix_HaltChannel(c);
+        if (awake_)
+            for (int c = 0; c <= kChannels; ++c)
+                if (c != kRecorderChannel && Mix_GetChunk(c) == it->second.chunk && Mix_Playing(c))
+                    Mix_HaltChannel(c);
         Mix_FreeChunk(it->second.chunk);
     }
     streams_.erase(it);
@@ -307,6 +362,7 @@ void SdlAudio::update() {
         else
             ++it;
     }
+    rest();
 }
 
 }  // namespace db

@@ -1,7 +1,8 @@
 // Sound through SDL2_mixer at 48 kHz: one mixer channel per playing sound, sounds
 // preloaded by name from the assets' "sounds/", sounds made from sample buffers, and OGG
 // streams. Without an audio device everything still answers, silently, timing playback
-// by the clock so that is_playing stays meaningful.
+// by the clock so that is_playing stays meaningful. After a few seconds of silence the
+// device is closed, and opened again by the next sound, in the same call.
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,8 @@ class SdlAudio : public Audio {
 public:
     static constexpr int kChannels = 32;       // for the app's sounds
     static constexpr int kRecorderChannel = 0;  // reserved: recorder playback, never stopped here
+    static constexpr int kBufferFrames = 512;  // a key's sound starts within about 11 ms
+    static constexpr double kSleepAfter = 4;    // seconds of silence before the device closes
 
     // The assets' "sounds/" holds sounds.json and <name>.wav; open_device false stays silent.
     explicit SdlAudio(const Assets& assets, System* sys = nullptr, bool open_device = true);
@@ -34,10 +37,13 @@ public:
     SoundHandle play(const std::string& name, int prio, bool loop) override;
     bool is_playing(SoundHandle h) override;
     bool is_playing_name(const std::string& name) override;
+    bool any_playing() override;
     void stop(SoundHandle h) override;
     void stop_name(const std::string& name) override;
     void stop_all() override;
     void set_gain(SoundHandle h, float gain) override;
+    // The mixer's master volume: every channel, the recorder's too.
+    void set_volume(float gain) override;
     SoundHandle play_pcm16(std::vector<int16_t> samples, int rate,
                            const std::string& label) override;
     int stream_open(const std::string& abs_path, const std::string& label) override;
@@ -47,7 +53,15 @@ public:
     void update() override;
 
     // --- backend side ---------------------------------------------------------------------
-    bool mixer_open() const { return open_; }
+    // Whether there is a device to play on (opened, or open again now if it was closed).
+    bool wake();
+    bool awake() const { return awake_; }
+    // Closes the device once it has been silent for kSleepAfter (also once a frame, from
+    // update); sleeps_in() says how long until then, -1 when not counting down.
+    void rest();
+    double sleeps_in() const;
+    int reopened() const { return reopened_; }
+    void set_sleep_after(double seconds) { sleep_after_ = seconds; }  // < 0: never
     // Seconds that a playing instance lasts (one pass), 0 when unknown.
     double seconds(SoundHandle h) const;
     int sounds_loaded() const { return static_cast<int>(lengths_.size()); }
@@ -93,7 +107,12 @@ private:
     const Assets& assets_;
     System* sys_;
     bool sdl_audio_ = false;
-    bool open_ = false;
+    bool open_ = false;   // a device could be opened: the sounds are real
+    bool awake_ = false;  // the device is open now
+    double silent_since_ = -1;
+    double sleep_after_ = kSleepAfter;
+    int reopened_ = 0;
+    void opened();
     int freq_ = 48000, channels_ = 1;
     Uint16 format_ = AUDIO_S16SYS;
     std::chrono::steady_clock::time_point t0_ = std::chrono::steady_clock::now();

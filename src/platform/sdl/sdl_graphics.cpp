@@ -11,13 +11,13 @@
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_system.h"
 #include "platform/sdl/work_batch.h"
+#include "platform/sdl/x11_fullscreen.h"
 
 namespace db {
 
 namespace {
 
 constexpr int kFontSize = 40;          // design size of font0 at scale 1
-constexpr double kCacheMs = 0.2;   // rasterizations slower than this are kept on disk
 constexpr int kMaxTex = 4096;          // no picture is rasterized larger than this
 constexpr long long kSpriteKeep = 1800;  // frames an unused sprite texture is kept
 constexpr long long kTextKeep = 120;     // frames an unused text texture is kept
@@ -117,6 +117,14 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
     if (!window_) {
         error_ = std::string("window: ") + SDL_GetError();
         failed_ = true;
+    } else if (auto bmp = assets.read("icon.bmp")) {
+        // The window's own icon, where the system shows one (a task bar, a switcher); a BMP
+        // needs no picture library at start.
+        SDL_RWops* rw = SDL_RWFromConstMem(bmp->data(), static_cast<int>(bmp->size()));
+        if (SDL_Surface* icon = rw ? SDL_LoadBMP_RW(rw, 1) : nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     // The renderer comes at the end of the first frame (make_pending), or when a picture
     // file is loaded before it.
@@ -138,9 +146,12 @@ bool SdlGraphics::make_renderer() {
             failed_ = true;
             return false;
         }
+        if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                           SDL_WINDOW_FULLSCREEN_DESKTOP)
+            cover_display_without_window_manager(window_);
     }
-    // Filled rectangles are this texture stretched and tinted: a GPU driver then compiles one
-    // program for the whole picture instead of a second one for plain colour.
+    // Small filled rectangles are this texture stretched and tinted: a GPU driver then
+    // compiles one program for the whole picture instead of a second one for plain colour.
     white_ = SDL_CreateTexture(renderer_, kTexFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
     if (white_) {
         const Uint32 px = 0xffffffff;
@@ -224,13 +235,32 @@ void SdlGraphics::begin_frame(const View& view) {
     in_frame_ = true;
 }
 
+bool SdlGraphics::Draw::operator==(const Draw& o) const {
+    auto same = [](const SDL_FRect& a, const SDL_FRect& b) {
+        return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+    };
+    return kind == o.kind && tex == o.tex && image == o.image && same(d, o.d) && ox == o.ox &&
+           oy == o.oy && xs == o.xs && ys == o.ys && angle == o.angle && c == o.c &&
+           alpha == o.alpha && l == o.l && top == o.top && r == o.r && b == o.b && sw == o.sw &&
+           sh == o.sh && ha == o.ha && va == o.va && q == o.q;
+}
+
 void SdlGraphics::end_frame() {
     if (failed_ || !in_frame_) return;
     in_frame_ = false;
-    if (!offscreen_) {
-        int ow = 1, oh = 1;
-        output_size(ow, oh);
-        draw_overlays(ow, oh);
+    int ow = 1, oh = 1;
+    output_size(ow, oh);
+    if (!offscreen_) draw_overlays(ow, oh);
+    // The same draws of the same textures onto an output of the same size: the picture
+    // shown is this one already. (A texture's entry is only ever freed by evict(), which
+    // asks for a redraw, so an equal pointer is the same picture.)
+    changed_ = redraw_ || !renderer_ || draws_ != shown_draws_ || overlays_ != shown_overlays_ ||
+               ow != shown_out_w_ || oh != shown_out_h_ || !(fit_ == shown_fit_);
+    if (!changed_) {
+        draws_.clear();
+        overlays_.clear();
+        if (++frame_ % 300 == 0) evict();
+        return;
     }
     make_pending();
     if (!renderer_) return;  // failed: said once in make_renderer
@@ -252,6 +282,13 @@ void SdlGraphics::end_frame() {
         SDL_SetRenderTarget(renderer_, nullptr);
         finished_ = cur_;
     }
+    ++presented_;
+    redraw_ = false;
+    std::swap(shown_draws_, draws_);
+    std::swap(shown_overlays_, overlays_);
+    shown_out_w_ = ow;
+    shown_out_h_ = oh;
+    shown_fit_ = fit_;
     draws_.clear();
     overlays_.clear();
     if (++frame_ % 300 == 0) evict();
@@ -263,6 +300,7 @@ void SdlGraphics::evict() {
             if (frame_ - it->second.used > keep) {
                 if (it->second.t) SDL_DestroyTexture(it->second.t);
                 it = cache.erase(it);
+                redraw_ = true;  // a new entry may take the freed one's address
             } else {
                 ++it;
             }
@@ -303,8 +341,9 @@ SdlGraphics::Tex SdlGraphics::texture_from(SDL_Surface* surf) {
     return t;
 }
 
-// On a worker: the frame's pixels from the raster cache, or rasterized from its SVG (and
-// kept in the cache when that was slow).
+// On a worker: the frame's pixels from the raster cache, or rasterized from its SVG and kept
+// there (packed, even the quick ones are small: a start that finds all its pictures there
+// never loads the rasterizer).
 void SdlGraphics::make_raster(SpriteJob& job) {
     auto svg = assets_.read(job.asset);
     if (!svg) return;
@@ -313,16 +352,11 @@ void SdlGraphics::make_raster(SpriteJob& job) {
     if (job.surf) return;
     const ImageLib* img = image_lib();
     if (!img) return;
-    Uint64 t0 = SDL_GetPerformanceCounter();
     if (SDL_RWops* rw = SDL_RWFromConstMem(svg->data(), static_cast<int>(svg->size()))) {
         job.surf = img->load_sized_svg_rw(rw, job.w, job.h);
         SDL_RWclose(rw);
     }
-    // Only pictures slow to rasterize are worth their disk space.
-    double ms = static_cast<double>(SDL_GetPerformanceCounter() - t0) * 1000.0 /
-                static_cast<double>(SDL_GetPerformanceFrequency());
-    if (job.surf && ms >= kCacheMs)
-        raster_cache_.store(job.sprite, job.frame, hash, job.w, job.h, job.surf);
+    if (job.surf) raster_cache_.store(job.sprite, job.frame, hash, job.w, job.h, job.surf);
 }
 
 // On one worker: every new text of the frame (the fonts are not shared between threads).
@@ -410,10 +444,19 @@ void SdlGraphics::replay(const std::vector<Draw>& draws) {
             break;
         }
         case Draw::Kind::rect:
-            if (!white_) break;
-            SDL_SetTextureColorMod(white_, d.c.r, d.c.g, d.c.b);
-            SDL_SetTextureAlphaMod(white_, to_byte(d.alpha));
-            SDL_RenderCopyF(renderer_, white_, nullptr, &d.d);
+            // A big one (the overlays dimming the screen) with the renderer's fill, which a
+            // software renderer does in half the time of the stretched white texture; a small
+            // one (the banner's placeholder) with the texture, so a first frame makes one
+            // drawing program fewer on a GPU driver.
+            if (white_ && d.d.w * d.d.h < 0.25f * static_cast<float>(fit_.tex_w) * fit_.tex_h) {
+                SDL_SetTextureColorMod(white_, d.c.r, d.c.g, d.c.b);
+                SDL_SetTextureAlphaMod(white_, to_byte(d.alpha));
+                SDL_RenderCopyF(renderer_, white_, nullptr, &d.d);
+                break;
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer_, d.c.r, d.c.g, d.c.b, to_byte(d.alpha));
+            SDL_RenderFillRectF(renderer_, &d.d);
             break;
         case Draw::Kind::text: {
             Tex* t = d.tex;
@@ -485,6 +528,12 @@ void SdlGraphics::blit(Tex* t, const SDL_FRect& d, float ox, float oy, float xs,
     int flip = (xs < 0 ? SDL_FLIP_HORIZONTAL : 0) | (ys < 0 ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(t->t, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(t->t, to_byte(alpha));
+    // Drawn pixel for pixel (the usual case: pictures are rasterized at the port's scale),
+    // the nearest texel is the same picture as a smoothed one, and a software GPU driver
+    // fills it in about two thirds of the time.
+    const bool exact = angle == 0 && d.w == t->w && d.h == t->h && d.x == std::floor(d.x) &&
+                       d.y == std::floor(d.y);
+    SDL_SetTextureScaleMode(t->t, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     // SDL turns clockwise on screen; our angles turn counter-clockwise.
     SDL_RenderCopyExF(renderer_, t->t, nullptr, &d, -angle, &ctr,
                       static_cast<SDL_RendererFlip>(flip));

@@ -32,6 +32,7 @@ struct PortFit {
     int tex_w = 576, tex_h = 1024;      // the port's pixels
     int dst_x = 0, dst_y = 0;           // top-left of the port on the output
     float sx() const { return tex_w / port_w; }
+    bool operator==(const PortFit&) const = default;
     float sy() const { return tex_h / port_h; }
 };
 
@@ -77,6 +78,12 @@ public:
 
     void begin_frame(const View& view) override;
     void end_frame() override;
+    bool changed() const override { return changed_; }
+    // The window lost what it showed (uncovered, restored, its renderer reset): the next
+    // frame is drawn and presented even if nothing in it changed.
+    void redraw() { redraw_ = true; }
+    // Frames drawn and presented (or, offscreen, finished) so far.
+    long long presented() const { return presented_; }
     void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
                      float angle, Color blend, float alpha) override;
     void draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w,
@@ -113,6 +120,7 @@ private:
         SDL_Texture* t = nullptr;
         int w = 0, h = 0;
         long long used = 0;
+        bool opaque = false;
     };
     // One draw of the frame, in target pixels, carried out at the frame's end.
     struct Draw {
@@ -127,6 +135,7 @@ private:
         HAlign ha = HAlign::left;                            // text
         VAlign va = VAlign::top;
         float q = 1;
+        bool operator==(const Draw& o) const;
         // The transform and look every kind but rect and image takes from its caller.
         void look(float xs_, float ys_, float angle_, Color c_, float alpha_) {
             xs = xs_;
@@ -203,6 +212,12 @@ private:
     std::map<int, Tex> images_;
     int next_image_ = 1;
     std::vector<Draw> draws_, overlays_;
+    // The frame last shown, to tell whether the next one is any different.
+    std::vector<Draw> shown_draws_, shown_overlays_;
+    int shown_out_w_ = 0, shown_out_h_ = 0;
+    PortFit shown_fit_;
+    bool redraw_ = true, changed_ = true;
+    long long presented_ = 0;
     std::vector<SpriteJob> sprite_jobs_;
     std::vector<TextJob> text_jobs_;
 

@@ -5,7 +5,19 @@
 
 namespace db {
 
-SdlInput::SdlInput(const SdlGraphics* gfx) : gfx_(gfx) {
+// By the key's place, not its letter: the row of digits carries other signs first on
+// many layouts (AZERTY's "&é\""), and the number pad gives digits with Num Lock off too.
+char keyboard_key(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return static_cast<char>('1' + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_KP_1 && s <= SDL_SCANCODE_KP_9)
+        return static_cast<char>('1' + (s - SDL_SCANCODE_KP_1));
+    if (s == SDL_SCANCODE_0 || s == SDL_SCANCODE_KP_0) return '0';
+    if (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER || s == SDL_SCANCODE_RETURN2)
+        return '\n';
+    return 0;
+}
+
+SdlInput::SdlInput(SdlGraphics* gfx) : gfx_(gfx) {
     // Touches arrive as touch events; mouse events made from them are skipped below, and a
     // real mouse must not come back as touch events either.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -103,8 +115,15 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         to_layout_window(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
         if ((ok = release(0, x, y))) slot_[0] = Slot{};
         break;
+    case SDL_KEYUP:
+        if (char k = keyboard_key(e.key.keysym.scancode)) out.keys.push_back(KeyChange{k, false});
+        break;
     case SDL_KEYDOWN:
         if (e.key.repeat) break;
+        if (char k = keyboard_key(e.key.keysym.scancode)) {
+            out.keys.push_back(KeyChange{k, true});
+            break;
+        }
         switch (e.key.keysym.sym) {
         case SDLK_ESCAPE:
         case SDLK_BACKSPACE:
@@ -128,6 +147,15 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
             out.resized = true;
+        // What the window showed may be gone: an unchanged frame is presented again.
+        if (gfx_ && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                     e.window.event == SDL_WINDOWEVENT_RESTORED))
+            gfx_->redraw();
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        if (gfx_) gfx_->redraw();
         break;
     case SDL_QUIT:
         out.close = true;

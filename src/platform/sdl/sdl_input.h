@@ -1,5 +1,6 @@
 // Fingers and keys from SDL events: up to five touch fingers, the mouse as finger 0 (mouse
-// events that SDL makes from touches are ignored), back and space keys, paused and close.
+// events that SDL makes from touches are ignored), back and space keys, the digits and
+// Enter, paused and close.
 #pragma once
 
 #include <deque>
@@ -12,10 +13,14 @@ namespace db {
 
 class SdlGraphics;
 
+// The keyboard key (KeyChange::key) of a key's place on the keyboard, 0 for none.
+char keyboard_key(SDL_Scancode s);
+
 class SdlInput : public Input {
 public:
-    // gfx maps window positions to layout units.
-    explicit SdlInput(const SdlGraphics* gfx);
+    // gfx maps window positions to layout units, and hears when the window must be drawn
+    // again.
+    explicit SdlInput(SdlGraphics* gfx);
 
     void poll(InputFrame& out) override;
 
@@ -35,7 +40,7 @@ private:
     void to_layout_window(float wx, float wy, float& lx, float& ly) const;
     void to_layout_normalized(float nx, float ny, float& lx, float& ly) const;
 
-    const SdlGraphics* gfx_;
+    SdlGraphics* gfx_;
     Slot slot_[5];
     Finger state_[5];
     std::deque<SDL_Event> pending_;

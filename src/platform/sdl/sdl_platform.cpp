@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 
 #include "platform/frame_pacer.h"
@@ -11,6 +13,7 @@
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_libs.h"
 #include "platform/sdl/sdl_services.h"
+#include "platform/traced.h"
 #include "platform/wire.h"
 
 #if defined(_WIN32)
@@ -57,16 +60,17 @@ std::string storage_folder(const SdlPlatformOptions& o, std::string& error) {
 class SdlPlatform : public Platform {
 public:
     bool start(const SdlPlatformOptions& o, std::string& error) {
-#if defined(DIALBEE_SDL_LIBS_AT_RUN_TIME)
-        // The font library and its dozen dependencies load beside SDL's start and the
-        // window's: the first screen measures a text as soon as it is made. (Where it is
-        // linked in, there is nothing to load.)
-        font_lib_ = std::async(std::launch::async, [] { ttf_lib(); });
-#endif
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("SDL: ") + SDL_GetError();
             return false;
         }
+#if defined(DIALBEE_SDL_LIBS_AT_RUN_TIME)
+        // The font library and its dozen dependencies load beside the window's making: the
+        // first screen measures a text as soon as it is made. Not before SDL's start: while
+        // a second thread runs, the C library locks every character it reads of the input
+        // method's long table, 5 ms of that start. (Where it is linked in, nothing loads.)
+        font_lib_ = std::async(std::launch::async, [] { ttf_lib(); });
+#endif
         sdl_ = true;
         sys_ = std::make_unique<SdlSystem>(o.debug);
         sys_->set_network(o.network);
@@ -98,11 +102,25 @@ public:
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
         input_ = std::make_unique<SdlInput>(services_->gfx.get());
         device_ = std::make_unique<SdlDevice>();
-        http_ = make_http_client(*storage_);
+        http_ = make_http_client(*storage_, o.ca_file);
 
         const SdlServices& x = *services_;
-        wire(*this, x.gfx.get(), x.audio.get(), input_.get(), storage_.get(), http_.get(),
-             x.rec.get(), x.banner.get(), x.push.get(), device_.get(), sys_.get(), &sprites_);
+        Audio* audio = x.audio.get();
+        Banner* banner = x.banner.get();
+        Recorder* rec = x.rec.get();
+        if (o.debug) {
+            // The runner's trace lines of what the app asks of its services, as the browser
+            // build writes them: a bug seen in the window is then a script away.
+            traced_audio_ = std::make_unique<TracedAudio>(*sys_, *audio);
+            traced_banner_ = std::make_unique<TracedBanner>(*sys_, *banner);
+            traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *rec);
+            http_ = std::make_unique<TracedHttp>(*sys_, std::move(http_));
+            audio = traced_audio_.get();
+            banner = traced_banner_.get();
+            rec = traced_rec_.get();
+        }
+        wire(*this, x.gfx.get(), audio, input_.get(), storage_.get(), http_.get(), rec, banner,
+             x.push.get(), device_.get(), sys_.get(), &sprites_);
         return true;
     }
 
@@ -110,34 +128,69 @@ public:
         // Services go before the mixer and the window they use.
         http_.reset();
         input_.reset();
+        traced_rec_.reset();
+        traced_audio_.reset();
+        traced_banner_.reset();
         services_.reset();
         if (sdl_) SDL_Quit();
     }
 
-    // Frames fall due every 1/R s of the performance counter; between them the loop sleeps.
+    // Frames fall due every 1/R s of the performance counter. Between them the loop sleeps
+    // until the next one, or through the frames the app said would be quiet until input
+    // comes; while transfers run it sleeps in the HTTP client's wait, which moves them on.
     void run(const FrameStep& step) override {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        FramePacer pacer(freq / R, static_cast<double>(SDL_GetPerformanceCounter()));
+        auto clock = [] { return static_cast<double>(SDL_GetPerformanceCounter()); };
+        FramePacer pacer(freq / R, clock());
         for (;;) {
-            double now = static_cast<double>(SDL_GetPerformanceCounter());
-            int n = pacer.due(now);
-            if (n == 0) {
-                double ms = (pacer.next() - now) * 1000.0 / freq;
-                SDL_Delay(ms > 1.5 ? static_cast<Uint32>(ms - 1) : 0);
-                continue;
-            }
-            for (int i = 0; i < n; ++i) {
-                if (!step()) return;
+            const FramePacer::Due d = pacer.due(clock());
+            for (int i = 0; i < d.total(); ++i) {
+                const StepResult r = step(i < d.late);
+                if (!r.more) return;
                 SdlGraphics& gfx = *services_->gfx;
                 if (!gfx.ok()) {  // no renderer could be made for the window
                     failure = gfx.error();
                     return;
                 }
+                if (i == d.total() - 1 && i >= d.late) pacer.quiet(r.quiet);
             }
+            if (d.total() > 0) continue;
+            sleep_until(pacer, clock, freq);
         }
     }
 
 private:
+    // Sleeps until the pacer's next frame that is not quiet, or the mixer's time to close its
+    // device, or the push inbox's next look; input or a window event ends it at once.
+    template <class Clock>
+    void sleep_until(FramePacer& pacer, const Clock& clock, double freq) {
+        SdlAudio& audio = *services_->audio;
+        double wake = pacer.wake();
+        const double now = clock();
+        if (const double s = audio.sleeps_in(); s >= 0) wake = std::min(wake, now + s * freq);
+        // The inbox is looked at by a frame's poll: the first frame due at or after the look.
+        const long long look = services_->push->next_look_us() - sys_->now_us();
+        wake = std::min(wake, std::max(pacer.next(), now + static_cast<double>(look) * freq / 1e6));
+        for (;;) {
+            const double left = wake - clock();
+            if (left <= 0) break;
+            // Rounded up: a frame a fraction of a millisecond late, never a spin.
+            const int ms = static_cast<int>(std::ceil(left * 1000.0 / freq));
+            if (http_->wait(ms)) continue;
+            // Only a promise is cut short by an event: the next frame, which takes it, is
+            // never more than a frame away otherwise (and the event stays queued for it).
+            if (pacer.wake() <= pacer.next()) {
+                SDL_Delay(static_cast<Uint32>(ms));
+                continue;
+            }
+            if (SDL_WaitEventTimeout(nullptr, ms) == 1) {
+                pacer.woken(clock());  // the frames gone by run late, the next takes it
+                break;
+            }
+        }
+        audio.rest();
+    }
+
     std::future<void> font_lib_;
     bool sdl_ = false;
     std::unique_ptr<SdlSystem> sys_;
@@ -148,6 +201,9 @@ private:
     std::unique_ptr<SdlInput> input_;
     std::unique_ptr<SdlDevice> device_;
     std::unique_ptr<Http> http_;
+    std::unique_ptr<TracedAudio> traced_audio_;
+    std::unique_ptr<TracedBanner> traced_banner_;
+    std::unique_ptr<TracedRecorder> traced_rec_;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ struct SdlPlatformOptions {
     bool fullscreen = false;  // always on a phone
     bool debug = false;
     bool network = true;
+    std::string ca_file;  // HTTPS authorities instead of the system's ("" the system's)
 };
 
 // nullptr when the app cannot run here (no window, no assets); error says why.

@@ -25,6 +25,8 @@ public:
     SdlPush(Storage* storage, std::function<long long()> now_us, System* sys = nullptr);
 
     void poll(std::vector<PushReport>& out) override;
+    // When (on the clock it was given) a poll next looks at the inbox.
+    long long next_look_us() const { return next_check_; }
 
 private:
     std::string token();

@@ -70,7 +70,7 @@ void SdlRecorder::drain() {
 
 void SdlRecorder::update() {
     if (recording_) drain();
-    if (chunk_ && !Mix_Playing(SdlAudio::kRecorderChannel)) free_chunk();
+    if (chunk_ && !playing_chunk()) free_chunk();
 }
 
 void SdlRecorder::stop_rec() {
@@ -93,9 +93,14 @@ void SdlRecorder::stop_rec() {
     samples_.shrink_to_fit();
 }
 
+// The mixer's channels exist only while its device is open.
+bool SdlRecorder::playing_chunk() const {
+    return audio_ && audio_->awake() && Mix_Playing(SdlAudio::kRecorderChannel);
+}
+
 void SdlRecorder::free_chunk() {
     if (!chunk_) return;
-    Mix_HaltChannel(SdlAudio::kRecorderChannel);
+    if (audio_ && audio_->awake()) Mix_HaltChannel(SdlAudio::kRecorderChannel);
     Mix_FreeChunk(chunk_);
     chunk_ = nullptr;
 }
@@ -104,7 +109,7 @@ void SdlRecorder::start_play(const std::string& name) {
     stop_play();
     auto bytes = storage_->read_all(name);
     if (!bytes) return;
-    if (audio_ && audio_->mixer_open()) {
+    if (audio_ && audio_->wake()) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
         chunk_ = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (chunk_ && Mix_PlayChannel(SdlAudio::kRecorderChannel, chunk_, 0) < 0) free_chunk();
@@ -120,7 +125,7 @@ void SdlRecorder::stop_play() {
 }
 
 int SdlRecorder::is_playing() {
-    if (chunk_) return Mix_Playing(SdlAudio::kRecorderChannel) ? 1 : 0;
+    if (chunk_) return playing_chunk() ? 1 : 0;
     return now() < silent_play_until_ ? 1 : 0;
 }
 

@@ -46,6 +46,7 @@ private:
     long long now() const;
     void drain();
     void free_chunk();
+    bool playing_chunk() const;
     void log(const std::string& s) {
         if (sys_) sys_->log(s);
     }

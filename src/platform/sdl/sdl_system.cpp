@@ -1,5 +1,8 @@
 #include "platform/sdl/sdl_system.h"
 
+#include "config.h"
+#include "platform/traced.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -33,7 +36,10 @@ SdlSystem::SdlSystem(bool debug)
     : kind_(build_kind()), debug_(debug), start_(std::chrono::steady_clock::now()) {}
 
 LocalTime SdlSystem::local_time() {
-    std::time_t t = std::time(nullptr);
+    const auto now = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(now);
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             now.time_since_epoch()).count() % 1000;
     std::tm tm{};
 #if defined(_WIN32)
     localtime_s(&tm, &t);
@@ -41,7 +47,7 @@ LocalTime SdlSystem::local_time() {
     localtime_r(&t, &tm);
 #endif
     return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-                     tm.tm_sec};
+                     tm.tm_sec, static_cast<int>(ms)};
 }
 
 long long SdlSystem::now_us() {
@@ -96,7 +102,14 @@ std::string SdlSystem::os_lang() {
     return lang;
 }
 
+void SdlSystem::quit() {
+    if (!quit_) trace_line::quit(*this);
+    quit_ = true;
+}
+
 void SdlSystem::log(const std::string& line) {
+    // A release build keeps its debug lines to itself unless asked (--debug).
+    if (DIALBEE_CFG_RELEASE && !debug_) return;
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

@@ -29,7 +29,7 @@ public:
     void analytics(const std::string& name) override;
     void open_url(const std::string& url) override;
     bool message_dialog(const std::string& text) override;
-    void quit() override { quit_ = true; }
+    void quit() override;
     bool quit_requested() override { return quit_; }
     void trace(json line) override;
     void set_frame(int frame) override { frame_ = frame; }

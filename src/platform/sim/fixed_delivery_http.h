@@ -39,6 +39,7 @@ public:
     // order they came (a file's progress report before its final one), requests in the
     // order they were made.
     void poll(std::vector<HttpEvent>& out) override;
+    bool busy() const override { return !open_.empty(); }
 
     class HeldRenames;
 

@@ -32,6 +32,7 @@ public:
     int get_file(const std::string& url, const std::string& dest) override { return start(url, dest); }
     void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    bool busy() const override { return !pending_.empty(); }
     std::vector<std::string> requested;  // every address asked for, in order
     int in_flight() const { return static_cast<int>(pending_.size()); }
 

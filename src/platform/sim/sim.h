@@ -56,6 +56,7 @@ public:
     // Every line written, for in-process tests.
     std::vector<json> lines;
     bool keep_lines = false;
+    long long written() const { return written_; }  // lines so far
 
 private:
     SimOptions o_;
@@ -64,6 +65,7 @@ private:
     std::mt19937_64 random_;
     bool quit_ = false;
     int frame_ = 0;
+    long long written_ = 0;
 };
 
 // Plays in frame time: a sound of L seconds plays for L x R frames.
@@ -78,10 +80,14 @@ public:
     SoundHandle play(const std::string& name, int prio, bool loop) override;
     bool is_playing(SoundHandle h) override;
     bool is_playing_name(const std::string& name) override;
+    bool any_playing() override;
     void stop(SoundHandle h) override;
     void stop_name(const std::string& name) override;
     void stop_all() override;
     void set_gain(SoundHandle h, float gain) override;
+    // Traced when it changes.
+    void set_volume(float gain) override;
+    float volume() const { return volume_; }
     SoundHandle play_pcm16(std::vector<int16_t> samples, int rate, const std::string& label) override;
     int stream_open(const std::string& abs_path, const std::string& label) override;
     SoundHandle stream_play(int stream) override;
@@ -113,6 +119,7 @@ private:
     SoundHandle next_ = 1;
     int next_stream_ = 1;
     long long now_ = 0;
+    float volume_ = 1;
 };
 
 // Seconds of an Ogg Vorbis file's bytes from its first and last pages; 0 when unreadable.
@@ -129,6 +136,7 @@ public:
     void space() { cur_.space = true; }
     void pause() { cur_.paused = true; }
     void resize() { cur_.resized = true; }
+    void key(char k, bool down) { cur_.keys.push_back(KeyChange{k, down}); }
 
 private:
     InputFrame cur_;
@@ -144,6 +152,7 @@ public:
         float x = 0, y = 0, xs = 1, ys = 1, angle = 0, alpha = 1;
         float w = 0, h = 0;  // rect: x2, y2; part: piece size
         Color color;
+        bool operator==(const Call&) const = default;
     };
     // Text is measured with the assets' font (without assets, roughly).
     // The font for text metrics comes from assets, or from another one's when given.
@@ -152,6 +161,7 @@ public:
     ~SimGraphics() override;
     void begin_frame(const View& view) override;
     void end_frame() override;
+    bool changed() const override { return changed_; }
     void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
                      float angle, Color blend, float alpha) override;
     void draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w, float h,
@@ -172,6 +182,9 @@ public:
 
 private:
     Graphics* real_;
+    std::vector<Call> shown_;  // the frame before
+    View shown_view_;
+    bool changed_ = true;
     std::string font_data_;
     void* font_ = nullptr;  // TTF_Font for metrics
     std::map<int, std::string> images_;

@@ -53,6 +53,12 @@ bool SimAudio::is_playing_name(const std::string& name) {
     return false;
 }
 
+bool SimAudio::any_playing() {
+    for (auto& [h, v] : voices_)
+        if (playing(v)) return true;
+    return false;
+}
+
 void SimAudio::trace_stop(const Voice& v) { trace_line::sound_stop(sys_, v.name, v.file); }
 
 void SimAudio::stop(SoundHandle h) {
@@ -83,6 +89,11 @@ void SimAudio::set_gain(SoundHandle h, float gain) {
     if (it == voices_.end()) return;
     it->second.gain = gain;
     trace_line::gain(sys_, it->second.name.empty() ? it->second.file : it->second.name, gain);
+}
+
+void SimAudio::set_volume(float gain) {
+    if (gain != volume_) trace_line::volume(sys_, gain);
+    volume_ = gain;
 }
 
 SoundHandle SimAudio::play_pcm16(std::vector<int16_t> samples, int rate, const std::string& label) {

@@ -34,6 +34,9 @@ void SimGraphics::begin_frame(const View& v) {
 }
 
 void SimGraphics::end_frame() {
+    changed_ = calls != shown_ || view != shown_view_;
+    shown_ = calls;
+    shown_view_ = view;
     if (real_) real_->end_frame();
 }
 

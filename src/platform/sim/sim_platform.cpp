@@ -60,7 +60,7 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
         if (cfg.http_factory)
             client = cfg.http_factory(st);
         else if (cfg.real_http)
-            client = make_http_client(st);
+            client = make_http_client(st, cfg.ca_file);
         if (!client) client = std::make_unique<FailingHttp>();
         return client;
     };
@@ -85,8 +85,9 @@ SimPlatform::~SimPlatform() {
     }
 }
 
+// As fast as it can: no frame is slept through, so none runs late.
 void SimPlatform::run(const FrameStep& step) {
-    while (step()) {
+    while (step(false).more) {
     }
 }
 

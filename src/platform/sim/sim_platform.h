@@ -18,6 +18,7 @@ struct SimPlatformConfig {
     bool keep_lines = false;       // also keep them in memory
     bool screenshots = false;      // render through the real renderer offscreen
     bool real_http = true;         // use the real HTTP client; false fails every request
+    std::string ca_file;           // its authorities instead of the system's ("" the system's)
     // Answers at fixed frames after their requests (platform/sim/fixed_delivery_http.h),
     // instead of at the first frame after they arrive.
     bool fixed_delivery = false;
@@ -50,6 +51,8 @@ public:
     SimDevice& sim_device() { return *device_; }
     SimHttp& sim_http() { return *http_; }
     Storage& sim_storage() { return *storage_; }
+    // The renderer behind the recorded draws (screenshots), or nullptr.
+    Graphics* real_gfx() { return real_gfx_.get(); }
 
 private:
     std::string storage_dir_;

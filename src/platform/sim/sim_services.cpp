@@ -12,6 +12,7 @@ void SimInput::poll(InputFrame& out) {
     out = cur_;
     for (auto& f : cur_.f) f.pressed = f.released = false;
     cur_.back = cur_.space = cur_.paused = cur_.close = cur_.resized = false;
+    cur_.keys.clear();
 }
 
 void SimInput::down(int f, float x, float y) {

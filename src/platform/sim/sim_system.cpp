@@ -26,10 +26,12 @@ LocalTime SimSystem::local_time() {
     std::time_t s = timegm(&t);
     gmtime_r(&s, &n);
 #endif
-    return LocalTime{n.tm_year + 1900, n.tm_mon + 1, n.tm_mday, n.tm_hour, n.tm_min, n.tm_sec};
+    return LocalTime{n.tm_year + 1900, n.tm_mon + 1, n.tm_mday, n.tm_hour, n.tm_min, n.tm_sec,
+                     (frame_ % R) * 1000 / R};
 }
 
 void SimSystem::trace(json line) {
+    ++written_;
     if (out_) {
         std::string s = trace_text(frame_, line);
         s += '\n';

@@ -37,6 +37,7 @@ public:
     int get_file(const std::string& url, const std::string& dest) override;
     void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
+    bool busy() const override { return !transfers_.empty() || !pending_.empty(); }
     // Requests not yet ended: running and waiting.
     int in_flight() const { return static_cast<int>(transfers_.size()); }
     int running() const { return queue_.running(); }

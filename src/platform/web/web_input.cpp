@@ -8,24 +8,26 @@ namespace {
 // Each gives 1 once for every back gesture (or hiding of the page) since the last call.
 EM_JS(int, web_take_back, (), { return globalThis.Dialbee ? Dialbee.takeBack() : 0; });
 EM_JS(int, web_take_paused, (), { return globalThis.Dialbee ? Dialbee.takePaused() : 0; });
-// The next touch the system took back (a gesture of its own over the page), -1 when none.
-EM_JS(int, web_take_cancelled, (), { return globalThis.Dialbee ? Dialbee.takeCancelled() : -1; });
-
 // SDL's touch device in a browser.
 constexpr SDL_TouchID kPageTouch = 1;
 }  // namespace
 
+extern "C" {
+// A touch the system took back (a gesture of its own over the page), from the page's
+// handler, so it stands in SDL's events where it came. SDL would take it for a lift where
+// the finger was, a tap; it is lifted far outside the picture instead, so it ends a press
+// without releasing on anything.
+EMSCRIPTEN_KEEPALIVE void web_touch_cancelled(int id) {
+    SDL_Event e{};
+    e.type = SDL_FINGERUP;
+    e.tfinger.touchId = kPageTouch;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = e.tfinger.y = -100.0f;
+    SDL_PushEvent(&e);
+}
+}
+
 void WebInput::poll(InputFrame& out) {
-    // SDL would take a cancelled touch for a lift where the finger was, a tap; it is lifted
-    // far outside the picture instead, so it ends a press without releasing on anything.
-    for (int id; (id = web_take_cancelled()) >= 0;) {
-        SDL_Event e{};
-        e.type = SDL_FINGERUP;
-        e.tfinger.touchId = kPageTouch;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = e.tfinger.y = -100.0f;
-        SDL_PushEvent(&e);
-    }
     sdl_.poll(out);
     if (web_take_back()) out.back = true;
     if (web_take_paused()) out.paused = true;

@@ -9,7 +9,7 @@ namespace db {
 
 class WebInput : public Input {
 public:
-    explicit WebInput(const SdlGraphics* gfx) : sdl_(gfx) {}
+    explicit WebInput(SdlGraphics* gfx) : sdl_(gfx) {}
     void poll(InputFrame& out) override;
 
 private:

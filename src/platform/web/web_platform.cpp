@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -87,6 +88,9 @@ public:
         go.high_dpi = gpu_;
         if (!gpu_) canvas_pixels(go.w, go.h);
         if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        // A browser's audio is unlocked by a touch for the context it has: one made again
+        // later might never play.
+        services_->audio->set_sleep_after(-1);
         // A browser has no banner service: its calls are traced, and no placeholder is drawn
         // over the picture a family sees.
         services_->gfx->set_overlays(nullptr, sys_.get());
@@ -151,25 +155,64 @@ private:
         WebPlatform* p = running_;
         if (!p) return;
         p->fit_canvas();
-        int n = p->pacer_->due(emscripten_get_now() + kTickMs / 4);
-        for (int i = 0; i < n; ++i) {
-            bool more = p->step_();
+        const FramePacer::Due d = p->pacer_->due(emscripten_get_now() + kTickMs / 4);
+        for (int i = 0; i < d.total(); ++i) {
+            const StepResult r = p->step_(i < d.late);
             if (!p->shown_) {
                 p->shown_ = true;
                 web_note_first_frame();
             }
-            if (!more) {
+            if (!r.more) {
                 emscripten_cancel_main_loop();
                 running_ = nullptr;
                 return;
             }
+            if (i == d.total() - 1 && i >= d.late) p->pacer_->quiet(r.quiet);
         }
         web_audio_tend(p->sounding() ? 1 : 0);
+        p->sleep();
     }
 
+    // Through the frames the app promised quiet the page takes no animation frames (each
+    // costs the browser's renderer as much as the app's whole rest): a timer wakes the loop
+    // for the first frame that is not quiet, or the push inbox's next look, and whatever
+    // the app must see (a touch, a key, a resize, the page shown) wakes it at once.
+    void sleep() {
+        const double now = emscripten_get_now();
+        double until = pacer_->wake();
+        const long long look = services_->push->next_look_us() - sys_->now_us();
+        until = std::min(until, std::max(pacer_->next(), now + static_cast<double>(look) / 1000.0));
+        until -= kTickMs / 4;
+        if (until - now < 2 * kTickMs) return;
+        emscripten_pause_main_loop();
+        asleep_ = true;
+        const intptr_t id = ++sleep_id_;
+        emscripten_async_call(
+            [](void* arg) {
+                WebPlatform* p = running_;
+                if (p && p->sleep_id_ == reinterpret_cast<intptr_t>(arg)) p->wake(false);
+            },
+            reinterpret_cast<void*>(id), static_cast<int>(std::ceil(until - now)));
+    }
+
+public:
+    // event: something the app must see came; the frames from the next one on are no longer
+    // promised quiet.
+    void wake(bool event) {
+        if (event) pacer_->woken(emscripten_get_now());
+        if (!asleep_) return;
+        asleep_ = false;
+        ++sleep_id_;
+        emscripten_resume_main_loop();
+    }
+    static WebPlatform* running() { return running_; }
+
+private:
+    bool asleep_ = false;
+    intptr_t sleep_id_ = 0;
+
     bool sounding() const {
-        return (services_->audio && services_->audio->mixer_open() && Mix_Playing(-1) > 0) ||
-               (services_->rec && services_->rec->recording());
+        return Mix_Playing(-1) > 0 || (services_->rec && services_->rec->recording());
     }
 
     static inline WebPlatform* running_ = nullptr;
@@ -192,6 +235,13 @@ private:
 };
 
 }  // namespace
+
+extern "C" {
+// From the page: something the app must see came (a touch, a key, a resize, the page shown).
+EMSCRIPTEN_KEEPALIVE void web_wake() {
+    if (WebPlatform* p = WebPlatform::running()) p->wake(true);
+}
+}
 
 void web_open_storage(const std::string& folder, int wait_ms, std::function<void()> ready) {
     web_storage::open(folder, wait_ms, std::move(ready));

@@ -200,8 +200,12 @@ mergeInto(LibraryManager.library, {
         puts.sort().forEach(function(p) {
           var e = now.get(p);
           var rec = {timestamp: new Date(e.ts), mode: e.node.mode};
-          // Copied by the browser here, in this task: later writes do not reach it.
-          if (!e.dir) rec.contents = MEMFS.getFileDataAsTypedArray(e.node);
+          // Copied by the browser here, in this task: later writes do not reach it. A view
+          // on a larger buffer (the folder's files grow in steps) would store all of it.
+          if (!e.dir) {
+            var d = MEMFS.getFileDataAsTypedArray(e.node);
+            rec.contents = d.byteLength === d.buffer.byteLength ? d : d.slice();
+          }
           store.put(rec, p);
         });
         dels.sort().reverse().forEach(function(p) { store.delete(p); });

@@ -3,7 +3,7 @@
 // and the offline cache.
 "use strict";
 (function () {
-  var backs = 0, pauses = 0, ended = false, armed = false, cancelled = [], resized = true;
+  var backs = 0, pauses = 0, ended = false, armed = false, resized = true;
   addEventListener("resize", function () { resized = true; });
   // Filled in by the build (finish_dist.sh): the wasm's size, for the loading bar.
   var WASM_BYTES = +"@WASM_BYTES@" || 0;
@@ -18,7 +18,6 @@
     },
     takeBack: function () { var n = backs; backs = 0; return n > 0 ? 1 : 0; },
     takePaused: function () { var n = pauses; pauses = 0; return n > 0 ? 1 : 0; },
-    takeCancelled: function () { return cancelled.length ? cancelled.shift() : -1; },
     // 1 once after the window changed its size (or its pixels), and at the first call.
     takeResized: function () { var r = resized; resized = false; return r ? 1 : 0; },
     firstFrame: function () {
@@ -188,7 +187,7 @@
   // The app's own rest: suspended after a few seconds of silence and while the page is
   // hidden, so the audio thread does not wake the device; resumed with the next sound.
   var QUIET_MS = 5000;
-  var quietSince = null, rested = false;
+  var quietTimer = null, rested = false;
   function audio() {
     var s = window.Module && Module.SDL2;
     return s && s.audioContext;
@@ -198,7 +197,7 @@
     if (p && p.catch) p.catch(function () {});
   }
   function wake() {
-    quietSince = null;
+    unquiet();
     var c = audio();
     if (!c || c.state === "running" || c.state === "closed") return;
     // Whatever holds it now, it is no rest of the app's own.
@@ -207,27 +206,42 @@
   }
   ["touchstart", "touchend", "pointerdown", "pointerup", "mousedown", "click", "keydown"]
     .forEach(function (t) { addEventListener(t, wake, { capture: true, passive: true }); });
+
+  // The frame loop sleeps through the frames the app promised quiet: these wake it.
+  function wakeLoop() {
+    if (window.Module && Module.calledRun && Module._web_wake) Module._web_wake();
+  }
+  ["touchstart", "touchmove", "touchend", "touchcancel", "mousedown", "mousemove", "mouseup",
+    "wheel", "keydown", "keyup", "resize", "popstate", "visibilitychange", "online", "offline"]
+    .forEach(function (t) { addEventListener(t, wakeLoop, { capture: true, passive: true }); });
   function rest(c) {
     if (c.state !== "running") return;
     rested = true;
     var p = c.suspend();
     if (p && p.catch) p.catch(function () {});
   }
-  // Each frame: whether anything sounds or records.
+  // The quiet is timed apart from the frames, which may sleep through it.
+  function unquiet() {
+    if (quietTimer !== null) clearTimeout(quietTimer);
+    quietTimer = null;
+  }
+  // After each frame: whether anything sounds or records.
   D.audioTend = function (busy) {
     var c = audio();
     if (!c) return;
     if (busy) {
-      quietSince = null;
+      unquiet();
       // Only after a rest of its own: a context the browser holds waits for a touch.
       if (rested && c.state === "suspended" && !document.hidden) {
         rested = false;
         resume(c);
       }
-    } else {
-      var now = performance.now();
-      if (quietSince === null) quietSince = now;
-      else if (now - quietSince >= QUIET_MS) rest(c);
+    } else if (quietTimer === null) {
+      quietTimer = setTimeout(function () {
+        quietTimer = null;
+        var now = audio();
+        if (now) rest(now);
+      }, QUIET_MS);
     }
   };
 
@@ -240,10 +254,13 @@
 
   // --- touches ----------------------------------------------------------------------------
   // A touch the system takes over (a swipe from the edge, a notification) is no tap: the
-  // app hears of it apart from the lifts (web_input.cpp).
+  // app hears of it apart from the lifts (web_input.cpp), at once, so it keeps its place
+  // among the touches.
   addEventListener("touchcancel", function (e) {
-    for (var i = 0; i < e.changedTouches.length; i++) cancelled.push(e.changedTouches[i].identifier);
     e.stopImmediatePropagation();
+    if (!window.Module || !Module.calledRun || !Module._web_touch_cancelled) return;
+    for (var i = 0; i < e.changedTouches.length; i++)
+      Module._web_touch_cancelled(e.changedTouches[i].identifier);
   }, { capture: true });
 
   // No pinch zoom (iOS ignores user-scalable=no).
