@@ -1,6 +1,7 @@
 #include "support/os.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -276,8 +277,19 @@ Child::Child(const std::vector<std::string>& argv) : impl_(std::make_unique<Impl
 Child::~Child() {
     if (impl_->pid > 0) {
         kill(impl_->pid, SIGTERM);
+        // A child that does not end is ended, and said so: a test never hangs on it.
         int st = 0;
-        waitpid(impl_->pid, &st, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(impl_->pid, &st, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                std::fprintf(stderr, "child %d did not end 30 s after SIGTERM: killed\n",
+                             static_cast<int>(impl_->pid));
+                kill(impl_->pid, SIGKILL);
+                waitpid(impl_->pid, &st, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     if (impl_->read >= 0) close(impl_->read);
 }
