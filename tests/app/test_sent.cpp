@@ -131,7 +131,7 @@ Seen run_session(const Session& s) {
         // The house ad's picture on the device (a folder), or the plan's ad on show.
         EXPECT_TRUE(w.until([&] {
             return !w.answered("reg_ads.php").empty() && !w.answered("reg.php").empty() &&
-                   (file_exists(a.g(), "ad.png") || ads->go == 1);
+                   (file_exists(a.g(), "ad.png") || ads->house.go == 1);
         })) << "the ads exchange and the push registration";
     }
     // A message soon after the app was paused (however long the exchange took): with the
@@ -140,7 +140,7 @@ Seen run_session(const Session& s) {
     a.frames(1);
     a.w->push->add(PushReport{"remote", 1, "", "", R"({"sid": 12})"});
     if (!s.kids) {
-        EXPECT_TRUE(w.until([&] { return !w.answered("reg_press.php").empty() && ads->go == 1; }))
+        EXPECT_TRUE(w.until([&] { return !w.answered("reg_press.php").empty() && ads->house.go == 1; }))
             << "the message's report and the house ad it offers";
         a.frames(R + 5);                 // the ad slides in
         a.tap(0.5f * 576, 0.6f * 1024);  // its picture: its link
@@ -148,7 +148,7 @@ Seen run_session(const Session& s) {
     } else {
         a.frames(3 * R);
     }
-    EXPECT_EQ(ads->go, 0);
+    EXPECT_EQ(ads->house.go, 0);
 
     // The picker: a pack downloaded, then the built-in English.
     EXPECT_TRUE(w.open_picker());
