@@ -28,7 +28,7 @@ void AdPlan::request(Game& g, const AdsServer& srv, const std::string& code) {
     std::string addr = srv.push + "get_plan.php?code=" + srv.q(code) + "&game=" + srv.q(TZ_get_pack(g));
     sd(g, "ASKING GET_PLAN ++++++++++++++++++++++++++++++++");
     sd(g, addr);
-    get_plan = g.p.http->get_text(addr);
+    get_plan.get_text(*g.p.http, addr);
 }
 
 void AdPlan::code(Game& g, const AdsServer& srv, const std::string& code, const Show& show) {
@@ -61,13 +61,14 @@ void AdPlan::code(Game& g, const AdsServer& srv, const std::string& code, const 
 }
 
 void AdPlan::on_http(Game& g, const AdsServer& srv, const HttpEvent& e, const Show& show) {
+    std::erase_if(fetches_, [&](Request& r) { return r.claim(e) && !r.open(); });
     piece(g, e);
     picture(g, srv, e, show);
-    if (e.handle == get_plan) answer(g, srv, e);
+    if (get_plan.claim(e)) answer(g, srv, e);
 }
 
 void AdPlan::answer(Game& g, const AdsServer& srv, const HttpEvent& e) {
-    get_plan = -1;
+    get_plan.clear();
     if (e.status != 0) return;
     write_file(g, "plan.dat", e.result);
     auto doc = decode_object(e.result);
@@ -84,7 +85,7 @@ void AdPlan::request_pieces(Game& g, const AdsServer& srv) {
         std::string addr = srv.root + json_text(data[key]) + "/" + "ads_dat.php?loc=" +
                            srv.q(g.p.device->get_loc()) + "&game=" + srv.q(TZ_get_pack(g));
         sd(g, addr);
-        g.p.http->get_file(addr, "pad" + std::to_string(i) + ".dat");
+        fetch(g, addr, "pad" + std::to_string(i) + ".dat");
     }
 }
 
@@ -121,18 +122,28 @@ void AdPlan::piece(Game& g, const HttpEvent& e) {
     if (!doc->contains("fil")) return;
     std::string pic = folder + json_text((*doc)["fil"]);
     sd(g, "picture url = " + pic);
-    g.p.http->get_file(pic, "pfile" + number + ".png");
+    fetch(g, pic, "pfile" + number + ".png");
 }
 
 // A piece's picture, by its address too; the last one in completes the plan.
 void AdPlan::picture(Game& g, const AdsServer& srv, const HttpEvent& e, const Show& show) {
-    if (get_plan != -1 || !on_plan(g) || e.url.empty()) return;
+    if (!get_plan.none() || !on_plan(g) || e.url.empty()) return;
     CrashLog(g, "mark6");
     // Pictures finishing together would otherwise count this start's slot once per picture.
     if (string_pos_(".png", e.url) && e.status == 0 && loaded(g) && !checked_) {
         srv.register_ad(g);
         check(g, show);
     }
+}
+
+void AdPlan::fetch(Game& g, const std::string& url, const std::string& dest) {
+    fetches_.emplace_back().get_file(*g.p.http, url, dest);
+}
+
+void AdPlan::cancel(Http& http) {
+    get_plan.cancel(http);
+    for (Request& r : fetches_) r.cancel(http);
+    fetches_.clear();
 }
 
 bool AdPlan::loaded(Game& g) {

@@ -5,9 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>  // the decoded plan is kept whole
 
+#include "core/request.h"
 #include "platform/platform.h"
 
 namespace db {
@@ -20,7 +22,7 @@ public:
     // Puts an ad on show: its picture's storage name and the link it opens.
     using Show = std::function<void(const std::string& picture, const std::string& link)>;
 
-    int get_plan = -1;  // handle of the plan's request in flight, -1 when none
+    Request get_plan;   // the plan's request, claimed by its handle
     json data;          // the plan last decoded
 
     // Whether the device follows a plan (the ad version stored is a plan's code).
@@ -36,6 +38,8 @@ public:
     static bool loaded(Game& g);
     // Counts this start in the plan and shows its slot's ad when it has one.
     void check(Game& g, const Show& show);
+    // Its host goes: what it asked for that has not ended is stopped.
+    void cancel(Http& http);
 
 private:
     void request(Game& g, const AdsServer& srv, const std::string& code);
@@ -43,7 +47,10 @@ private:
     void answer(Game& g, const AdsServer& srv, const HttpEvent& e);
     void piece(Game& g, const HttpEvent& e);
     void picture(Game& g, const AdsServer& srv, const HttpEvent& e, const Show& show);
+    void fetch(Game& g, const std::string& url, const std::string& dest);
     bool checked_ = false;  // one start counts its slot once
+    // The pieces and pictures in flight: claimed by their addresses, kept to be cancelled.
+    std::vector<Request> fetches_;
 };
 
 }  // namespace db

@@ -21,13 +21,13 @@ void HouseAds::banner(int flag) { banner_shown_ = kid_ad(g(), flag); }
 
 void HouseAds::start(const AdsServer& server) {
     std::string addr = server.push + "adsrv.php?game=" + server.q(TZ_get_pack(g()));
-    adget = g().p.http->get_text(addr);
+    adget.get_text(*g().p.http, addr);
     sd(g(), "main q=" + addr);
 }
 
 std::optional<std::string> HouseAds::startup_answer(const AdsServer& server, const HttpEvent& e) {
-    if (e.handle != adget || e.status != 0) return std::nullopt;  // a failure ends it for this run
-    adget = -1;
+    if (!adget.claim(e) || e.status != 0) return std::nullopt;  // a failure ends it for this run
+    adget.clear();
     const std::string& ans = e.result;
     sd(g(), "++++++++++++++++++++++++++++++++++");
     sd(g(), "status=" + std::to_string(e.status));
@@ -45,20 +45,20 @@ std::optional<std::string> HouseAds::startup_answer(const AdsServer& server, con
     srv = ans + "/";
     std::string addr = srv + "ads_dat.php?loc=" + server.q(g().p.device->get_loc()) +
                        "&game=" + server.q(TZ_get_pack(g()));
-    get_list = g().p.http->get_text(addr);
+    get_list.get_text(*g().p.http, addr);
     sd(g(), addr);
     return std::nullopt;
 }
 
 void HouseAds::on_http(const AdsServer& server, const HttpEvent& e) {
-    if (e.handle == get_list) {
+    if (get_list.claim(e)) {
         if (e.status == 0 && begins(e.result, "{")) {
             write_file(g(), "ads.txt", e.result);
             take_list();
         }
-        get_list = -1;
+        get_list.clear();
     }
-    if (e.handle == ads_get) {
+    if (ads_get.claim(e)) {
         if (e.status == 0) {
             if (file_exists(g(), "adsver.dat")) {
                 server.register_ad(g());
@@ -69,7 +69,7 @@ void HouseAds::on_http(const AdsServer& server, const HttpEvent& e) {
             sd(g(), "++++++++++++++++++++loaded ads_get");
             host_.set_timer(t_run_rule, 3 * R);
         } else if (e.status < 0) {
-            ads_get = -1;
+            ads_get.clear();
         }
     }
 }
@@ -107,7 +107,7 @@ void HouseAds::take_list() {
             }
         }
     }
-    if (ads_get == -1) {
+    if (ads_get.none()) {
         sd(g(), "+++++++++++++++didnt load ads. ads_get=-1");
         host_.set_timer(t_run_rule, 3 * R);
     }
@@ -117,7 +117,7 @@ void HouseAds::load_ads() {
     if (map.contains("ver")) write_file(g(), "adsver.dat", json_text(map["ver"]));
     if (map.contains("lnk") && !json_text(map["lnk"]).empty()) {
         if (map.contains("fil"))
-            ads_get = g().p.http->get_file(srv + json_text(map["fil"]), "ad.png");
+            ads_get.get_file(*g().p.http, srv + json_text(map["fil"]), "ad.png");
     } else {
         file_delete(g(), "ad.png");
     }
@@ -163,6 +163,12 @@ void HouseAds::load_picture(const std::string& file) {
     spr = file_exists(g(), file) ? g().p.gfx->load_image(g().p.storage->path(file)) : 0;
     spr_file_ = file;
     spr_at_ = now;
+}
+
+void HouseAds::cancel() {
+    adget.cancel(*g().p.http);
+    get_list.cancel(*g().p.http);
+    ads_get.cancel(*g().p.http);
 }
 
 void HouseAds::free_picture() {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>  // the decoded list is kept whole
 
+#include "core/request.h"
 #include "platform/platform.h"
 
 namespace db {
@@ -25,9 +26,8 @@ public:
     explicit HouseAds(Element& host) : host_(host) {}
 
     std::string srv;  // the house-ad folder the start-up answer named, with its "/"
-    // Handles of the requests in flight, -1 when none: the start-up exchange, the ads list,
-    // the ad's picture.
-    int adget = -1, get_list = -1, ads_get = -1;
+    // Its requests: the start-up exchange, the ads list, the ad's picture.
+    Request adget, get_list, ads_get;
     json map;   // the ads list last decoded
     int go = 0;    // 1 while the house ad is on screen
     int step = 0;  // frames of its slide-in so far
@@ -63,6 +63,7 @@ public:
     void draw() const;
     void press();        // the link (on the picture, not its close corner), or just closed
     void free_picture();
+    void cancel();       // its host goes: what it asked for that has not ended is stopped
 
 private:
     Game& g() const;

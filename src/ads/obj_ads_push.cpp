@@ -18,7 +18,11 @@ void obj_ads_push::on_create() {
     if (!kids) init_banner(g());
 }
 
-void obj_ads_push::on_destroy() { house.free_picture(); }
+void obj_ads_push::on_destroy() {
+    house.cancel();
+    plan.cancel(*g().p.http);
+    house.free_picture();
+}
 
 void obj_ads_push::on_app_start() {
     write_file(g(), "gruns.dat", read_count(g(), "gruns.dat") + 1);

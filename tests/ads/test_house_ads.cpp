@@ -111,6 +111,33 @@ AdsStarts plan_starts() {
 }
 }  // namespace
 
+// Each request is claimed by its handle, and the controller that goes stops what it asked
+// for and has not heard the end of (the start-up exchange, the list, the picture, the plan,
+// a piece), nothing that has ended.
+TEST(HouseAds, TheControllerThatGoesCancelsOnlyItsRequestsStillRunning) {
+    struct Case {
+        const char* held;
+        bool plan;
+    } cases[] = {{"adsrv.php", false},     {"ads1/ads_dat.php", false}, {"house.png", false},
+                 {"get_plan.php", true},   {"slot2/ads_dat.php", true}};
+    for (const Case& c : cases) {
+        AdsStarts s = c.plan ? plan_starts() : AdsStarts{};
+        s.server.held = {c.held};
+        auto a = s.boot();
+        a->frames(30);
+        int held = -1;
+        for (auto& e : a->events("http"))
+            if (e["url"].get<std::string>().find(c.held) != std::string::npos) held = e["handle"];
+        ASSERT_GE(held, 0) << c.held;
+        ASSERT_TRUE(a->events("http_cancel").empty()) << c.held;
+        a->g().destroy(ads(*a));
+        a->frames(1);
+        auto cancels = a->events("http_cancel");
+        ASSERT_EQ(cancels.size(), 1u) << c.held;
+        EXPECT_EQ(cancels[0]["handle"], held) << c.held;
+    }
+}
+
 TEST(AdPlan, PlanTableOverNineStarts) {
     AdsStarts s = plan_starts();
     // start -> slot shown (-1 none), done0, done2 afterwards

@@ -54,7 +54,7 @@ std::vector<std::string> code_words(std::string text) {
     return out;
 }
 
-struct Request {
+struct DocumentedRequest {
     std::string server, pattern;
     std::regex path;
     std::set<std::string> keys;
@@ -65,14 +65,14 @@ struct Request {
     }
 };
 
-std::vector<Request> documented_requests() {
-    std::vector<Request> out;
+std::vector<DocumentedRequest> documented_requests() {
+    std::vector<DocumentedRequest> out;
     for (auto& c : table("## Requests")) {
         if (c.size() < 5) {
             ADD_FAILURE() << "a short row in the requests' table";
             continue;
         }
-        Request r;
+        DocumentedRequest r;
         r.server = c[0];
         r.pattern = code_words(c[1]).empty() ? "" : code_words(c[1])[0];
         // <name> is any part of the path the answers choose; the rest as written.
@@ -213,7 +213,7 @@ Seen run_session(const Session& s) {
 }  // namespace
 
 TEST(Sent, EveryRequestAndEventIsInTheDocumentsTables) {
-    const std::vector<Request> rows = documented_requests();
+    const std::vector<DocumentedRequest> rows = documented_requests();
     const std::map<std::string, std::string> events = documented_events();
     ASSERT_GE(rows.size(), 8u) << "docs/sent.md's requests were not read";
     ASSERT_GE(events.size(), 5u) << "docs/sent.md's analytics events were not read";
@@ -240,7 +240,7 @@ TEST(Sent, EveryRequestAndEventIsInTheDocumentsTables) {
             for (auto& [k, v] : r["keys"].items()) keys.insert(k);
             bool found = false;
             for (size_t i = 0; i < rows.size(); ++i) {
-                const Request& row = rows[i];
+                const DocumentedRequest& row = rows[i];
                 if (row.server != server || !std::regex_match(path, row.path) || row.keys != keys ||
                     !row.applies(s.kids, s.android))
                     continue;

@@ -150,7 +150,7 @@ TEST(Overlays, RatingDialogOverTheMainScreenWithTheAdsAnswerDue) {
     w.a->frames(2);
     EXPECT_TRUE(w.ad()->active);
     EXPECT_TRUE(w.requested("ads1/ads_dat.php"));
-    EXPECT_EQ(w.ad()->house.adget, -1);
+    EXPECT_TRUE(w.ad()->house.adget.none());
 }
 
 // The gate switches the screen's touches off but suspends nothing: the ads exchange goes
