@@ -1,5 +1,6 @@
 #include "langpacks/obj_local.h"
 
+#include "app/services.h"
 #include "core/texts.h"
 #include "core/util.h"
 #include "langpacks/get_lng_numb.h"
@@ -28,7 +29,7 @@ void obj_local::draw() const {
         draw_lang_name(gm, code, x, y - 12, 0.6f);
     else
         gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
-    auto* list = gm.first<obj_btn_get_list>();
+    auto* list = services(gm).packs.list(gm);
     const std::vector<std::string> none;
     struct State {
         const char* text;

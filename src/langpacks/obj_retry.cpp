@@ -1,5 +1,6 @@
 #include "langpacks/obj_retry.h"
 
+#include "app/services.h"
 #include "core/font.h"
 #include "core/texts.h"
 #include "core/util.h"
@@ -17,13 +18,13 @@ void obj_retry::on_create() {
 }
 
 void obj_retry::on_end_update() {
-    auto* list = g().first<obj_btn_get_list>();
+    auto* list = services(g()).packs.list(g());
     notice_ = list ? list->notice : 0;
 }
 
 void obj_retry::on_press() {
     Game& gm = g();
-    auto* list = gm.first<obj_btn_get_list>();
+    auto* list = services(gm).packs.list(gm);
     if (!list || list->notice == obj_btn_get_list::n_none) return;  // not shown
     // As the toggle closes and opens the grid: what the stored lists made goes, and the list
     // element asks the server again (or, still offline, shows the same).
