@@ -30,12 +30,13 @@ float font_text_height(const Font& f, const std::string& text, Graphics& gfx) {
     return f.is_font0() ? gfx.text_height(text) : f.sprite->h;
 }
 
-void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, float y, HAlign ha,
-               VAlign va, float xs, float ys, float angle, Color c, float alpha) {
+void font_draw(const Font& f, Graphics& gfx, const std::string& text, const Xform& at, HAlign ha,
+               VAlign va, Tint tint) {
     if (f.is_font0()) {
-        gfx.draw_text(text, x, y, ha, va, xs, ys, angle, c, alpha);
+        gfx.draw_text(text, at, ha, va, tint);
         return;
     }
+    const float x = at.pos.x, y = at.pos.y, xs = at.scale.x, ys = at.scale.y;
     float w = font_text_width(f, text, gfx) * xs;
     float h = f.sprite->h * ys;
     float left = ha == HAlign::left ? x : ha == HAlign::center ? x - w / 2 : x - w;
@@ -43,8 +44,8 @@ void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, f
     for (char ch : text) {
         int i = glyph(f, ch);
         if (i < 0) continue;
-        gfx.draw_sprite(*f.sprite, i, left + f.sprite->xo * xs, top + f.sprite->yo * ys, xs, ys, 0,
-                        c, alpha);
+        gfx.draw_sprite(*f.sprite, i, {{left + f.sprite->xo * xs, top + f.sprite->yo * ys}, at.scale},
+                        tint);
         left += (glyph_w(f, i) + f.sep) * xs;
     }
 }

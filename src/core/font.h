@@ -19,8 +19,9 @@ struct Font {
 // Width of text at scale 1 in a sprite font (proportional glyphs).
 float font_text_width(const Font& f, const std::string& text, Graphics& gfx);
 float font_text_height(const Font& f, const std::string& text, Graphics& gfx);
-// Draws text; (x, y) is placed by the alignments.
-void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, float y, HAlign ha,
-               VAlign va, float xs, float ys, float angle, Color c, float alpha);
+// Draws text; the transform's position is placed by the alignments (a sprite font's
+// glyphs are never turned).
+void font_draw(const Font& f, Graphics& gfx, const std::string& text, const Xform& at, HAlign ha,
+               VAlign va, Tint tint);
 
 }  // namespace db

@@ -27,10 +27,9 @@ bool has_lang_name(const std::string& code) { return table_frame(code) >= 0; }
 void draw_lang_name(Game& g, const std::string& code, float x, float y, float k) {
     const int f = table_frame(code);
     if (f >= 0)
-        g.p.gfx->draw_sprite(sprite(g, "spr_lang_name"), f, x, y, k, k, 0, c_white, 1);
+        g.p.gfx->draw_sprite(sprite(g, "spr_lang_name"), f, {{x, y}, {k, k}}, {});
     else
-        g.p.gfx->draw_text(code, x, y, HAlign::center, VAlign::middle, 0.5f * k, 0.5f * k, 0,
-                           c_white, 1);
+        g.p.gfx->draw_text(code, {{x, y}, {0.5f * k, 0.5f * k}}, HAlign::center, VAlign::middle, {});
 }
 
 }  // namespace db

@@ -71,14 +71,13 @@ void obj_english::on_timer(int n) {
 
 void obj_english::draw() const {
     Game& gm = g();
-    gm.p.gfx->draw_sprite(*sprite, frame_index(), x, y, 1, 1, 0, c_white, 1);
+    gm.p.gfx->draw_sprite(*sprite, frame_index(), {{x, y}}, {});
     // Its own name under it, so a parent need not know the flags.
     draw_lang_name(gm, code, x, y + 50, 0.75f);
     if (ready == 0) {
         float l, t, r, b;
         if (!bbox(l, t, r, b)) return;
-        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, r - 10, y + 25, 1, 1, 0, c_white,
-                              1);
+        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, {{r - 10, y + 25}}, {});
     }
 }
 

@@ -502,8 +502,10 @@ SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float s
     return &it->second;
 }
 
-void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs,
-                              float ys, float angle, Color blend, float alpha) {
+void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, const Xform& at, Tint tint) {
+    const float x = at.pos.x, y = at.pos.y, xs = at.scale.x, ys = at.scale.y, angle = at.angle;
+    const Color blend = tint.color;
+    const float alpha = tint.alpha;
     if (!in_frame_ || alpha <= 0 || xs == 0 || ys == 0 || s.frames <= 0) return;
     frame = ((frame % s.frames) + s.frames) % s.frames;
     float ax = std::fabs(xs), ay = std::fabs(ys);
@@ -539,9 +541,12 @@ void SdlGraphics::blit(Tex* t, const SDL_FRect& d, float ox, float oy, float xs,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
-void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, float top,
-                                   float w, float h, float x, float y, float xs, float ys,
-                                   Color blend, float alpha) {
+void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, const Rect& piece, Vec2 pos,
+                                   Vec2 scale, Tint tint) {
+    const float left = piece.x, top = piece.y, w = piece.w, h = piece.h;
+    const float x = pos.x, y = pos.y, xs = scale.x, ys = scale.y;
+    const Color blend = tint.color;
+    const float alpha = tint.alpha;
     if (!in_frame_ || alpha <= 0 || xs == 0 || ys == 0 || s.frames <= 0) return;
     // Clip the piece to the frame.
     float l = std::max(0.0f, left), tp = std::max(0.0f, top);
@@ -568,7 +573,10 @@ void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, fl
     draws_.push_back(d);
 }
 
-void SdlGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) {
+void SdlGraphics::draw_rect(Vec2 from, Vec2 to, Tint tint) {
+    float x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
+    const Color c = tint.color;
+    const float alpha = tint.alpha;
     if (!in_frame_ || alpha <= 0) return;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
@@ -631,8 +639,11 @@ SdlGraphics::Tex* SdlGraphics::text_tex(const std::string& utf8, int ptsize, HAl
     return &it->second;
 }
 
-void SdlGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va,
-                            float xs, float ys, float angle, Color c, float alpha) {
+void SdlGraphics::draw_text(const std::string& utf8, const Xform& at, HAlign ha, VAlign va,
+                            Tint tint) {
+    const float x = at.pos.x, y = at.pos.y, xs = at.scale.x, ys = at.scale.y, angle = at.angle;
+    const Color c = tint.color;
+    const float alpha = tint.alpha;
     if (!in_frame_ || utf8.empty() || alpha <= 0 || xs == 0 || ys == 0) return;
     float q = quantize_scale(std::max(std::fabs(xs), std::fabs(ys)));
     int pt = static_cast<int>(std::lround(kFontSize * fit_.sy() * q));
@@ -716,13 +727,12 @@ void SdlGraphics::free_image(int id) {
     images_.erase(it);
 }
 
-void SdlGraphics::draw_image_stretched(int id, float x, float y, float w, float h,
-                                       float alpha) {
+void SdlGraphics::draw_image_stretched(int id, const Rect& to, float alpha) {
     if (!in_frame_ || !images_.count(id) || alpha <= 0) return;
     Draw d;
     d.kind = Draw::Kind::image;
     d.image = id;
-    d.d = SDL_FRect{px(x), py(y), w * fit_.sx(), h * fit_.sy()};
+    d.d = SDL_FRect{px(to.x), py(to.y), to.w * fit_.sx(), to.h * fit_.sy()};
     d.alpha = alpha;
     draws_.push_back(d);
 }
