@@ -251,10 +251,10 @@ TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
     auto* ad = w.g().find_any<obj_ads_push>();
     // An ad is offered only in a start's first 15 s, which a loaded machine may have spent
     // waiting for the servers by now.
-    ad->st = 0;
+    ad->house.st = 0;
     ad->action(obj_ads_push::a_offer_ad);
     w.a.frames(3);
-    ASSERT_EQ(ad->go, 1);
+    ASSERT_EQ(ad->house.go, 1);
     ASSERT_TRUE(w.until([&] { return w.answered("num_ogg_loc/de/").size() >= 10; }));
     w.a.frames(R);
     EXPECT_EQ(w.a.room(), Room::room_loading);

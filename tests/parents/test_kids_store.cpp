@@ -261,7 +261,7 @@ TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
         else
             ASSERT_TRUE(a.frames_until([&] { return has("/gcm/reg.php") && has("/gcm/reg_press.php"); }));
         a.frames(R + 5);
-        if (a.g().find_any<obj_ads_push>()->go == 1) a.tap(0.7f * 576, 0.25f * 1024);  // closed
+        if (a.g().find_any<obj_ads_push>()->house.go == 1) a.tap(0.7f * 576, 0.25f * 1024);  // closed
         a.tap(96, 765);  // the record key: a first recording
         a.frames(10);
         a.g().goto_room(Room::room_main);
