@@ -395,7 +395,7 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
         f->start_download("de");
         a.w->storage->write("de/0.wav", "");
         size_t m = a.mark();
-        f->on_http(HttpEvent{f->file_get, 0, "de/0.wav", "http://x/de/0.wav", 404, -1});
+        f->on_http(HttpEvent{f->file_get.handle(), 0, "de/0.wav", "http://x/de/0.wav", 404, -1});
         Strings shown;
         for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
         if (bulk) {
@@ -406,6 +406,6 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
             EXPECT_EQ(shown, (Strings{"Разрыв соединения", "Ошибка http: 404"}));
         }
         EXPECT_FALSE(a.w->storage->exists("de/0.wav"));
-        EXPECT_EQ(f->file_get, -1);
+        EXPECT_TRUE(f->file_get.none());
     }
 }
