@@ -135,12 +135,12 @@ private:
         float q = 1;
         bool operator==(const Draw& o) const;
         // The transform and look every kind but rect and image takes from its caller.
-        void look(float xs_, float ys_, float angle_, Color c_, float alpha_) {
-            xs = xs_;
-            ys = ys_;
+        void look(Vec2 scale, float angle_, Tint tint) {
+            xs = scale.x;
+            ys = scale.y;
             angle = angle_;
-            c = c_;
-            alpha = alpha_;
+            c = tint.color;
+            alpha = tint.alpha;
         }
     };
     // A picture or a text to be made for the frame; surf is what the job made.
@@ -163,6 +163,7 @@ private:
     void output_size(int& w, int& h) const;
     bool make_renderer();
     Tex* sprite_tex(const SpriteDef& s, int frame, float scale);
+    Tex* frame_tex(const SpriteDef& s, int frame, Vec2 scale);
     TTF_Font* font(int ptsize);
     void note_font_error();
     Tex* text_tex(const std::string& utf8, int ptsize, HAlign ha);
