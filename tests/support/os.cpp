@@ -119,6 +119,8 @@ int run_program(const std::vector<std::string>& argv, const std::string& in_path
         constexpr DWORD kDllInitFailed = 0xC0000142;
         for (int attempt = 1; attempt <= 3; ++attempt) {
             HANDLE p = spawn(argv, in, out, err);
+            const DWORD why = GetLastError();
+            if (!p && (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND)) break;
             DWORD c = 0;
             if (p) {
                 WaitForSingleObject(p, INFINITE);
