@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>  // the decoded plan is kept whole
+
 #include "core/request.h"
 #include "platform/platform.h"
 

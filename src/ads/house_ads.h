@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>  // the decoded list is kept whole
+
 #include "core/request.h"
 #include "platform/platform.h"
 

@@ -92,13 +92,20 @@ void obj_ads_push::draw() const { house.draw(); }
 
 void obj_ads_push::on_press_any() { house.press(); }
 
-void obj_ads_push::fields(json& out) const {
-    out = json{{"main_srv", server.root}, {"srv_push", server.push}, {"srv", house.srv},
-               {"adget", house.adget},    {"get_list", house.get_list},
-               {"ads_get", house.ads_get}, {"get_plan", plan.get_plan},
-               {"go", house.go},           {"step", house.step},
-               {"time", house.time},       {"st", house.st},
-               {"spr", house.spr},         {"url", house.url}};
+void obj_ads_push::fields(FieldSink& out) const {
+    out.field("main_srv", server.root);
+    out.field("srv_push", server.push);
+    out.field("srv", house.srv);
+    out.field("adget", house.adget);
+    out.field("get_list", house.get_list);
+    out.field("ads_get", house.ads_get);
+    out.field("get_plan", plan.get_plan);
+    out.field("go", house.go);
+    out.field("step", house.step);
+    out.field("time", house.time);
+    out.field("st", house.st);
+    out.field("spr", house.spr);
+    out.field("url", house.url);
 }
 
 }  // namespace db

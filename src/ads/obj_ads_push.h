@@ -39,7 +39,7 @@ public:
     void action(int n) override;
     void draw() const override;
     bool holds_screen() const override { return house.go == 1; }
-    void fields(json& out) const override;
+    void fields(FieldSink& out) const override;
 
 private:
     AdPlan::Show show_;  // the plan's ads go on show as the house ad

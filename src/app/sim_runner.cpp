@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/run_app.h"
 #include "app/sim_script.h"
 #include "app/sim_world.h"

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <emscripten.h>
+#include <nlohmann/json.hpp>
 
 #include "app/run_app.h"
 #include "platform/build_servers.h"

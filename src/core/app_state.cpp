@@ -1,5 +1,7 @@
 #include "core/app_state.h"
 
+#include <nlohmann/json.hpp>
+
 namespace db {
 
 const std::vector<int>& phone_book() {

@@ -69,11 +69,6 @@ void obj_multy::on_begin_frame() {
     gm.clear_primary();
 }
 
-void obj_multy::fields(json& out) const {
-    out["cp"] = std::vector<bool>(cp, cp + 5);
-    out["cr"] = std::vector<bool>(cr, cr + 5);
-}
-
 bool obj_multitouchable::lifted_since(int f, int since) const {
     const Finger& fi = g().in.f[Game::finger(f)];
     return !fi.down || (fi.pressed && g().frame_no() != since);

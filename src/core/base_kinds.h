@@ -16,7 +16,7 @@ public:
     void on_create() override;
     void on_begin_frame() override;  // multitouch
     void draw() const override {}
-    void fields(json& out) const override;
+    DB_FIELDS(cp, cr)
 };
 
 // Every element that receives dispatched touches.

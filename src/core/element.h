@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "platform/platform.h"
 
 namespace db {
@@ -49,7 +50,7 @@ public:
     // Only reads: a frame whose picture did not change is not drawn at all.
     virtual void draw() const;  // draw_me_big
     // The kind's own named fields, for the runner's state dump.
-    virtual void fields(json& out) const {}
+    virtual void fields(FieldSink& out) const {}
     // Touchable elements (obj_multitouchable and its kinds) answer true.
     virtual bool touchable() const { return false; }
     // True while this element takes the screen from the child (the parental gate, the
@@ -128,9 +129,9 @@ private:
 };
 
 // Field dumps: DB_FIELDS(str, img) inside a kind lists those members for `state` lines.
-#define DB_FIELD_ONE(f) out[#f] = f;
+#define DB_FIELD_ONE(f) out.field(#f, f);
 #define DB_FIELDS(...)                                       \
-    void fields(::db::json& out) const override {            \
+    void fields(::db::FieldSink& out) const override {       \
         DB_FOR_EACH(DB_FIELD_ONE, __VA_ARGS__)               \
     }
 #define DB_EXPAND(x) x

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "core/fields_json.h"
 
 namespace db {
 
@@ -388,7 +389,8 @@ json Game::state_json() const {
     for (auto& e : elements_) {
         if (!e->alive || !e->active) continue;
         json f = json::object();
-        e->fields(f);
+        JsonFieldSink sink(f);
+        e->fields(sink);
         els.push_back(json{{"kind", e->kind()},
                            {"x", e->x},
                            {"y", e->y},

@@ -24,7 +24,7 @@ int obj_bm_timeout::quiet_frames() const {
 
 void obj_bm_timeout::on_screen_leave() { g().scheduler.drop_screen_scoped(); }
 
-void obj_bm_timeout::fields(json& out) const { out["list"] = g().scheduler.to_json(); }
+void obj_bm_timeout::fields(FieldSink& out) const { out.field("list", g().scheduler.entries()); }
 
 std::string run_timeout(Game& g, int frames, int target, std::vector<std::any> args) {
     return g.scheduler.add(g, frames, target, std::move(args));

@@ -20,7 +20,7 @@ public:
     void on_screen_leave() override;
     void draw() const override {}
     int quiet_frames() const override;
-    void fields(json& out) const override;
+    void fields(FieldSink& out) const override;
 };
 
 // Gives the entry's handle, or "-1" when there is no scheduler.

@@ -23,8 +23,8 @@ private:
 };
 
 template <class T>
-void to_json(json& out, const Ref<T>& r) {
-    out = r.serial();
+void write_field(FieldSink& s, const Ref<T>& r) {
+    s.whole(r.serial());
 }
 
 }  // namespace db

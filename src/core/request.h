@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/fields.h"
 #include "platform/platform.h"
 
 namespace db {
@@ -50,6 +51,6 @@ private:
     bool open_ = false;
 };
 
-inline void to_json(json& out, const Request& r) { out = r.handle(); }
+inline void write_field(FieldSink& s, const Request& r) { s.whole(r.handle()); }
 
 }  // namespace db

@@ -70,10 +70,4 @@ void Scheduler::drop_screen_scoped() {
     list_ = std::move(kept);
 }
 
-json Scheduler::to_json() const {
-    json l = json::array();
-    for (auto& e : list_) l.push_back({e.frames_left, e.handle, e.screen_scoped, e.target});
-    return l;
-}
-
 }  // namespace db

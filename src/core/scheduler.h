@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/fields.h"
 #include "platform/platform.h"
 
 namespace db {
@@ -53,11 +54,15 @@ public:
     void drop_screen_scoped();
 
     const std::vector<Entry>& entries() const { return list_; }
-    json to_json() const;  // the runner element's `list` in state dumps
 
 private:
     Element* runner_ = nullptr;
     std::vector<Entry> list_;
 };
+
+// An entry in the runner element's `list` of a state dump.
+inline void write_field(FieldSink& s, const Scheduler::Entry& e) {
+    write_tuple(s, e.frames_left, e.handle, e.screen_scoped, e.target);
+}
 
 }  // namespace db

@@ -1,5 +1,8 @@
 #include "langpacks/obj_btn_get_list.h"
 
+#include <nlohmann/json.hpp>
+
+#include "core/fields_json.h"
 #include "core/game.h"
 #include "core/util.h"
 #include "langpacks/family_pack.h"
@@ -116,14 +119,14 @@ void obj_btn_get_list::on_create() {
         std::string code = ini.read_text("main", "lang", "en");
         app().current_mod = accept_pack_part(g(), PackPart::code, code) ? code : "en";
     }
-    list = -1;
+    list.reset();
     list_handle = -1;
     files.clear();
     langs.clear();
 }
 
 void obj_btn_get_list::on_press() {
-    if (list.is_number()) {
+    if (!list) {
         const bool on_lang = g().room() == Room::room_lang;
         mo = on_lang ? 1 : 2;
         if (!g().p.sys->network()) {
@@ -169,7 +172,7 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
             no_list("not a list");
         return;
     }
-    list = std::move(j);
+    list = std::make_shared<const json>(std::move(j));
     load_lang_list();
     if (g().room() == Room::room_loading) {
         start_bulk();
@@ -185,9 +188,9 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
 
 void obj_btn_get_list::load_lang_list() {
     langs.clear();
-    if (!list.is_array()) return;
+    if (!list) return;
     const bool on_loading = g().room() == Room::room_loading;
-    for (auto& entry : list) {
+    for (auto& entry : *list) {
         if (!entry.is_array()) continue;
         if (!entry.empty() && entry[0].is_string() && entry[0].get<std::string>() == "f") {
             files.clear();
@@ -210,6 +213,19 @@ void obj_btn_get_list::load_lang_list() {
     }
     if (langs.size() > 1) write_file(g(), "langs.list", list_write(langs));
     create_buttons(*this, 0);
+}
+
+void obj_btn_get_list::fields(FieldSink& out) const {
+    if (list)
+        out.field("list", *list);
+    else
+        out.field("list", -1);
+    out.field("list_handle", list_handle);
+    out.field("langs", langs);
+    out.field("files", files);
+    out.field("mo", mo);
+    out.field("pre_mod", pre_mod);
+    out.field("notice", notice);
 }
 
 // The request is over, so no spinner turns; the words for the grown-up and the way to ask

@@ -3,6 +3,7 @@
 // On the loading screen it also runs the bulk download and draws the progress bar.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace db {
 class obj_btn_get_list : public Element {
 public:
     DB_KIND(obj_btn_get_list)
-    json list = -1;  // the decoded list answer, -1 while none
+    std::shared_ptr<const json> list;  // the decoded list answer (an array); none while none
     int list_handle = -1;
     std::vector<std::string> langs;
     std::vector<std::string> files;
@@ -36,7 +37,7 @@ public:
 
     void load_lang_list();
     void show_loaded_langs();
-    DB_FIELDS(list, list_handle, langs, files, mo, pre_mod, notice)
+    void fields(FieldSink& out) const override;
 
 private:
     void start_bulk();

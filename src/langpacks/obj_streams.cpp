@@ -45,10 +45,4 @@ void obj_streams::on_update() {
     }
 }
 
-void obj_streams::fields(json& out) const {
-    json l = json::array();
-    for (auto& s : kept) l.push_back({s.stream, s.due, s.orphaned});
-    out["kept"] = l;
-}
-
 }  // namespace db

@@ -28,7 +28,11 @@ public:
     void on_update() override;
     void draw() const override {}
     int quiet_frames() const override;
-    void fields(json& out) const override;
+    DB_FIELDS(kept)
 };
+
+inline void write_field(FieldSink& s, const obj_streams::Kept& k) {
+    write_tuple(s, k.stream, k.due, k.orphaned);
+}
 
 }  // namespace db

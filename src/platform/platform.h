@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// Only the name: the files that write trace lines include the whole library.
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/sprites.h"
 #include "platform/storage.h"

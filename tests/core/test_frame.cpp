@@ -1,8 +1,15 @@
 // The frame: stage order, timers, screen changes, element lifetime, trace stamps.
+#include <nlohmann/json.hpp>
+
 #include "core/base_kinds.h"
+#include "core/fields_json.h"
 #include "core/obj_bm_timeout.h"
+#include "core/ref.h"
 #include "core/util.h"
+#include "langpacks/obj_btn_get_list.h"
+#include "langpacks/obj_streams.h"
 #include "platform/sim/scripted_http.h"
+#include "platform/traced.h"
 #include "support/fixture.h"
 
 using namespace db;
@@ -209,6 +216,69 @@ TEST_F(Frame, DumpListsAppFieldsAndActiveElements) {
     EXPECT_EQ(st["elements"][0]["kind"], "obj_multy");
     for (const char* k : {"kind", "x", "y", "frame", "angle", "xscale", "yscale", "alpha", "fields"})
         EXPECT_TRUE(st["elements"][0].contains(k)) << k;
+}
+
+namespace {
+
+// A kind with every sort of field a kind shows.
+class every_field : public Element {
+public:
+    DB_KIND(every_field)
+    int i = -3;
+    long long big = -9007199254740993;
+    unsigned long long u = 18446744073709551615ull;
+    float fl = 0.1f;  // a float's 0.100000001490116...
+    double d = 2.5e-7;
+    bool b = true;
+    std::string s = "ключ \"q\"";
+    bool flags[3] = {true, false, true};
+    std::vector<std::array<float, 2>> corners{{1.5f, -2}};
+    std::vector<std::string> texts{"a", ""};
+    Ref<> none, self;
+    void draw() const override {}
+    DB_FIELDS(i, big, u, fl, d, b, s, flags, corners, texts, none, self)
+};
+
+// An element's fields as the state line writes them.
+std::string fields_text(const Element& e) {
+    json fields;
+    JsonFieldSink sink(fields);
+    e.fields(sink);
+    return trace_text(0, fields);
+}
+
+}  // namespace
+
+// What a kind shows reaches the state line as JSON would hold the members themselves:
+// whole numbers whole (unsigned ones too), floats as the doubles they convert to, lists in
+// order, records of the app's own kinds as lists of their members, and a decoded answer as
+// it was decoded; the fields in the order of their names.
+TEST_F(Frame, DumpWritesEveryFieldAsItsValue) {
+    auto* e = a.g().create<every_field>(-5000, -5000);
+    e->self = Ref<>(e);
+    const std::string self = std::to_string(e->serial);
+    EXPECT_EQ(fields_text(*e),
+              R"({"f":0,"b":true,"big":-9007199254740993,"corners":[[1.5,-2.0]],"d":2.5e-07,)"
+              R"("fl":0.1,"flags":[true,false,true],"i":-3,"none":-1,"s":"ключ \"q\"","self":)" +
+                  self + R"(,"texts":["a",""],"u":18446744073709551615})");
+
+    const std::string handle = run_timeout(a.g(), 5, 3);
+    EXPECT_EQ(fields_text(*a.g().find_any<obj_bm_timeout>()),
+              R"({"f":0,"list":[[5,")" + handle + R"(",1,3]]})");
+
+    obj_streams::keep(a.g(), 7, 120, true);
+    EXPECT_EQ(fields_text(*a.g().find_any<obj_streams>()), R"({"f":0,"kept":[[7,120,true]]})");
+
+    auto* l = a.g().create<obj_btn_get_list>(-5000, -5000);
+    EXPECT_EQ(fields_text(*l),
+              R"({"f":0,"files":[],"langs":[],"list":-1,"list_handle":-1,"mo":0,"notice":0,"pre_mod":""})");
+    l->list = std::make_shared<const json>(
+        parse_json(R"([[1,"English","en"],[2.5,{"k":null,"a":[]}],18446744073709551615])"));
+    l->langs = {"en"};
+    EXPECT_EQ(fields_text(*l),
+              R"({"f":0,"files":[],"langs":["en"],)"
+              R"("list":[[1,"English","en"],[2.5,{"a":[],"k":null}],18446744073709551615],)"
+              R"("list_handle":-1,"mo":0,"notice":0,"pre_mod":""})");
 }
 
 TEST(Helpers, EqualsToOneOfAndChains) {

@@ -1,6 +1,7 @@
 // A request by its handle: which notifications it claims, what ends it, what a cancel stops.
 #include <gtest/gtest.h>
 
+#include "core/fields_json.h"
 #include "core/request.h"
 
 using namespace db;
@@ -25,7 +26,13 @@ HttpEvent told(int handle, int status) {
     return e;
 }
 
-json dumped(const Request& r) { return r; }
+// As a state line shows it.
+json dumped(const Request& r) {
+    json fields;
+    JsonFieldSink sink(fields);
+    sink.field("r", r);
+    return fields["r"];
+}
 
 }  // namespace
 

@@ -147,13 +147,15 @@ public:
     // Requests the server received: (path, raw query).
     std::vector<std::pair<std::string, std::string>> server_log() {
         std::vector<std::pair<std::string, std::string>> out;
-        std::ifstream in(log_);
-        std::string line;
-        while (std::getline(in, line)) {
-            auto j = db::json::parse(line, nullptr, false);
-            if (j.is_object()) out.emplace_back(j.value("path", ""), j.value("raw", ""));
-        }
+        for (auto& j : server_lines())
+            if (j.contains("method")) out.emplace_back(j.value("path", ""), j.value("raw", ""));
         return out;
+    }
+    // The server has given a stalled request for this path its late answer.
+    bool stall_ended(const std::string& path) {
+        for (auto& j : server_lines())
+            if (j.value("stall_ended", "") == path) return true;
+        return false;
     }
     // The filled piece of the loading bar in the last frame drawn, -1 when none.
     float bar_width() {
@@ -163,6 +165,15 @@ public:
     }
 
 private:
+    std::vector<db::json> server_lines() {
+        std::vector<db::json> out;
+        std::ifstream in(log_);
+        for (std::string line; std::getline(in, line);) {
+            auto j = db::json::parse(line, nullptr, false);
+            if (j.is_object()) out.push_back(std::move(j));
+        }
+        return out;
+    }
     TempDir tmp_;
     std::string log_;
     std::vector<std::string> with_log(std::vector<std::string> args) {

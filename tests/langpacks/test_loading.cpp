@@ -200,8 +200,7 @@ TEST(Loading, ALateAnswerOfAnAbandonedDownloadLeavesTheGoodFile) {
     start_loading(w, "de");  // German again: the stalled one is not asked twice
     ASSERT_TRUE(w.back_on_main());
     EXPECT_EQ(w.lang_ini(), "de");
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
-    w.until([&] { return std::chrono::steady_clock::now() > until; });  // the 503 is due
+    ASSERT_TRUE(w.until([&] { return w.stall_ended("/num_ogg_loc/de/3.wav"); }, 120));
     w.a.frames(2);
     EXPECT_EQ(w.stored_under("de"), under("de", dbt::digits("wav")));
     EXPECT_EQ(dbtest::file_bytes(w.st().path("de/3.wav")),

@@ -108,6 +108,8 @@ Options:
                      (repeatable)
   --log FILE         one JSON line per request received:
                      {"method", "path", "query": {key: value}, "raw": raw query text}
+                     and one as a stalled request is given its 503:
+                     {"stall_ended": path, "status": 503}
   --write-site DIR   serve nothing: write into DIR, as plain files at their paths, every
                      answer the options above give (no fault): the lists and start-up
                      answer, every pack in both formats, the ads list and picture, the
@@ -205,6 +207,7 @@ public:
             hold(std::chrono::seconds(cfg_.stall_secs));
             if (name == "stall") {
                 res.status = 503;
+                log_stall_end(req);
                 return;
             }
         }
@@ -374,6 +377,15 @@ private:
                      {"path", req.path},
                      {"query", q},
                      {"raw", qm == std::string::npos ? "" : req.target.substr(qm + 1)}};
+        write_log(line);
+    }
+
+    // A stalled request's late answer is logged as it is given, so a test can wait for it.
+    void log_stall_end(const httplib::Request& req) {
+        if (log_out.is_open()) write_log({{"stall_ended", req.path}, {"status", 503}});
+    }
+
+    static void write_log(const json& line) {
         std::lock_guard lock(log_mutex);
         log_out << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         log_out.flush();

@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/platform.h"
 #include "platform/assets.h"
 #include "platform/traced.h"

@@ -184,9 +184,12 @@
   var MAX_FILE = 8 * 1024 * 1024, files = [], chooser = null;
   function give(list) {
     Array.prototype.forEach.call(list || [], function (f) {
-      if (f.size > MAX_FILE) { files.push({ name: f.name, bytes: null }); return; }
-      f.arrayBuffer().then(function (b) { files.push({ name: f.name, bytes: new Uint8Array(b) }); },
-        function () {});
+      // Each file wakes the frame loop when it is there to be taken.
+      if (f.size > MAX_FILE) { files.push({ name: f.name, bytes: null }); wakeLoop(); return; }
+      f.arrayBuffer().then(function (b) {
+        files.push({ name: f.name, bytes: new Uint8Array(b) });
+        wakeLoop();
+      }, function () {});
     });
   }
   D.pick = function () {
@@ -229,7 +232,8 @@
     md.getUserMedia({ audio: true, video: false }).then(function (s) {
       s.getTracks().forEach(function (t) { t.stop(); });
       mic = "ready";
-    }, function () { mic = "none"; });
+      wakeLoop();
+    }, function () { mic = "none"; wakeLoop(); });
   };
   D.micState = function () { return mic === "ready" ? 1 : mic === "none" ? 2 : 0; };
   // --- sound ------------------------------------------------------------------------------
