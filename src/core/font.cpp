@@ -49,8 +49,8 @@ void font_draw(const Font& f, Graphics& gfx, const std::string& text, const Xfor
     for (char ch : text) {
         int i = glyph(f, ch);
         if (i < 0) continue;
-        gfx.draw_sprite(*f.sprite, i, {{left + f.sprite->xo * xs, top + f.sprite->yo * ys}, at.scale},
-                        tint);
+        const Vec2 at_glyph{left + f.sprite->xo * xs, top + f.sprite->yo * ys};
+        gfx.draw_sprite(*f.sprite, i, {at_glyph, at.scale}, tint);
         left += (glyph_w(f, i) + f.sep) * xs;
     }
 }

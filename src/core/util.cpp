@@ -307,9 +307,8 @@ void draw_across_view(const Element& e, int beside) {
     auto copy = [&](int k) {
         const float l = left + k * w;
         const bool flip = k % 2 != 0;
-        e.g().p.gfx->draw_sprite(*e.sprite, beside,
-                                 {{flip ? l + w - xo : l + xo, e.y}, {flip ? -e.xscale : e.xscale, e.yscale}},
-                                 e.tint());
+        const Xform at{{flip ? l + w - xo : l + xo, e.y}, {flip ? -e.xscale : e.xscale, e.yscale}};
+        e.g().p.gfx->draw_sprite(*e.sprite, beside, at, e.tint());
     };
     for (int k = 1; left - (k - 1) * w > v.left; ++k) copy(-k);
     for (int k = 1; left + k * w < v.left + v.w; ++k) copy(k);

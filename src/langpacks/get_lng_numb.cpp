@@ -41,7 +41,8 @@ void draw_lang_name(Game& g, const std::string& code, float x, float y, float k)
     else if (f >= 0)
         g.p.gfx->draw_sprite(sprite(g, "spr_lang_name"), f, {{x, y}, {k, k}}, {});
     else
-        g.p.gfx->draw_text(code, {{x, y}, {0.5f * k, 0.5f * k}}, HAlign::center, VAlign::middle, {});
+        g.p.gfx->draw_text(code, {{x, y}, {0.5f * k, 0.5f * k}}, HAlign::center, VAlign::middle,
+                           {});
 }
 
 }  // namespace db

@@ -292,7 +292,8 @@ void obj_btn_get_list::draw() const {
     draw_me_big(*this);
     if (list_handle != -1) {
         float half = sprite ? drawn_w() / 2 : 0;
-        g().p.gfx->draw_text("loading", {{x + half, y + 15}}, HAlign::center, VAlign::top, {c_black});
+        g().p.gfx->draw_text("loading", {{x + half, y + 15}}, HAlign::center, VAlign::top,
+                             {c_black});
     }
     if (bar_total_ > 0) draw_bar();
 }

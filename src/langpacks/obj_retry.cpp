@@ -50,8 +50,10 @@ void obj_retry::draw() const {
     const float k = 0.6f;
     // On a plate of its own: the picker dims the screen, the loading screen does not.
     gfx.draw_rect({x - 272, y - 134}, {x + 272, y - 54}, {c_cream, 0.92f});
-    font_draw(f0, gfx, t.substr(0, cut), {{x, y - 110}, {k, k}}, HAlign::center, VAlign::middle, {c_ink});
-    font_draw(f0, gfx, t.substr(cut + 1), {{x, y - 78}, {k, k}}, HAlign::center, VAlign::middle, {c_ink});
+    font_draw(f0, gfx, t.substr(0, cut), {{x, y - 110}, {k, k}}, HAlign::center, VAlign::middle,
+              {c_ink});
+    font_draw(f0, gfx, t.substr(cut + 1), {{x, y - 78}, {k, k}}, HAlign::center, VAlign::middle,
+              {c_ink});
     draw_me_big(*this);
 }
 

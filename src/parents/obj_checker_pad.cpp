@@ -88,7 +88,8 @@ void obj_checker_pad::draw() const {
     const float tw = font_text_width(f0, q, gfx);
     const float k = tw > 320 ? 320 / tw : 1.0f;
     font_draw(f0, gfx, q, {{cx, y + 111}, {k, k}}, HAlign::center, VAlign::middle, {c_black});
-    font_draw(f0, gfx, typed, {{cx, y + 192}, {0.9f, 0.9f}}, HAlign::center, VAlign::middle, {c_black});
+    font_draw(f0, gfx, typed, {{cx, y + 192}, {0.9f, 0.9f}}, HAlign::center, VAlign::middle,
+              {c_black});
     const SpriteDef& pic = db::sprite(gm, "spr_gate_key");
     for (int n = 0; n <= k_done; ++n) {
         const auto [kx, ky] = key_centre(n);

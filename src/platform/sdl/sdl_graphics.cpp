@@ -520,7 +520,8 @@ void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, const Xform& at, Ti
     // The origin within the drawn (possibly flipped) picture, in target pixels.
     d.ox = (xs < 0 ? s.w - s.xo : s.xo) * ax * fit_.sx();
     d.oy = (ys < 0 ? s.h - s.yo : s.yo) * ay * fit_.sy();
-    d.d = SDL_FRect{px(at.pos.x) - d.ox, py(at.pos.y) - d.oy, s.w * ax * fit_.sx(), s.h * ay * fit_.sy()};
+    d.d = SDL_FRect{px(at.pos.x) - d.ox, py(at.pos.y) - d.oy, s.w * ax * fit_.sx(),
+                    s.h * ay * fit_.sy()};
     d.look(at.scale, at.angle, tint);
     draws_.push_back(d);
 }
@@ -638,7 +639,8 @@ SdlGraphics::Tex* SdlGraphics::text_tex(const std::string& utf8, int ptsize, HAl
 
 void SdlGraphics::draw_text(const std::string& utf8, const Xform& at, HAlign ha, VAlign va,
                             Tint tint) {
-    if (!in_frame_ || utf8.empty() || tint.alpha <= 0 || at.scale.x == 0 || at.scale.y == 0) return;
+    if (!in_frame_ || utf8.empty() || tint.alpha <= 0 || at.scale.x == 0 || at.scale.y == 0)
+        return;
     float q = quantize_scale(std::max(std::fabs(at.scale.x), std::fabs(at.scale.y)));
     int pt = static_cast<int>(std::lround(kFontSize * fit_.sy() * q));
     Draw d;

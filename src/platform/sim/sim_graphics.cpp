@@ -54,7 +54,8 @@ void SimGraphics::draw_sprite_part(const SpriteDef& s, int frame, const Rect& pi
 }
 
 void SimGraphics::draw_rect(Vec2 from, Vec2 to, Tint tint) {
-    calls.push_back(Call{"rect", "", 0, from.x, from.y, 1, 1, 0, tint.alpha, to.x, to.y, tint.color});
+    calls.push_back(
+        Call{"rect", "", 0, from.x, from.y, 1, 1, 0, tint.alpha, to.x, to.y, tint.color});
     if (real_) real_->draw_rect(from, to, tint);
 }
 
