@@ -260,8 +260,8 @@ void obj_btn_get_list::draw() const {
     draw_me_big(*this);
     if (!list_handle.none()) {
         float half = sprite ? drawn_w() / 2 : 0;
-        g().p.gfx->draw_text("loading", x + half, y + 15, HAlign::center, VAlign::top, 1, 1, 0,
-                             c_black, 1);
+        g().p.gfx->draw_text("loading", {{x + half, y + 15}}, HAlign::center, VAlign::top,
+                             {c_black});
     }
     if (bar_total_ > 0) draw_bar();
 }
@@ -269,9 +269,9 @@ void obj_btn_get_list::draw() const {
 void obj_btn_get_list::draw_bar() const {
     Game& gm = g();
     const SpriteDef& bar = db::sprite(gm, "spr_bar");
-    gm.p.gfx->draw_sprite(bar, 0, gm.room_w() / 2, 200 + bar.h / 2, 1, 1, 0, c_white, 1);
-    gm.p.gfx->draw_sprite_part(bar, 1, 45, 0, 473.0f * bar_done_ / bar_total_, bar.h,
-                               46 + (gm.room_w() - bar.w) / 2, 200, 1, 1, c_white, 1);
+    gm.p.gfx->draw_sprite(bar, 0, {{gm.room_w() / 2, 200 + bar.h / 2}}, {});
+    gm.p.gfx->draw_sprite_part(bar, 1, {45, 0, 473.0f * bar_done_ / bar_total_, bar.h},
+                               {46 + (gm.room_w() - bar.w) / 2, 200}, {1, 1}, {});
 }
 
 // The bulk download's progress, and its end: the pack saved as the language, or given up.

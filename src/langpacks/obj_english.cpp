@@ -81,8 +81,7 @@ void obj_english::draw() const {
     if (ready == 0) {
         float l, t, r, b;
         if (!bbox(l, t, r, b)) return;
-        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, r - 10, y + 25, 1, 1, 0, c_white,
-                              1);
+        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, {{r - 10, y + 25}}, {});
     }
 }
 

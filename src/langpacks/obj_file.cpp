@@ -131,7 +131,7 @@ void obj_file::on_end_update() {
 
 void obj_file::draw() const {
     draw_me_big(*this);
-    g().p.gfx->draw_text(name, x, y, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
+    g().p.gfx->draw_text(name, {{x, y}}, HAlign::center, VAlign::middle, {c_black});
 }
 
 }  // namespace db

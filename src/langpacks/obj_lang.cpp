@@ -50,7 +50,7 @@ void obj_lang::draw() const {
         const SpriteDef& s = db::sprite(gm, "spr_loading");
         int n = s.frames > 0 ? s.frames : 1;
         int f = static_cast<int>((gm.p.sys->now_us() / 100000) % n);
-        gm.p.gfx->draw_sprite(s, f, gm.room_w() / 2, gm.room_h() / 2, 1, 1, 0, c_white, 1);
+        gm.p.gfx->draw_sprite(s, f, {{gm.room_w() / 2, gm.room_h() / 2}}, {});
     }
 }
 

@@ -28,7 +28,7 @@ void obj_local::draw() const {
     if (name == code && has_lang_name(code))
         draw_lang_name(gm, code, x, y - 12, 0.6f);
     else
-        gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
+        gm.p.gfx->draw_text(name, {{x, y - 10}, {k, k}}, HAlign::center, VAlign::middle, {c_black});
     auto* list = services(gm).packs.list(gm);
     const std::vector<std::string> none;
     struct State {
@@ -42,8 +42,8 @@ void obj_local::draw() const {
     static const State built_in = {"Встроенный", {0, 128, 0}};
     const State& st = is_local_lng(code) ? built_in
                                          : states[is_loaded(gm, list ? list->files : none, code)];
-    gm.p.gfx->draw_text(for_grownups(gm, st.text), x, y + 10, HAlign::center, VAlign::middle, k, k, 0,
-                        st.c, 1);
+    gm.p.gfx->draw_text(for_grownups(gm, st.text), {{x, y + 10}, {k, k}}, HAlign::center,
+                        VAlign::middle, {st.c});
 }
 
 }  // namespace db

@@ -50,9 +50,11 @@ void obj_retry::draw() const {
     const Font f0{};
     const float k = 0.6f;
     // On a plate of its own: the picker dims the screen, the loading screen does not.
-    gfx.draw_rect(x - 272, y - 134, x + 272, y - 54, c_cream, 0.92f);
-    font_draw(f0, gfx, t.substr(0, cut), x, y - 110, HAlign::center, VAlign::middle, k, k, 0, c_ink, 1);
-    font_draw(f0, gfx, t.substr(cut + 1), x, y - 78, HAlign::center, VAlign::middle, k, k, 0, c_ink, 1);
+    gfx.draw_rect({x - 272, y - 134}, {x + 272, y - 54}, {c_cream, 0.92f});
+    font_draw(f0, gfx, t.substr(0, cut), {{x, y - 110}, {k, k}}, HAlign::center, VAlign::middle,
+              {c_ink});
+    font_draw(f0, gfx, t.substr(cut + 1), {{x, y - 78}, {k, k}}, HAlign::center, VAlign::middle,
+              {c_ink});
     draw_me_big(*this);
 }
 
