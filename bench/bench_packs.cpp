@@ -227,7 +227,7 @@ void LoadingFrameWithTenDownloadsInFlight(benchmark::State& state) {
     for (int i = 0; i < 600 && busy < 10; ++i) {
         paced(*w, 1.0 / 60);
         busy = 0;
-        w->game->each<db::obj_file>([&](db::obj_file& f) { busy += f.file_get != -1; });
+        w->game->each<db::obj_file>([&](db::obj_file& f) { busy += !f.file_get.none(); });
     }
     paced(*w, 0.5);  // connected, their first bytes in
     if (busy != 10 || w->game->room() != db::Room::room_loading) {

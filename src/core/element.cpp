@@ -27,6 +27,14 @@ int Element::frame_index() const {
 float Element::drawn_w() const { return sprite ? sprite->w * std::fabs(xscale) : 0; }
 float Element::drawn_h() const { return sprite ? sprite->h * std::fabs(yscale) : 0; }
 
+bool Element::keyboard_point(char key, float& px, float& py) const {
+    float l, t, r, b;
+    if (key == 0 || keyboard_key() != key || !bbox(l, t, r, b)) return false;
+    px = (l + r) / 2;
+    py = (t + b) / 2;
+    return true;
+}
+
 bool Element::bbox(float& l, float& t, float& r, float& b) const {
     if (!sprite) return false;
     const float x0 = -sprite->xo * xscale, x1 = (sprite->w - sprite->xo) * xscale;

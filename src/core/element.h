@@ -64,6 +64,10 @@ public:
     // The keyboard key that presses this element as a click on its middle would
     // (KeyChange::key), 0 for none.
     virtual char keyboard_key() const { return 0; }
+    // Where that keyboard key presses this element, in layout units: by default the middle
+    // of the element whose keyboard_key it is; an element with keys of its own (the gate's
+    // keypad) names the key's own middle.
+    virtual bool keyboard_point(char key, float& px, float& py) const;
 
     // --- picture and transform ------------------------------------------------------------
     float x = 0, y = 0;

@@ -204,21 +204,25 @@ void Game::press_keys() {
         }
         bool held = false;
         for (auto& k : key_fingers_) held = held || (k.key == c.key && !k.let_go);
-        if (held || screen_held()) continue;
-        Element* target = nullptr;
+        if (held) continue;
+        // While an element holds the screen only it takes keys: the keypad under the gate
+        // must not ring.
+        const bool only_holder = screen_held();
+        float px = 0, py = 0;
+        bool found = false;
         for (Element* e : snapshot())
-            if (e->alive && e->active && e->keyboard_key() == c.key) {
-                target = e;
+            if (e->alive && e->active && (!only_holder || e->holds_screen()) &&
+                e->keyboard_point(c.key, px, py)) {
+                found = true;
                 break;
             }
-        float l, t, r, b;
-        if (!target || !target->bbox(l, t, r, b)) continue;
+        if (!found) continue;
         for (int i = 4; i >= 0; --i) {
             Finger& f = in.f[i];
             if (f.down || f.pressed || f.released || key_fingers_[i].key) continue;
             f.down = f.pressed = true;
-            f.x = (l + r) / 2;
-            f.y = (t + b) / 2;
+            f.x = px;
+            f.y = py;
             key_fingers_[i] = KeyFinger{c.key, f.x, f.y};
             break;
         }

@@ -15,6 +15,8 @@
 
 namespace db {
 
+struct AppServices;  // the app's (app/services.h)
+
 class Game {
 public:
     Game(Platform& p, RoomRows rooms, unsigned seed = 1);
@@ -28,6 +30,9 @@ public:
     View view;
     InputFrame in;  // this frame's input
     Scheduler scheduler;  // the deferred calls, run by the obj_bm_timeout element
+    // The app's services (app/services.h: `services(g)`), made on first use; the engine
+    // only keeps them.
+    std::shared_ptr<AppServices> app_services;
 
     // Enters the app's first screen (row 1 of its table) with the app-start handlers.
     void start();

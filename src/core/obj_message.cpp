@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/services.h"
 #include "core/font.h"
 #include "core/util.h"
 
@@ -24,8 +25,9 @@ void obj_message::on_timer(int n) {
 }
 
 void obj_message::show(Game& g, const std::string& text) {
-    auto* m = g.find_any<obj_message>();
-    if (!m) m = g.create<obj_message>(0, 0);
+    auto& shown = services(g).message;
+    auto* m = shown.get(g);
+    if (!m) shown = Ref<obj_message>(m = g.create<obj_message>(0, 0));
     m->lines.assign(1, "");
     for (char c : text) {
         if (c == '#')

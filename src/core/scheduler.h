@@ -43,6 +43,7 @@ public:
     void detach(const Element* runner) {
         if (runner_ == runner) runner_ = nullptr;
     }
+    bool attached() const { return runner_ != nullptr; }
 
     // Gives the entry's handle, or "-1" when nothing runs the scheduler.
     std::string add(Game& g, int frames, int target, std::vector<std::any> args);

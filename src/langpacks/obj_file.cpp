@@ -10,7 +10,7 @@ namespace db {
 
 int dl_finished(Game& g) {
     int busy = 0;
-    g.each<obj_file>([&](obj_file& f) { busy += f.file_get != -1; });
+    g.each<obj_file>([&](obj_file& f) { busy += !f.file_get.none(); });
     return busy == 0 ? 1 : 0;
 }
 
@@ -37,7 +37,7 @@ void obj_file::on_create() {
     obj_multitouchable::on_create();
     set_sprite("spr_file");
     name = "";
-    file_get = -1;
+    file_get.clear();
     got_packet = 0;
     need_size = -1;
 }
@@ -46,17 +46,15 @@ void obj_file::start_download(const std::string& code) {
     // A download still in flight for this element is nobody's now.
     abandon();
     const std::string dest = code + "/" + name;
-    file_get = g().p.http->get_file(app().srv + url_encode(code) + "/" + url_encode(name), dest);
+    file_get.get_file(*g().p.http, app().srv + url_encode(code) + "/" + url_encode(name), dest);
     dest_ = dest;
     got_packet = 0;
 }
 
 void obj_file::abandon() {
-    if (file_get == -1) return;
     // Nobody waits for it any more: cancelled, its temporary gone; the pack file's name
     // only ever holds a whole file, so nothing else needs watching.
-    g().p.http->cancel(file_get);
-    file_get = -1;
+    file_get.cancel(*g().p.http);
 }
 
 void obj_file::on_screen_leave() { abandon(); }
@@ -85,12 +83,12 @@ void obj_file::failed(const std::string& bulk_text, const std::string& shown) {
 
 void obj_file::ended() {
     got_packet = 0;
-    file_get = -1;
+    file_get.clear();
     need_size = 0;
 }
 
 void obj_file::on_http(const HttpEvent& e) {
-    if (file_get == -1 || e.handle != file_get) return;
+    if (!file_get.claim(e)) return;
     const std::string code = app().current_mod;
     // "404 французский 9.wav": a code run into the HTTP status ("404fr") read as a muddle.
     const std::string which = language_name_ru(code) + " " + name;

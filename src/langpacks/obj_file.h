@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/base_kinds.h"
+#include "core/request.h"
 
 namespace db {
 
@@ -12,7 +13,7 @@ class obj_file : public obj_multitouchable {
 public:
     DB_KIND(obj_file)
     std::string name;          // the pack file's name, as the list gave it
-    int file_get = -1;         // its download's handle, -1 when none is in flight
+    Request file_get;          // its download, claimed by its handle
     int got_packet = 0;        // 1 once the download's first progress report came
     long long need_size = -1;  // the length that report announced; -1 unknown
 

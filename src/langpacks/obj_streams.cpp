@@ -2,18 +2,20 @@
 
 #include <algorithm>
 
+#include "app/services.h"
 #include "core/game.h"
 
 namespace db {
 
 void obj_streams::keep(Game& g, int stream, int due, bool orphaned) {
-    auto* k = g.find_any<obj_streams>();
-    if (!k) k = g.create<obj_streams>(0, 0);
+    auto& keeper = services(g).streams;
+    auto* k = keeper.get(g);
+    if (!k) keeper = Ref<obj_streams>(k = g.create<obj_streams>(0, 0));
     k->kept.push_back({stream, due, orphaned});
 }
 
 void obj_streams::forget(Game& g, int stream) {
-    if (auto* k = g.find_any<obj_streams>())
+    if (auto* k = services(g).streams.get(g))
         std::erase_if(k->kept, [&](const Kept& s) { return s.stream == stream; });
 }
 

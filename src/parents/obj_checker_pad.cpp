@@ -1,5 +1,7 @@
 #include "parents/obj_checker_pad.h"
 
+#include <tuple>
+
 #include "core/font.h"
 #include "core/texts.h"
 #include "core/util.h"
@@ -46,6 +48,13 @@ int obj_checker_pad::key_at(float px, float py) const {
             return k;
     }
     return -1;
+}
+
+bool obj_checker_pad::keyboard_point(char key, float& px, float& py) const {
+    const int k = key == '\n' ? k_done : key >= '0' && key <= '9' ? key - '0' : -1;
+    if (k < 0) return false;
+    std::tie(px, py) = key_centre(k);
+    return true;
 }
 
 void obj_checker_pad::on_press_any() {

@@ -20,6 +20,8 @@ public:
     void on_press() override {}
     void on_press_any() override;
     void draw() const override;
+    // A grown-up at a keyboard types the answer: digits and Enter press the pad's own keys.
+    bool keyboard_point(char key, float& px, float& py) const override;
     DB_FIELDS(a, b, c, ist, typed, mt_enabled)
 
     // A sum of 101..178 from two addends of 12..89, neither a multiple of ten.

@@ -1,3 +1,4 @@
+#include "app/services.h"
 #include "core/base_kinds.h"
 #include "core/game.h"
 #include "core/obj_bm_timeout.h"
@@ -37,8 +38,9 @@ void place_room_main(Game& g) {
     place_frame(g, false);
     // Reads the stored language before anything uses current_mod.
     g.create<obj_btn_get_list>(-1000, 0);
-    if (!g.find_any<obj_bm_timeout>()) g.create<obj_bm_timeout>(0, 0);
-    if (!g.find_any<obj_ads_push>()) g.create<obj_ads_push>(0, 0);  // one for the whole run
+    if (!g.scheduler.attached()) g.create<obj_bm_timeout>(0, 0);
+    auto& ads = services(g).ads;  // one for the whole run
+    if (!ads.get(g)) ads = Ref<obj_ads_push>(g.create<obj_ads_push>(0, 0));
     g.create<obj_cover>(0, 0);
     g.create<obj_cover2>(0, 0);
     place_phone(g);

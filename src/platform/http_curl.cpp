@@ -22,18 +22,7 @@
 
 namespace db {
 
-struct CurlHttp::Transfer {
-    Transfer(Storage& st, int h, std::string u, const std::string* dest)
-        : handle(h), url(std::move(u)), answer(st, dest) {}
-    int handle = 0;
-    std::string url;
-    Answer answer;
-    CURL* easy = nullptr;
-    long long length = -1;  // Content-Length of the current response
-    bool loopback_only = true;
-    std::vector<HttpEvent>* pending = nullptr;
-    char error[CURL_ERROR_SIZE] = {};
-};
+static_assert(sizeof(CurlTransfer::error) >= CURL_ERROR_SIZE);
 
 namespace {
 
@@ -117,7 +106,7 @@ int poll_sockets(pollfd* fds, size_t n, int ms) {
 }
 
 size_t on_body(char* data, size_t size, size_t n, void* user) {
-    auto* t = static_cast<CurlHttp::Transfer*>(user);
+    auto* t = static_cast<CurlTransfer*>(user);
     size_t len = size * n;
     // A short count makes curl fail the transfer (CURLE_WRITE_ERROR).
     return t->answer.body(data, len) ? len : 0;
@@ -126,7 +115,7 @@ size_t on_body(char* data, size_t size, size_t n, void* user) {
 // Headers arrive one line at a time; the blank line ends a response's headers. The
 // length is parsed here rather than asked of curl so that it is known at that moment.
 size_t on_header(char* data, size_t size, size_t n, void* user) {
-    auto* t = static_cast<CurlHttp::Transfer*>(user);
+    auto* t = static_cast<CurlTransfer*>(user);
     size_t len = size * n;
     if (header_is(data, len, "HTTP/")) {
         t->length = -1;  // a new response (after a 100 Continue, say)
@@ -158,7 +147,7 @@ bool is_loopback(const sockaddr* sa) {
 }
 
 curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* addr) {
-    auto* t = static_cast<CurlHttp::Transfer*>(user);
+    auto* t = static_cast<CurlTransfer*>(user);
     if (t->loopback_only && !is_loopback(&addr->addr)) return CURL_SOCKET_BAD;
     return ::socket(addr->family, addr->socktype, addr->protocol);
 }
@@ -185,19 +174,10 @@ struct CurlHttp::Hooks {
 };
 
 CurlHttp::CurlHttp(Storage& storage, CurlOptions options)
-    : storage_(storage), options_(options), queue_(options.max_in_flight) {
-    clear_stale_downloads(storage_);
-}
+    : QueuedHttp(storage, options.max_in_flight), options_(options) {}
 
 CurlHttp::~CurlHttp() {
-    for (auto& [h, t] : transfers_) {
-        if (t->easy) {
-            curl().multi_remove_handle(multi(multi_), t->easy);
-            curl().easy_cleanup(t->easy);
-        }
-        t->answer.drop();
-    }
-    transfers_.clear();
+    stop_all();
     if (multi_) curl().multi_cleanup(multi(multi_));
 }
 
@@ -213,35 +193,15 @@ bool CurlHttp::ready() {
     return true;
 }
 
-int CurlHttp::get_text(const std::string& url) { return start(url, nullptr); }
-
-int CurlHttp::get_file(const std::string& url, const std::string& dest) {
-    return start(url, &dest);
-}
-
-void CurlHttp::fail_later(int handle, const std::string& url) {
-    pending_.push_back(failed_event(handle, url));
-}
-
-int CurlHttp::start(const std::string& url, const std::string* dest) {
-    int handle = next_handle_++;
-    auto t = std::make_unique<Transfer>(storage_, handle, url, dest);
-    t->pending = &pending_;
-    t->loopback_only = options_.loopback_only;
-    if (dest && !Storage::safe_name(*dest)) {
-        fail_later(handle, url);
-        return handle;
-    }
-    // It starts now if its turn has come, else once it has (its temporary only then, so
-    // requests waiting their turn hold no file open); it runs while the loop waits. The
-    // very first waits for the frame's poll: libcurl is loaded then, after the drawing.
-    queue_.add(handle);
-    transfers_.emplace(handle, std::move(t));
+// A request starts now if its turn has come, else once it has (its temporary only then, so
+// requests waiting their turn hold no file open); it runs while the loop waits. The very
+// first waits for the frame's poll: libcurl is loaded then, after the drawing.
+void CurlHttp::queued() {
     if (multi_) admit();
-    return handle;
 }
 
-void CurlHttp::begin(Transfer& t) {
+void CurlHttp::begin(CurlTransfer& t) {
+    t.loopback_only = options_.loopback_only;
     CURL* e = ready() && t.answer.open() ? curl().easy_init() : nullptr;
     if (!e) {
         fail_later(t.handle, t.url);
@@ -285,37 +245,12 @@ void CurlHttp::begin(Transfer& t) {
     }
 }
 
-// The transfer is gone from the client: its easy handle, its temporary, its turn.
-void CurlHttp::end(int handle) {
-    auto it = transfers_.find(handle);
-    if (it == transfers_.end()) return;
-    Transfer& t = *it->second;
-    if (t.easy) {
-        curl().multi_remove_handle(multi(multi_), t.easy);
-        curl().easy_cleanup(t.easy);
-        t.easy = nullptr;
-    }
-    t.answer.drop();
-    queue_.ended(handle);
-    transfers_.erase(it);
-}
-
-void CurlHttp::cancel(int handle) {
-    end(handle);
-    // Nothing more is told of it, not even what was already due.
-    std::erase_if(pending_, [&](const HttpEvent& e) { return e.handle == handle; });
-}
-
-void CurlHttp::finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out) {
-    out.push_back(t.answer.ended(t.handle, t.url, curl_code == CURLE_OK, t.answer.announced()));
-}
-
-// Requests whose turn has come go to curl now; one that cannot start fails at the next poll.
-void CurlHttp::admit() {
-    for (int h : queue_.admit()) {
-        auto it = transfers_.find(h);
-        if (it != transfers_.end()) begin(*it->second);
-    }
+// Its easy handle goes.
+void CurlHttp::stop(CurlTransfer& t) {
+    if (!t.easy) return;
+    curl().multi_remove_handle(multi(multi_), t.easy);
+    curl().easy_cleanup(t.easy);
+    t.easy = nullptr;
 }
 
 // One poll of every socket, waiting up to ms for news (and no longer than curl's own timer);
@@ -367,14 +302,14 @@ void CurlHttp::collect() {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* e = msg->easy_handle;
         int code = msg->data.result;
-        Transfer* t = nullptr;
+        CurlTransfer* t = nullptr;
         curl().easy_getinfo(e, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
         if (!t) {
             curl().multi_remove_handle(multi(multi_), e);
             curl().easy_cleanup(e);
             continue;
         }
-        finish(*t, code, pending_);
+        pending_.push_back(t->answer.ended(t->handle, t->url, code == CURLE_OK, t->answer.announced()));
         end(t->handle);
         ended = true;
     }
@@ -388,11 +323,11 @@ bool CurlHttp::wait(int ms) {
 }
 
 void CurlHttp::poll(std::vector<HttpEvent>& out) {
+    // Requests whose turn has come go to curl now; one that cannot start fails here.
     admit();
     drive(0);
     // In the order they came: progress reports, requests refused at the start, completions.
-    for (auto& ev : pending_) out.push_back(std::move(ev));
-    pending_.clear();
+    hand_over(out);
 }
 
 }  // namespace db

@@ -6,11 +6,10 @@
 
 #include <chrono>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/queued_http.h"
 #include "platform/transfer_rules.h"
 
 namespace db {
@@ -32,50 +31,38 @@ struct CurlOptions {
     std::string ca_file;
 };
 
-class CurlHttp : public Http {
+struct CurlTransfer : HttpTransfer {
+    using HttpTransfer::HttpTransfer;
+    void* easy = nullptr;   // curl's easy handle (a CURL*) while curl has it
+    long long length = -1;  // Content-Length of the current response
+    bool loopback_only = true;
+    char error[256] = {};   // curl's message of a failure (CURL_ERROR_SIZE)
+};
+
+class CurlHttp : public QueuedHttp<CurlTransfer> {
 public:
     explicit CurlHttp(Storage& storage, CurlOptions options = {});
     ~CurlHttp() override;
-    CurlHttp(const CurlHttp&) = delete;
-    CurlHttp& operator=(const CurlHttp&) = delete;
 
-    int get_text(const std::string& url) override;
-    int get_file(const std::string& url, const std::string& dest) override;
-    void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
-    bool busy() const override { return !transfers_.empty() || !pending_.empty(); }
     // Runs the transfers for up to ms, returning early on news; false when none runs.
     bool wait(int ms) override;
 
-    // Requests not yet ended: running and waiting.
-    int in_flight() const { return static_cast<int>(transfers_.size()); }
-    int running() const { return queue_.running(); }
-
-    struct Transfer;
-
 private:
     using Clock = std::chrono::steady_clock;
-    int start(const std::string& url, const std::string* dest);
-    void admit();
+    void queued() override;
+    void begin(CurlTransfer& t) override;
+    void stop(CurlTransfer& t) override;
     void drive(int ms);
     void collect();
     bool ready();
-    void begin(Transfer& t);
-    void finish(Transfer& t, int curl_code, std::vector<HttpEvent>& out);
-    void end(int handle);
-    void fail_later(int handle, const std::string& url);
     struct Hooks;  // curl's socket and timer callbacks
 
-    Storage& storage_;
     CurlOptions options_;
     void* multi_ = nullptr;
-    int next_handle_ = 1;
-    std::map<int, std::unique_ptr<Transfer>> transfers_;
-    TransferQueue queue_;
     std::map<long long, int> sockets_;  // socket -> the events curl waits for (CURL_POLL_*)
     bool timer_on_ = false;
     Clock::time_point timer_at_{};
-    std::vector<HttpEvent> pending_;  // due at the next poll
 };
 
 }  // namespace db

@@ -19,6 +19,7 @@ struct AdsServer {
     std::string plan;
     std::map<int, std::string> pieces;  // slot -> ads_dat answer
     bool fail_startup = false;
+    std::vector<std::string> held;  // requests kept in flight (parts of their addresses)
 };
 
 class AdsStarts {
@@ -48,6 +49,7 @@ public:
                 h->answer("slot" + std::to_string(i) + "/ads_dat.php", piece);
             h->answer("pic", kPng);
             h->answer("reg", "ok");
+            for (auto& m : s.held) h->hold(m);
             http = h.get();
             return h;
         };

@@ -33,14 +33,14 @@ TEST_F(Display, SlidesInThenAPressOpensTheLinkAndResumesEverything) {
     ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
     auto* c = ads(*a);
-    EXPECT_EQ(c->go, 1);
+    EXPECT_EQ(c->house.go, 1);
     EXPECT_EQ(a->first<obj_bg>(), nullptr);  // everything else is suspended
     a->tap(288, 512);                        // during the slide-in: ignored
-    EXPECT_EQ(c->go, 1);
+    EXPECT_EQ(c->house.go, 1);
     // Over black, the picture comes in from the left by 0.8 W in R even steps.
     const float W = 576, H = 1024;
     for (int i = 0; i <= R; ++i) {
-        const int drawn = c->step;
+        const int drawn = c->house.step;
         a->frames(1);
         const SimGraphics::Call* pic = nullptr;
         bool black = false;
@@ -56,10 +56,10 @@ TEST_F(Display, SlidesInThenAPressOpensTheLinkAndResumesEverything) {
         EXPECT_FLOAT_EQ(pic->h, 0.6f * H);
         if (drawn == R) break;
     }
-    EXPECT_EQ(c->step, R);
+    EXPECT_EQ(c->house.step, R);
     size_t m = a->mark();
     a->tap(288, 512);
-    EXPECT_EQ(c->go, 0);
+    EXPECT_EQ(c->house.go, 0);
     EXPECT_EQ(a->events_since(m, "url").at(0)["url"], "market://details?id=x&referrer=y");
     EXPECT_EQ(a->events_since(m, "analytics").at(0)["name"], "pressed_PLAN");
     EXPECT_NE(a->first<obj_bg>(), nullptr);
@@ -83,11 +83,11 @@ TEST_F(Display, CloseCornerEdgesAndOutside) {
     };
     for (auto c : cases) {
         show();
-        ASSERT_EQ(ads(*a)->go, 1);
+        ASSERT_EQ(ads(*a)->house.go, 1);
         size_t m = a->mark();
         a->tap(c.x, c.y);
         EXPECT_EQ(a->events_since(m, "url").size(), c.opens ? 1u : 0u) << c.x << "," << c.y;
-        EXPECT_EQ(ads(*a)->go, 0);
+        EXPECT_EQ(ads(*a)->house.go, 0);
     }
 }
 
@@ -106,10 +106,10 @@ TEST_F(Display, TheClosingPressStaysWithTheAd) {
         a->g().goto_room(c.room);
         a->frames(1);
         show();
-        ASSERT_EQ(ads(*a)->go, 1);
+        ASSERT_EQ(ads(*a)->house.go, 1);
         size_t m = a->mark();
         a->tap(c.x, c.y);
-        EXPECT_EQ(ads(*a)->go, 0);
+        EXPECT_EQ(ads(*a)->house.go, 0);
         EXPECT_EQ(a->room(), c.room);
         EXPECT_TRUE(a->events_since(m, "sound").empty()) << room_name(c.room);
         if (auto* d = a->first<obj_dialer>()) EXPECT_EQ(d->str, "");
@@ -129,7 +129,7 @@ TEST_F(Display, GivesWayToAScreenAskedForAsItCameUp) {
     a->up(0);
     a->frames(1);
     EXPECT_EQ(a->room(), Room::room_list);
-    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_EQ(ads(*a)->house.go, 0);
     EXPECT_NE(a->first<obj_bm_timeout>(), nullptr);
     EXPECT_NE(a->first<obj_ads_push>(), nullptr);
     a->tap(40, 960);  // the back button answers
@@ -142,24 +142,24 @@ TEST_F(Display, OnlyWithinFifteenSecondsOfTheStartOrOfAPause) {
     size_t m = a->mark();
     ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
-    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_EQ(ads(*a)->house.go, 0);
     EXPECT_TRUE(a->events_since(m, "banner").empty());  // the banner is left as it was
     a->w->input->pause();
     a->frames(1);
     show();
-    EXPECT_EQ(ads(*a)->go, 1);
+    EXPECT_EQ(ads(*a)->house.go, 1);
 }
 
 TEST_F(Display, NothingWithoutNetworkOrStoredFiles) {
     a->w->sys->set_network(false);
     ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
-    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_EQ(ads(*a)->house.go, 0);
     a->w->sys->set_network(true);
     std::filesystem::remove(s.dir.file("ads.txt"));
     ads(*a)->action(obj_ads_push::a_offer_ad);
     a->frames(3);
-    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_EQ(ads(*a)->house.go, 0);
 }
 
 TEST(Banner, SizeByDensityAndBannerFreeScreens) {

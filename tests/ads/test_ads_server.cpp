@@ -155,7 +155,7 @@ TEST(AdsAgainstServer, APictureThatIsNoPictureIsNeverStored) {
             db::Game& g = a->g();
             EXPECT_FALSE(db::file_exists(g, plan ? "pfile0.png" : "ad.png"));
             EXPECT_EQ(bytes_of(s.dir.file("store/pfile2.png")), dbt::kTinyPng);
-            EXPECT_EQ(g.find_any<db::obj_ads_push>()->go, 0);
+            EXPECT_EQ(g.find_any<db::obj_ads_push>()->house.go, 0);
         }
     }
 }

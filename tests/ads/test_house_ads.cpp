@@ -14,7 +14,7 @@ TEST(HouseAds, RunRuleOverNineStarts) {
         EXPECT_EQ(s.file("gruns.dat"), std::to_string(start));
         EXPECT_EQ(s.file("runs.dat"), runs[start - 1]) << "start " << start;
         bool shown = start == 4 || start == 7;
-        EXPECT_EQ(ads(*a)->go, shown ? 1 : 0) << "start " << start;
+        EXPECT_EQ(ads(*a)->house.go, shown ? 1 : 0) << "start " << start;
         EXPECT_EQ(a->has_debug("+++++++++ showing 1/4 gr = " + std::to_string(start) + " s=" +
                                runs[start - 1]),
                   shown);
@@ -43,10 +43,10 @@ TEST(HouseAds, ANewVersionIsFetchedAndComesUpOnTheNextStart) {
     bool reported = false;
     for (auto& u : s.http->requested) reported |= u.find("reg_ads.php?g=dbg.com.nestlark.dialbee&aid=") != std::string::npos && u.find("&ver=4") != std::string::npos;
     EXPECT_TRUE(reported);
-    EXPECT_EQ(ads(*sixth)->go, 0);
+    EXPECT_EQ(ads(*sixth)->house.go, 0);
     auto seventh = s.start();
-    EXPECT_EQ(ads(*seventh)->go, 1);
-    EXPECT_EQ(ads(*seventh)->url, "market://details?id=com.nestlark.new&referrer=x");
+    EXPECT_EQ(ads(*seventh)->house.go, 1);
+    EXPECT_EQ(ads(*seventh)->house.url, "market://details?id=com.nestlark.new&referrer=x");
 }
 
 TEST(HouseAds, NoadsInTheAnswerOrInTheList) {
@@ -66,7 +66,7 @@ TEST(HouseAds, NoadsInTheAnswerOrInTheList) {
             auto a = s.start();
             EXPECT_EQ(a->app().no14, 1);
             EXPECT_EQ(s.file("runs.dat"), "1");  // never reaches 2 while the list says noads
-            EXPECT_EQ(ads(*a)->go, 0);
+            EXPECT_EQ(ads(*a)->house.go, 0);
         }
     }
 }
@@ -111,6 +111,33 @@ AdsStarts plan_starts() {
 }
 }  // namespace
 
+// Each request is claimed by its handle, and the controller that goes stops what it asked
+// for and has not heard the end of (the start-up exchange, the list, the picture, the plan,
+// a piece), nothing that has ended.
+TEST(HouseAds, TheControllerThatGoesCancelsOnlyItsRequestsStillRunning) {
+    struct Case {
+        const char* held;
+        bool plan;
+    } cases[] = {{"adsrv.php", false},     {"ads1/ads_dat.php", false}, {"house.png", false},
+                 {"get_plan.php", true},   {"slot2/ads_dat.php", true}};
+    for (const Case& c : cases) {
+        AdsStarts s = c.plan ? plan_starts() : AdsStarts{};
+        s.server.held = {c.held};
+        auto a = s.boot();
+        a->frames(30);
+        int held = -1;
+        for (auto& e : a->events("http"))
+            if (e["url"].get<std::string>().find(c.held) != std::string::npos) held = e["handle"];
+        ASSERT_GE(held, 0) << c.held;
+        ASSERT_TRUE(a->events("http_cancel").empty()) << c.held;
+        a->g().destroy(ads(*a));
+        a->frames(1);
+        auto cancels = a->events("http_cancel");
+        ASSERT_EQ(cancels.size(), 1u) << c.held;
+        EXPECT_EQ(cancels[0]["handle"], held) << c.held;
+    }
+}
+
 TEST(AdPlan, PlanTableOverNineStarts) {
     AdsStarts s = plan_starts();
     // start -> slot shown (-1 none), done0, done2 afterwards
@@ -122,9 +149,9 @@ TEST(AdPlan, PlanTableOverNineStarts) {
         auto a = s.start(60);
         const Row& r = rows[start - 1];
         auto* c = ads(*a);
-        EXPECT_EQ(c->go, r.slot >= 0 ? 1 : 0) << "start " << start;
+        EXPECT_EQ(c->house.go, r.slot >= 0 ? 1 : 0) << "start " << start;
         if (r.slot >= 0)
-            EXPECT_EQ(c->url, "market://details?id=com.nestlark.slot" + std::to_string(r.slot) +
+            EXPECT_EQ(c->house.url, "market://details?id=com.nestlark.slot" + std::to_string(r.slot) +
                                   "&referrer=dialbee");
         auto plan = json::parse(s.file("plan.dat"));
         EXPECT_EQ(plan.value("done0", 0), r.done0) << "start " << start;
@@ -142,7 +169,7 @@ TEST(AdPlan, InstalledAppsSlotOrAPieceWithoutLinkIsSkipped) {
         else s.server.pieces[0] = R"({"fil":"pic.png"})";
         auto a = s.start(60);
         EXPECT_TRUE(std::filesystem::exists(s.dir.file("pfile0.png")));
-        EXPECT_EQ(ads(*a)->go, 0);
+        EXPECT_EQ(ads(*a)->house.go, 0);
         EXPECT_FALSE(json::parse(s.file("plan.dat")).contains("done0"));
     }
 }
@@ -164,7 +191,7 @@ TEST(AdPlan, LengthZeroOrMissingShowsNothingAndLeavesThePlan) {
         AdsStarts s = plan_starts();
         s.server.plan = plan;
         auto a = s.start(60);
-        EXPECT_EQ(ads(*a)->go, 0) << plan;
+        EXPECT_EQ(ads(*a)->house.go, 0) << plan;
         EXPECT_EQ(s.file("plan.dat"), plan);
     }
 }
@@ -174,7 +201,7 @@ TEST(AdPlan, PlanWithNoadsFetchesEverythingButShowsNothing) {
     s.server.plan = R"({"noads":1,"length":1,"ads0":"plan/slot0","start0":0,"cnt0":0})";
     auto a = s.start(60);
     EXPECT_TRUE(a->has_debug("abort on no14"));
-    EXPECT_EQ(ads(*a)->go, 0);
+    EXPECT_EQ(ads(*a)->house.go, 0);
     bool reported = false, picture = false;
     for (auto& u : s.http->requested) {
         reported |= u.find("reg_ads.php") != std::string::npos;
@@ -239,13 +266,13 @@ TEST(AdPlan, ANonWholeLengthOrCountIsNoPlan) {
         AdsStarts s = plan_starts();
         s.server.plan = plan;
         auto a = s.start(60);
-        EXPECT_EQ(ads(*a)->go, 0);
+        EXPECT_EQ(ads(*a)->house.go, 0);
         EXPECT_EQ(s.file("plan.dat"), plan);
     }
     // A whole number written with a fraction of zero is whole.
     AdsStarts s = plan_starts();
     s.server.plan = R"({"length":1.0,"ads0":"plan/slot0","start0":0,"cnt0":0})";
-    EXPECT_EQ(ads(*s.start(60))->go, 1);
+    EXPECT_EQ(ads(*s.start(60))->house.go, 1);
 }
 
 // Stored counts beyond range read as damaged (0), so adding 1 can never overflow: a

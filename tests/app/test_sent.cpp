@@ -54,7 +54,7 @@ std::vector<std::string> code_words(std::string text) {
     return out;
 }
 
-struct Request {
+struct DocumentedRequest {
     std::string server, pattern;
     std::regex path;
     std::set<std::string> keys;
@@ -65,14 +65,14 @@ struct Request {
     }
 };
 
-std::vector<Request> documented_requests() {
-    std::vector<Request> out;
+std::vector<DocumentedRequest> documented_requests() {
+    std::vector<DocumentedRequest> out;
     for (auto& c : table("## Requests")) {
         if (c.size() < 5) {
             ADD_FAILURE() << "a short row in the requests' table";
             continue;
         }
-        Request r;
+        DocumentedRequest r;
         r.server = c[0];
         r.pattern = code_words(c[1]).empty() ? "" : code_words(c[1])[0];
         // <name> is any part of the path the answers choose; the rest as written.
@@ -131,7 +131,7 @@ Seen run_session(const Session& s) {
         // The house ad's picture on the device (a folder), or the plan's ad on show.
         EXPECT_TRUE(w.until([&] {
             return !w.answered("reg_ads.php").empty() && !w.answered("reg.php").empty() &&
-                   (file_exists(a.g(), "ad.png") || ads->go == 1);
+                   (file_exists(a.g(), "ad.png") || ads->house.go == 1);
         })) << "the ads exchange and the push registration";
     }
     // A message soon after the app was paused (however long the exchange took): with the
@@ -140,7 +140,7 @@ Seen run_session(const Session& s) {
     a.frames(1);
     a.w->push->add(PushReport{"remote", 1, "", "", R"({"sid": 12})"});
     if (!s.kids) {
-        EXPECT_TRUE(w.until([&] { return !w.answered("reg_press.php").empty() && ads->go == 1; }))
+        EXPECT_TRUE(w.until([&] { return !w.answered("reg_press.php").empty() && ads->house.go == 1; }))
             << "the message's report and the house ad it offers";
         a.frames(R + 5);                 // the ad slides in
         a.tap(0.5f * 576, 0.6f * 1024);  // its picture: its link
@@ -148,7 +148,7 @@ Seen run_session(const Session& s) {
     } else {
         a.frames(3 * R);
     }
-    EXPECT_EQ(ads->go, 0);
+    EXPECT_EQ(ads->house.go, 0);
 
     // The picker: a pack downloaded, then the built-in English.
     EXPECT_TRUE(w.open_picker());
@@ -213,7 +213,7 @@ Seen run_session(const Session& s) {
 }  // namespace
 
 TEST(Sent, EveryRequestAndEventIsInTheDocumentsTables) {
-    const std::vector<Request> rows = documented_requests();
+    const std::vector<DocumentedRequest> rows = documented_requests();
     const std::map<std::string, std::string> events = documented_events();
     ASSERT_GE(rows.size(), 8u) << "docs/sent.md's requests were not read";
     ASSERT_GE(events.size(), 5u) << "docs/sent.md's analytics events were not read";
@@ -240,7 +240,7 @@ TEST(Sent, EveryRequestAndEventIsInTheDocumentsTables) {
             for (auto& [k, v] : r["keys"].items()) keys.insert(k);
             bool found = false;
             for (size_t i = 0; i < rows.size(); ++i) {
-                const Request& row = rows[i];
+                const DocumentedRequest& row = rows[i];
                 if (row.server != server || !std::regex_match(path, row.path) || row.keys != keys ||
                     !row.applies(s.kids, s.android))
                     continue;

@@ -63,13 +63,13 @@ struct World {
     void ad_up() {
         ad()->action(obj_ads_push::a_offer_ad);
         a->frames(3);
-        ASSERT_EQ(ad()->go, 1);
+        ASSERT_EQ(ad()->house.go, 1);
     }
     // Waits out the slide-in, then a press outside the picture closes it.
     void ad_closed() {
         a->frames(R + 1);
         a->tap(20, 20);
-        ASSERT_EQ(ad()->go, 0);
+        ASSERT_EQ(ad()->house.go, 0);
     }
     Strings dialogs() {
         Strings out;
@@ -150,7 +150,7 @@ TEST(Overlays, RatingDialogOverTheMainScreenWithTheAdsAnswerDue) {
     w.a->frames(2);
     EXPECT_TRUE(w.ad()->active);
     EXPECT_TRUE(w.requested("ads1/ads_dat.php"));
-    EXPECT_EQ(w.ad()->adget, -1);
+    EXPECT_TRUE(w.ad()->house.adget.none());
 }
 
 // The gate switches the screen's touches off but suspends nothing: the ads exchange goes

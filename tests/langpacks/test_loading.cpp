@@ -251,10 +251,10 @@ TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
     auto* ad = w.g().find_any<obj_ads_push>();
     // An ad is offered only in a start's first 15 s, which a loaded machine may have spent
     // waiting for the servers by now.
-    ad->st = 0;
+    ad->house.st = 0;
     ad->action(obj_ads_push::a_offer_ad);
     w.a.frames(3);
-    ASSERT_EQ(ad->go, 1);
+    ASSERT_EQ(ad->house.go, 1);
     ASSERT_TRUE(w.until([&] { return w.answered("num_ogg_loc/de/").size() >= 10; }));
     w.a.frames(R);
     EXPECT_EQ(w.a.room(), Room::room_loading);
@@ -395,7 +395,7 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
         f->start_download("de");
         a.w->storage->write("de/0.wav", "");
         size_t m = a.mark();
-        f->on_http(HttpEvent{f->file_get, 0, "de/0.wav", "http://x/de/0.wav", 404, -1});
+        f->on_http(HttpEvent{f->file_get.handle(), 0, "de/0.wav", "http://x/de/0.wav", 404, -1});
         Strings shown;
         for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
         if (bulk) {
@@ -406,6 +406,6 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
             EXPECT_EQ(shown, (Strings{"Разрыв соединения", "Ошибка http: 404"}));
         }
         EXPECT_FALSE(a.w->storage->exists("de/0.wav"));
-        EXPECT_EQ(f->file_get, -1);
+        EXPECT_TRUE(f->file_get.none());
     }
 }

@@ -149,7 +149,7 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     ASSERT_NE(ads, nullptr);
     // The start-up answer names the plan; its slot 0 is the house ad's own folder, shown at a
     // first start once every slot's picture is in.
-    ASSERT_TRUE(a.frames_until([&] { return ads->go == 1 && ads->step >= R; }, 60));
+    ASSERT_TRUE(a.frames_until([&] { return ads->house.go == 1 && ads->house.step >= R; }, 60));
     Storage& st = *a.w->storage;
     EXPECT_EQ(st.read_all("pfile0.png").value_or(""), whole_file(dbtest::server_data + "/ads/house.png"));
     auto plan = json::parse(read_file(a.g(), "plan.dat"), nullptr, false);
@@ -157,9 +157,9 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     EXPECT_EQ(plan.value("ads0", ""), "ads1");
     EXPECT_EQ(plan.value("done0", 0), 1);
     EXPECT_EQ(read_file(a.g(), "adsver.dat"), "p1");
-    EXPECT_EQ(ads->url, "market://details?id=com.nestlark.other&referrer=dialbee");
+    EXPECT_EQ(ads->house.url, "market://details?id=com.nestlark.other&referrer=dialbee");
     a.tap(10, 1010);  // outside the picture: it closes
-    EXPECT_EQ(ads->go, 0);
+    EXPECT_EQ(ads->house.go, 0);
 
     // The parents' choice of a voice pack: the list, the flag, the ten files.
     a.g().goto_room(Room::room_lang);

@@ -114,6 +114,28 @@ TEST(KidsStore, TheGateIsASumTypedOnItsOwnKeypad) {
         EXPECT_TRUE(a.events("sound").empty()) << "the gate's keys sound nothing for the child";
     }
 
+    // A grown-up at a keyboard types the answer on the row or the pad and confirms with Enter;
+    // a wrong answer typed closes it as a wrong one tapped does. The phone's keys under the
+    // gate take none of it.
+    for (bool right : {true, false}) {
+        SCOPED_TRACE(right ? "typed right" : "typed wrong");
+        App a(variant(true));
+        a.boot().frames(5);
+        auto* gate = dynamic_cast<obj_checker_pad*>(open_gate(a));
+        ASSERT_NE(gate, nullptr);
+        std::string typed = std::to_string(right ? gate->c : gate->c + 1) + "\n";
+        for (char k : typed) {
+            a.w->input->key(k, true);
+            a.frames(1);
+            a.w->input->key(k, false);
+            a.frames(1);
+        }
+        EXPECT_EQ(a.room() == Room::room_pk, right);
+        EXPECT_EQ(a.has_debug("parents check passed"), right);
+        EXPECT_FALSE(a.g().exists<obj_checker>());
+        EXPECT_TRUE(a.events("sound").empty()) << "no key of the phone rang under the gate";
+    }
+
     // Every sum it asks: 101..178, from two addends of 12..89 that are not tens.
     App a(variant(true));
     a.boot().frames(5);
@@ -239,7 +261,7 @@ TEST(KidsStore, NoAdsNoAnalyticsNoDeviceIdLeave) {
         else
             ASSERT_TRUE(a.frames_until([&] { return has("/gcm/reg.php") && has("/gcm/reg_press.php"); }));
         a.frames(R + 5);
-        if (a.g().find_any<obj_ads_push>()->go == 1) a.tap(0.7f * 576, 0.25f * 1024);  // closed
+        if (a.g().find_any<obj_ads_push>()->house.go == 1) a.tap(0.7f * 576, 0.25f * 1024);  // closed
         a.tap(96, 765);  // the record key: a first recording
         a.frames(10);
         a.g().goto_room(Room::room_main);

@@ -38,7 +38,7 @@ struct Overlay : ::testing::Test {
     void show_ad() {
         dbt::ads(*a)->action(obj_ads_push::a_offer_ad);
         a->frames(3 + R);  // armed for 2 frames, then the one-second slide-in
-        ASSERT_EQ(dbt::ads(*a)->go, 1);
+        ASSERT_EQ(dbt::ads(*a)->house.go, 1);
     }
     void close_ad() { a->tap(0.7f * 576, 0.25f * 1024); }  // the close corner
 };
@@ -91,7 +91,7 @@ TEST_F(Overlay, ClosingAHouseAdStartsTheIdleCountAfresh) {
     show_ad();
     a->frames(5 * R);
     close_ad();
-    ASSERT_EQ(dbt::ads(*a)->go, 0);
+    ASSERT_EQ(dbt::ads(*a)->house.go, 0);
     a->frames(10 * R - 10);
     EXPECT_EQ(a->room(), Room::room_main);
     a->frames(20);

@@ -129,8 +129,8 @@ TEST_F(Keypad, DuringASongOnlyTheHintedKeyTypesSilentlyAndTheOthersPlayNotes) {
 }
 
 // A keyboard key is a click on its element's middle: a finger of its own, so a held mouse
-// button takes nothing from it, down for a frame at least, and nowhere while the screen is
-// held (the gate's answers may lie under the keys).
+// button takes nothing from it, down for a frame at least, and none of the phone's keys while
+// the screen is held (the gate's answers may lie under them).
 TEST_F(Keypad, AKeyboardKeyIsAClickOnItsKey) {
     boot();
     wait_drawer_shut();
@@ -167,6 +167,8 @@ TEST_F(Keypad, AKeyboardKeyIsAClickOnItsKey) {
         a->frames(1);
     }
     EXPECT_EQ(sounds_since(m), std::vector<std::string>{});
-    EXPECT_NE(a->first<obj_checker>(), nullptr);
+    // The default gate's answers take no keys; the kids-store gate's keypad takes them, and
+    // "0123" (its field's four digits) then Enter is a wrong answer that closes it.
+    EXPECT_EQ(a->first<obj_checker>() != nullptr, !dbt::kids_pass());
     EXPECT_EQ(dialer().str, "7120");
 }

@@ -1,6 +1,7 @@
 #include "support/os.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,15 +110,34 @@ int run_program(const std::vector<std::string>& argv, const std::string& in_path
     HANDLE out = open_inherited(out_path, true);
     HANDLE err = open_inherited(err_path, true);
     int code = -1;
-    if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
-        if (HANDLE p = spawn(argv, in, out, err)) {
-            WaitForSingleObject(p, INFINITE);
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "cannot open the standard files of %s: error %lu\n", argv[0].c_str(),
+                     GetLastError());
+    } else {
+        // A program the system could not start (no process, or its DLLs' start failed, as Wine
+        // does now and then on a loaded machine) never ran: it is started again, and said so.
+        constexpr DWORD kDllInitFailed = 0xC0000142;
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            HANDLE p = spawn(argv, in, out, err);
+            const DWORD why = GetLastError();
+            if (!p && (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND)) break;
             DWORD c = 0;
-            if (GetExitCodeProcess(p, &c)) code = static_cast<int>(c);
-            PROCESS_MEMORY_COUNTERS mem{};
-            if (peak_kib && K32GetProcessMemoryInfo(p, &mem, sizeof mem))
-                *peak_kib = static_cast<long>(mem.PeakWorkingSetSize / 1024);
-            CloseHandle(p);
+            if (p) {
+                WaitForSingleObject(p, INFINITE);
+                if (GetExitCodeProcess(p, &c)) code = static_cast<int>(c);
+                PROCESS_MEMORY_COUNTERS mem{};
+                if (peak_kib && K32GetProcessMemoryInfo(p, &mem, sizeof mem))
+                    *peak_kib = static_cast<long>(mem.PeakWorkingSetSize / 1024);
+                CloseHandle(p);
+                if (c != kDllInitFailed) break;
+            }
+            std::fprintf(stderr, "%s did not start (%s), attempt %d\n", argv[0].c_str(),
+                         p ? "its DLLs failed to start" : "no process", attempt);
+            code = -1;
+            for (HANDLE h : {in, out, err}) SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+            SetEndOfFile(out);
+            SetEndOfFile(err);
+            Sleep(200);
         }
     }
     for (HANDLE h : {in, out, err})
@@ -276,8 +296,19 @@ Child::Child(const std::vector<std::string>& argv) : impl_(std::make_unique<Impl
 Child::~Child() {
     if (impl_->pid > 0) {
         kill(impl_->pid, SIGTERM);
+        // A child that does not end is ended, and said so: a test never hangs on it.
         int st = 0;
-        waitpid(impl_->pid, &st, 0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (waitpid(impl_->pid, &st, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > until) {
+                std::fprintf(stderr, "child %d did not end 30 s after SIGTERM: killed\n",
+                             static_cast<int>(impl_->pid));
+                kill(impl_->pid, SIGKILL);
+                waitpid(impl_->pid, &st, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
     if (impl_->read >= 0) close(impl_->read);
 }

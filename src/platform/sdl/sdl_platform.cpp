@@ -12,9 +12,7 @@
 #include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_libs.h"
-#include "platform/sdl/sdl_services.h"
-#include "platform/traced.h"
-#include "platform/wire.h"
+#include "platform/sdl/sdl_platform_base.h"
 
 #if defined(_WIN32)
 #include "platform/win/win_shell.h"
@@ -57,13 +55,10 @@ std::string storage_folder(const SdlPlatformOptions& o, std::string& error) {
     return root;
 }
 
-class SdlPlatform : public Platform {
+class SdlPlatform : public SdlPlatformBase {
 public:
     bool start(const SdlPlatformOptions& o, std::string& error) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("SDL: ") + SDL_GetError();
-            return false;
-        }
+        if (!start_sdl(error)) return false;
 #if defined(DIALBEE_SDL_LIBS_AT_RUN_TIME)
         // The font library and its dozen dependencies load beside the window's making: the
         // first screen measures a text as soon as it is made. Not before SDL's start: while
@@ -71,7 +66,6 @@ public:
         // method's long table, 5 ms of that start. (Where it is linked in, nothing loads.)
         font_lib_ = std::async(std::launch::async, [] { ttf_lib(); });
 #endif
-        sdl_ = true;
         sys_ = std::make_unique<SdlSystem>(o.debug);
         sys_->set_network(o.network);
 
@@ -87,9 +81,7 @@ public:
         if (folder.empty()) return false;
         storage_ = std::make_unique<FolderStorage>(folder);
         if (o.debug) sys_->log("storage: " + folder + ", assets: " + assets_->root());
-
-        if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))
-            sys_->log("sprites: " + sprites_.error());
+        load_sprites();
 
         SdlGraphics::Options go;
         window_size(go.w, go.h);
@@ -99,40 +91,14 @@ public:
 #else
         go.fullscreen = o.fullscreen;
 #endif
-        if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        if (!make_services(go, error)) return false;
         input_ = std::make_unique<SdlInput>(services_->gfx.get());
         device_ = std::make_unique<SdlDevice>();
         http_ = make_http_client(*storage_, o.ca_file);
-
-        const SdlServices& x = *services_;
-        Audio* audio = x.audio.get();
-        Banner* banner = x.banner.get();
-        Recorder* rec = x.rec.get();
-        if (o.debug) {
-            // The runner's trace lines of what the app asks of its services, as the browser
-            // build writes them: a bug seen in the window is then a script away.
-            traced_audio_ = std::make_unique<TracedAudio>(*sys_, *audio);
-            traced_banner_ = std::make_unique<TracedBanner>(*sys_, *banner);
-            traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *rec);
-            http_ = std::make_unique<TracedHttp>(*sys_, std::move(http_));
-            audio = traced_audio_.get();
-            banner = traced_banner_.get();
-            rec = traced_rec_.get();
-        }
-        wire(*this, x.gfx.get(), audio, input_.get(), storage_.get(), http_.get(), rec, banner,
-             x.push.get(), device_.get(), sys_.get(), &sprites_);
+        // The runner's trace lines of what the app asks of its services, as the browser
+        // build writes them: a bug seen in the window is then a script away.
+        wire_services(o.debug);
         return true;
-    }
-
-    ~SdlPlatform() override {
-        // Services go before the mixer and the window they use.
-        http_.reset();
-        input_.reset();
-        traced_rec_.reset();
-        traced_audio_.reset();
-        traced_banner_.reset();
-        services_.reset();
-        if (sdl_) SDL_Quit();
     }
 
     // Frames fall due every 1/R s of the performance counter. Between them the loop sleeps
@@ -192,18 +158,6 @@ private:
     }
 
     std::future<void> font_lib_;
-    bool sdl_ = false;
-    std::unique_ptr<SdlSystem> sys_;
-    std::unique_ptr<Assets> assets_;
-    std::unique_ptr<Storage> storage_;
-    SpriteSet sprites_;
-    std::unique_ptr<SdlServices> services_ = std::make_unique<SdlServices>();
-    std::unique_ptr<SdlInput> input_;
-    std::unique_ptr<SdlDevice> device_;
-    std::unique_ptr<Http> http_;
-    std::unique_ptr<TracedAudio> traced_audio_;
-    std::unique_ptr<TracedBanner> traced_banner_;
-    std::unique_ptr<TracedRecorder> traced_rec_;
 };
 
 }  // namespace

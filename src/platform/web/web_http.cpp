@@ -11,21 +11,6 @@
 
 namespace db {
 
-struct FetchHttp::Transfer {
-    Transfer(Storage& st, int h, std::string u, const std::string* dest)
-        : handle(h), url(std::move(u)), answer(st, dest) {}
-    int handle;
-    std::string url;
-    Answer answer;
-    emscripten_fetch_t* fetch = nullptr;  // while the browser works on it
-    long long length = -1;  // the announced length, as the notifications tell it
-    bool headed = false;
-    double last_activity = 0;
-    bool done = false;  // the browser has finished with it, or it was refused
-    bool took = false;  // ... and the whole answer was taken (finish() still decides)
-    std::vector<HttpEvent>* pending = nullptr;
-};
-
 namespace {
 
 // The browser's own URL parser decides which host a request goes to; "" when the address
@@ -75,12 +60,12 @@ long long announced_length(emscripten_fetch_t* f) {
     return length;
 }
 
-FetchHttp::Transfer* of(emscripten_fetch_t* f) {
-    return static_cast<FetchHttp::Transfer*>(f->userData);
+FetchTransfer* of(emscripten_fetch_t* f) {
+    return static_cast<FetchTransfer*>(f->userData);
 }
 
 // The browser stops it and forgets it; it counts as a failed request.
-void stop(FetchHttp::Transfer& t) {
+void abort_fetch(FetchTransfer& t) {
     t.done = true;
     t.took = false;
     emscripten_fetch_t* f = t.fetch;
@@ -96,7 +81,7 @@ void stop(FetchHttp::Transfer& t) {
 // that falls short of its length, and it hands over compressed bodies inflated, which the
 // page of another origin cannot tell; so the rules see no announced length, only the cap
 // holds it.
-bool headed(FetchHttp::Transfer& t, emscripten_fetch_t* f) {
+bool headed(FetchTransfer& t, emscripten_fetch_t* f) {
     if (t.headed) return true;
     t.headed = true;
     t.length = announced_length(f);
@@ -111,7 +96,7 @@ void on_state(emscripten_fetch_t* f) {
     auto* t = of(f);
     if (!t || t->done) return;
     t->last_activity = emscripten_get_now();
-    if (f->readyState >= 2 && f->status > 0 && !headed(*t, f)) stop(*t);
+    if (f->readyState >= 2 && f->status > 0 && !headed(*t, f)) abort_fetch(*t);
 }
 
 // Bytes received so far (the browser keeps them until the end): past the cap, the answer
@@ -121,7 +106,7 @@ void on_progress(emscripten_fetch_t* f) {
     if (!t || t->done) return;
     t->last_activity = emscripten_get_now();
     const long long got = static_cast<long long>(f->dataOffset + f->numBytes);
-    if (got > cap_for(t->answer.expect())) stop(*t);
+    if (got > cap_for(t->answer.expect())) abort_fetch(*t);
 }
 
 void settle(emscripten_fetch_t* f, bool answered) {
@@ -168,48 +153,21 @@ bool loopback_host(const std::string& url) {
 }
 
 FetchHttp::FetchHttp(Storage& storage, FetchOptions options)
-    : storage_(storage), options_(options), queue_(options.max_in_flight) {
-    clear_stale_downloads(storage_);
+    : QueuedHttp(storage, options.max_in_flight), options_(options) {}
+
+FetchHttp::~FetchHttp() { stop_all(); }
+
+// Loopback hosts only, or any address the browser parses. A request taken starts at the
+// next poll, once its turn has come.
+bool FetchHttp::allowed(const std::string& url) {
+    if (options_.loopback_only) return loopback_host(url);
+    char* h = web_url_host(url.c_str());
+    bool parses = h && *h;
+    std::free(h);
+    return parses;
 }
 
-FetchHttp::~FetchHttp() {
-    for (auto& [h, t] : transfers_) {
-        stop(*t);
-        t->answer.drop();
-    }
-}
-
-int FetchHttp::get_text(const std::string& url) { return start(url, nullptr); }
-
-int FetchHttp::get_file(const std::string& url, const std::string& dest) {
-    return start(url, &dest);
-}
-
-void FetchHttp::fail_later(int handle, const std::string& url) {
-    pending_.push_back(failed_event(handle, url));
-}
-
-int FetchHttp::start(const std::string& url, const std::string* dest) {
-    int handle = next_handle_++;
-    bool allowed = options_.loopback_only ? loopback_host(url) : [&] {
-        char* h = web_url_host(url.c_str());
-        bool parses = h && *h;
-        std::free(h);
-        return parses;
-    }();
-    if (!allowed || (dest && !Storage::safe_name(*dest))) {
-        fail_later(handle, url);
-        return handle;
-    }
-    auto t = std::make_unique<Transfer>(storage_, handle, url, dest);
-    t->pending = &pending_;
-    // It starts at the next poll, once its turn has come.
-    queue_.add(handle);
-    transfers_.emplace(handle, std::move(t));
-    return handle;
-}
-
-void FetchHttp::begin(Transfer& t) {
+void FetchHttp::begin(FetchTransfer& t) {
     if (!t.answer.open()) {
         fail_later(t.handle, t.url);
         end(t.handle);
@@ -232,41 +190,21 @@ void FetchHttp::begin(Transfer& t) {
     if (!f) t.done = true;
 }
 
-void FetchHttp::end(int handle) {
-    auto it = transfers_.find(handle);
-    if (it == transfers_.end()) return;
-    stop(*it->second);
-    it->second->answer.drop();
-    queue_.ended(handle);
-    transfers_.erase(it);
-}
-
-void FetchHttp::cancel(int handle) {
-    end(handle);
-    // Nothing more is told of it, not even what was already due.
-    std::erase_if(pending_, [&](const HttpEvent& e) { return e.handle == handle; });
-}
-
-void FetchHttp::finish(Transfer& t, std::vector<HttpEvent>& out) {
-    out.push_back(t.answer.ended(t.handle, t.url, t.took, t.length));
-}
+void FetchHttp::stop(FetchTransfer& t) { abort_fetch(t); }
 
 void FetchHttp::poll(std::vector<HttpEvent>& out) {
-    for (int h : queue_.admit()) {
-        auto it = transfers_.find(h);
-        if (it != transfers_.end()) begin(*it->second);
-    }
+    admit();
     const double now = emscripten_get_now();
     for (auto& [h, t] : transfers_)
-        if (t->fetch && now - t->last_activity > options_.idle_ms) stop(*t);
+        if (t->fetch && now - t->last_activity > options_.idle_ms) abort_fetch(*t);
     // Progress reports (and requests refused at the start) come before completions.
-    for (auto& ev : pending_) out.push_back(std::move(ev));
-    pending_.clear();
+    hand_over(out);
     std::vector<int> ended;
     for (auto& [h, t] : transfers_)
         if (t->done) ended.push_back(h);
     for (int h : ended) {
-        finish(*transfers_.at(h), out);
+        FetchTransfer& t = *transfers_.at(h);
+        out.push_back(t.answer.ended(t.handle, t.url, t.took, t.length));
         end(h);
     }
 }

@@ -5,12 +5,10 @@
 // they only ever come from the frame loop.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/queued_http.h"
 #include "platform/transfer_rules.h"
 
 struct emscripten_fetch_t;
@@ -26,37 +24,29 @@ struct FetchOptions {
     bool loopback_only = true;
 };
 
-class FetchHttp : public Http {
+struct FetchTransfer : HttpTransfer {
+    using HttpTransfer::HttpTransfer;
+    emscripten_fetch_t* fetch = nullptr;  // while the browser works on it
+    long long length = -1;  // the announced length, as the notifications tell it
+    bool headed = false;
+    double last_activity = 0;
+    bool done = false;  // the browser has finished with it, or it was refused
+    bool took = false;  // ... and the whole answer was taken (Answer::ended still decides)
+};
+
+class FetchHttp : public QueuedHttp<FetchTransfer> {
 public:
     explicit FetchHttp(Storage& storage, FetchOptions options = {});
     ~FetchHttp() override;
-    FetchHttp(const FetchHttp&) = delete;
-    FetchHttp& operator=(const FetchHttp&) = delete;
 
-    int get_text(const std::string& url) override;
-    int get_file(const std::string& url, const std::string& dest) override;
-    void cancel(int handle) override;
     void poll(std::vector<HttpEvent>& out) override;
-    bool busy() const override { return !transfers_.empty() || !pending_.empty(); }
-    // Requests not yet ended: running and waiting.
-    int in_flight() const { return static_cast<int>(transfers_.size()); }
-    int running() const { return queue_.running(); }
-
-    struct Transfer;
 
 private:
-    int start(const std::string& url, const std::string* dest);
-    void begin(Transfer& t);
-    void finish(Transfer& t, std::vector<HttpEvent>& out);
-    void end(int handle);  // gone from the client: its request, its temporary, its turn
-    void fail_later(int handle, const std::string& url);
+    bool allowed(const std::string& url) override;
+    void begin(FetchTransfer& t) override;
+    void stop(FetchTransfer& t) override;
 
-    Storage& storage_;
     FetchOptions options_;
-    TransferQueue queue_;
-    int next_handle_ = 1;
-    std::map<int, std::unique_ptr<Transfer>> transfers_;
-    std::vector<HttpEvent> pending_;  // due at the next poll
 };
 
 // Whether a URL's host is this machine (127.x.x.x, localhost, [::1]), by the browser's own

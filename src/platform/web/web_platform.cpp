@@ -10,15 +10,13 @@
 #include "platform/frame_pacer.h"
 #include "platform/build_servers.h"
 #include "platform/assets.h"
-#include "platform/sdl/sdl_services.h"
+#include "platform/sdl/sdl_platform_base.h"
 #include "platform/storage.h"
-#include "platform/traced.h"
 #include "platform/web/web_device.h"
 #include "platform/web/web_http.h"
 #include "platform/web/web_input.h"
 #include "platform/web/web_storage.h"
 #include "platform/web/web_system.h"
-#include "platform/wire.h"
 
 namespace db {
 
@@ -60,21 +58,16 @@ EM_JS(int, web_gpu_webgl, (), {
     }
 });
 
-class WebPlatform : public Platform {
+class WebPlatform : public SdlPlatformBase {
 public:
     bool start(const WebPlatformOptions& o, std::string& error) {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            error = std::string("SDL: ") + SDL_GetError();
-            return false;
-        }
-        sdl_ = true;
+        if (!start_sdl(error)) return false;
         sys_ = std::make_unique<WebSystem>(o.debug);
         assets_ = std::make_unique<Assets>(o.assets);
         auto folder = std::make_unique<FolderStorage>(o.storage);
         web_storage::watch(*folder);
         storage_ = std::move(folder);
-        if (!sprites_.load(assets_->read(kSpriteManifest).value_or("")))
-            sys_->log("sprites: " + sprites_.error());
+        load_sprites();
 
         // Without a GPU, SDL's software renderer into a 2D canvas: the browser shows that
         // far faster than WebGL on its software rasterizer (60 frames a second against about
@@ -87,38 +80,22 @@ public:
         go.resizable = gpu_;
         go.high_dpi = gpu_;
         if (!gpu_) canvas_pixels(go.w, go.h);
-        if (!services_->make(*sys_, *storage_, *assets_, sprites_, go, error)) return false;
+        if (!make_services(go, error)) return false;
         // A browser's audio is unlocked by a touch for the context it has: one made again
         // later might never play.
         services_->audio->set_sleep_after(-1);
         // A browser has no banner service: its calls are traced, and no placeholder is drawn
         // over the picture a family sees.
         services_->gfx->set_overlays(nullptr, sys_.get());
-        traced_audio_ = std::make_unique<TracedAudio>(*sys_, *services_->audio);
-        traced_banner_ = std::make_unique<TracedBanner>(*sys_, *services_->banner);
-        traced_rec_ = std::make_unique<TracedRecorder>(*sys_, *services_->rec);
         input_ = std::make_unique<WebInput>(services_->gfx.get());
         device_ = std::make_unique<WebDevice>();
         FetchOptions fo;
         // While the build's servers are the local stand-ins, nothing else is ever contacted.
         fo.loopback_only = local_build_servers();
-        http_ = std::make_unique<TracedHttp>(*sys_, std::make_unique<FetchHttp>(*storage_, fo));
-
-        wire(*this, services_->gfx.get(), traced_audio_.get(), input_.get(), storage_.get(),
-             http_.get(), traced_rec_.get(), traced_banner_.get(), services_->push.get(),
-             device_.get(), sys_.get(), &sprites_);
+        http_ = std::make_unique<FetchHttp>(*storage_, fo);
+        // The page hands the trace lines to its hook, always.
+        wire_services(true);
         return true;
-    }
-
-    ~WebPlatform() override {
-        // Services go before the mixer and the canvas they use.
-        http_.reset();
-        input_.reset();
-        traced_rec_.reset();
-        traced_audio_.reset();
-        traced_banner_.reset();
-        services_.reset();
-        if (sdl_) SDL_Quit();
     }
 
     // From the animation frames: a frame falls due when its tick is less than a quarter
@@ -220,18 +197,6 @@ private:
     FrameStep step_;
     std::unique_ptr<FramePacer> pacer_;
     bool shown_ = false;
-    bool sdl_ = false;
-    std::unique_ptr<WebSystem> sys_;
-    std::unique_ptr<Assets> assets_;
-    std::unique_ptr<Storage> storage_;
-    SpriteSet sprites_;
-    std::unique_ptr<SdlServices> services_ = std::make_unique<SdlServices>();
-    std::unique_ptr<TracedAudio> traced_audio_;
-    std::unique_ptr<TracedBanner> traced_banner_;
-    std::unique_ptr<TracedRecorder> traced_rec_;
-    std::unique_ptr<WebInput> input_;
-    std::unique_ptr<WebDevice> device_;
-    std::unique_ptr<TracedHttp> http_;
 };
 
 }  // namespace
