@@ -16,6 +16,8 @@ struct Px {
     bool operator==(const Px&) const = default;
 };
 
+static_assert(sizeof(Px) == 4, "a pixel is compared as the word it is in memory");
+
 int slot(const Px& p) { return (p.r * 3 + p.g * 5 + p.b * 7 + p.a * 11) % 64; }
 
 }  // namespace
