@@ -1,10 +1,14 @@
 // The WAV readers: the pack player's sample reader, the length reader and the download
 // check, on any bytes; what the recorder writes reads back as written and passes the check.
+// The same bytes as a take of the family's recorder and as a saved "Our voice" file: what
+// either lets through is a clip the pack plays.
 #include <cmath>
 
 #include "harness.h"
 #include "langpacks/audio_files.h"
+#include "langpacks/family_pack.h"
 #include "platform/wav.h"
+#include "recorder/voice_take.h"
 
 DB_FUZZ_TARGET(wav) {
     const std::string b = dbf::text(data, size);
@@ -16,6 +20,14 @@ DB_FUZZ_TARGET(wav) {
     // What the download check lets through, the pack player plays.
     if (db::wav_playable(b) && (pcm.samples.empty() || pcm.rate <= 0))
         dbf::fault("a playable WAV plays nothing");
+    if (auto s = db::wav_samples(b); s && s->size() * 2 > b.size()) dbf::fault("more samples than bytes");
+    if (const std::string clip = db::digit_clip(b); !clip.empty() && !db::voice_clip_ok(clip))
+        dbf::fault("a take makes a clip the pack refuses");
+    std::string clips[db::kDigits];
+    db::PackOpen why;
+    if (db::family_pack_read(b, clips, why))
+        for (auto& c : clips)
+            if (!db::voice_clip_ok(c)) dbf::fault("an opened file holds a clip the pack refuses");
 
     // The bytes as samples of a recording.
     std::vector<int16_t> samples(size / 2);

@@ -4,6 +4,7 @@
 #include "ads/ads_server.h"
 #include "ads/banner.h"
 #include "ads/device_identity.h"
+#include "app/rooms.h"
 #include "core/game.h"
 #include "core/util.h"
 
@@ -179,8 +180,9 @@ void HouseAds::free_picture() {
 
 // ---- on show ---------------------------------------------------------------------------------
 
+// Never over the sleeping phone.
 void HouseAds::come_up() {
-    if (spr && g().app.ad && !g().settings.kids_store) {
+    if (spr && g().app.ad && !g().settings.kids_store && g().room() != Room::room_sleep) {
         g().suspend_all_but(&host_);
         go = 1;
         banner(0);

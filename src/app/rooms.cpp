@@ -14,6 +14,8 @@ void place_room_loading(Game&);
 void place_room_pk(Game&);
 void place_room_incoming(Game&);
 void place_room_sms(Game&);
+void place_room_sleep(Game&);
+void place_room_voice(Game&);
 void setup_room_rec(Game&);
 
 namespace {
@@ -42,6 +44,8 @@ const RoomTable& all_rooms() {
         set(Room::room_pk, "room_pk", place_room_pk, nullptr);
         set(Room::room_incoming, "room_incoming", place_room_incoming, nullptr, no_bars, 1);
         set(Room::room_sms, "room_sms", place_room_sms, nullptr, no_bars);
+        set(Room::room_sleep, "room_sleep", place_room_sleep, nullptr, no_bars, 3);
+        set(Room::room_voice, "room_voice", place_room_voice, nullptr);
         return t;
     }();
     return table;

@@ -1,4 +1,4 @@
-// The app's nine screens, their numbers in the screen order, and the screen table with the
+// The app's screens, their numbers in the screen order, and the screen table with the
 // layouts, which the entry points hand to Game. A new screen is a number here and a row in
 // rooms.cpp.
 #pragma once
@@ -21,9 +21,11 @@ enum class Room : int {
     room_pk = 7,
     room_incoming = 8,
     room_sms = 9,
+    room_sleep = 10,
+    room_voice = 11,
 };
 
-inline constexpr int kRooms = 9;
+inline constexpr int kRooms = 11;
 
 using RoomTable = std::array<RoomDef, kRooms + 1>;  // indexed by screen number
 

@@ -7,11 +7,13 @@
 namespace db {
 
 class obj_ads_push;
+class obj_bedtime;
 class obj_message;
 class obj_streams;
 
 struct AppServices {
     Ref<obj_ads_push> ads;     // the ads controller, made once, on the first main screen
+    Ref<obj_bedtime> bedtime;  // the play clock, made with it
     Ref<obj_streams> streams;  // keeps the streams whose deferred release was dropped
     Ref<obj_message> message;  // the message for a grown-up on screen, if any
 };

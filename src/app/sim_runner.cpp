@@ -16,6 +16,7 @@
 #include "app/sim_world.h"
 #include "core/util.h"
 #include "platform/file_path.h"
+#include "platform/wav.h"
 
 namespace db {
 
@@ -53,6 +54,34 @@ int run_tour(SimWorld& w, const std::string& dir) {
         std::snprintf(name, sizeof name, "%02d_%s", r, room_name(static_cast<Room>(r)));
         shot(name);
     }
+    // The family's recorder at work, with a microphone that hears a hum each time: the
+    // count-in, a take with its meter, all ten recorded, and the picker that then offers it.
+    std::vector<int16_t> hum(2 * 22050, 0);
+    for (size_t i = 11025; i < 24255; ++i)
+        hum[i] = static_cast<int16_t>(9000 * std::sin(i * 0.09) * std::sin((i - 11025) * M_PI / 13230));
+    w.rec->set_microphone(true, hum, 22050);
+    w.game->goto_room(Room::room_voice);
+    for (int i = 0; i < 5; ++i) w.frame();
+    auto press = [&](float x, float y) {
+        w.input->down(0, x, y);
+        w.frame();
+        w.input->up(0, x, y);
+        w.frame();
+    };
+    for (int d = 0; d < 10; ++d) {
+        press(378, 625);  // record
+        if (d == 0) {
+            for (int i = 0; i < 50; ++i) w.frame();
+            shot("12_room_voice_count_in");
+            for (int i = 0; i < 130; ++i) w.frame();
+            shot("13_room_voice_recording");
+        }
+        for (int i = 0; i < 400; ++i) w.frame();
+    }
+    shot("14_room_voice_recorded");
+    w.game->goto_room(Room::room_lang);
+    for (int i = 0; i < 70; ++i) w.frame();
+    shot("15_room_lang_our_voice");
     if (shots == 0) {
         std::fprintf(stderr, "dialbee-sim: no renderer here, so no screenshots\n");
         return 1;
@@ -120,13 +149,24 @@ int run_sim(int argc, char** argv) {
         else if (a == "--no-kids-store") cfg.kids_store = 0;
         else if (a == "--installed") cfg.opt.installed.insert(val());
         else if (a == "--tour") tour = val();
+        else if (a == "--microphone") {
+            cfg.opt.microphone = val();
+            // A file the runner cannot hear would record silence without a word.
+            if (cfg.opt.microphone != "none") {
+                auto bytes = read_regular_file(cfg.opt.microphone, UserFile::kMaxUserFile * 8);
+                auto heard = bytes ? wav_samples(*bytes) : std::nullopt;
+                if (!heard || heard->empty())
+                    fail_usage("--microphone takes a 16-bit PCM WAV file with sound in it, or none");
+            }
+        } else if (a == "--downloads") cfg.opt.downloads = val();
         else if (a == "--help" || a == "-h") {
             std::printf(
                 "dialbee-sim [--storage DIR] [--frames N] [--script FILE] [--trace FILE]\n"
                 "  [--platform android|ios|windows|other] [--seed N] [--clock 2026-01-31T07:03:00]\n"
                 "  [--lang CODE] [--network on|off] [--display WxH[@DPI]] [--screenshot F:FILE.png]\n"
                 "  [--voice-server URL] [--ads-server URL] [--ca-file PEM] [--delivery fixed|live]\n"
-                "  [--debug] [--installed PACKAGE] [--kids-store | --no-kids-store] [--tour DIR]\n");
+                "  [--debug] [--installed PACKAGE] [--kids-store | --no-kids-store] [--tour DIR]\n"
+                "  [--microphone FILE.wav|none] [--downloads DIR]\n");
             std::string root = Assets::locate();
             std::printf("assets: %s\n", root.empty() ? "none found" : root.c_str());
             return 0;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/sim_world.h"
+#include "platform/user_files.h"
 
 namespace db {
 
@@ -106,7 +107,7 @@ std::string check(const ScriptEvent& e) {
                               (e.args[0].size() == 1 && e.args[0][0] >= '0' && e.args[0][0] <= '9'))
                    ? ""
                    : "key takes a digit 0-9 or enter";
-    if (v == "back" || v == "space" || v == "pause" || v == "dump")
+    if (v == "back" || v == "space" || v == "pause" || v == "hide" || v == "show" || v == "dump")
         return nargs == 0 ? "" : v + " takes nothing";
     if (v == "network")
         return nargs == 1 && (e.args[0] == "on" || e.args[0] == "off") ? "" : "network takes on|off";
@@ -122,6 +123,7 @@ std::string check(const ScriptEvent& e) {
                    ? ""
                    : "record takes SECONDS (0 to 300)";
     }
+    if (v == "drop") return nargs >= 1 ? "" : "drop takes FILE";
     if (v == "goto")
         return nargs == 1 && room_by_name(e.args[0]) != Room::none ? "" : "goto takes a screen name";
     if (v == "display") {
@@ -222,6 +224,8 @@ void apply_event(SimWorld& w, const ScriptEvent& e, std::multimap<int, ScriptEve
     } else if (v == "back") w.input->back();
     else if (v == "space") w.input->space();
     else if (v == "pause") w.input->pause();
+    else if (v == "hide") w.input->hide();
+    else if (v == "show") w.input->show();
     else if (v == "network") w.sys->set_network(e.args[0] == "on");
     else if (v == "push") {
         PushReport r;
@@ -240,6 +244,7 @@ void apply_event(SimWorld& w, const ScriptEvent& e, std::multimap<int, ScriptEve
         }
         w.push->add(std::move(r));
     } else if (v == "record") w.rec->next_length(num(0));
+    else if (v == "drop") w.input->give(read_user_file(e.rest));
     else if (v == "goto") w.game->goto_room(room_by_name(e.args[0]));
     else if (v == "display") {
         DisplayInfo d;

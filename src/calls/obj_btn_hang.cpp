@@ -1,6 +1,7 @@
 #include "calls/obj_btn_hang.h"
 
 #include "core/util.h"
+#include "parents/obj_bedtime.h"
 #include "phone/voice_routing.h"
 
 namespace db {
@@ -12,13 +13,15 @@ constexpr int kAnswerDelay = 4;    // answered incoming call: wait before the cl
 constexpr int kVoiceGap = 10, kToneGap = 30, kEndGap = 15;
 
 void say(Element& e) {
-    const std::string v = voice_name(e.app().call_id);
+    const std::string v = call_voice(e.g());
     sd(e.g(), "sound = " + v);
     audio_play_soun(e.g(), v, 1, false);
 }
 }  // namespace
 
 std::string voice_name(int call_id) { return "snd_l" + std::to_string(call_id); }
+
+std::string call_voice(Game& g) { return goodnight_call(g) ? "snd_night" : voice_name(g.app.call_id); }
 
 void obj_btn_hang::on_create() {
     obj_multitouchable::on_create();
@@ -50,13 +53,19 @@ void obj_btn_hang::on_timer(int n) {
             snd(gm, "snd_receiver");
             set_timer(t_pick_up, kPickUp);
             break;
-        case t_pick_up:
+        case t_pick_up: {
             say(*this);
-            set_timer(t_voice_again, au.length(voice_name(app().call_id)) * R + kVoiceGap);
+            const double said = au.length(call_voice(gm)) * R;
+            // A goodnight is said once.
+            if (goodnight_call(gm))
+                set_timer(t_end_tone, said + kToneGap);
+            else
+                set_timer(t_voice_again, said + kVoiceGap);
             break;
+        }
         case t_voice_again:
             say(*this);
-            set_timer(t_end_tone, au.length(voice_name(app().call_id)) * R + kToneGap);
+            set_timer(t_end_tone, au.length(call_voice(gm)) * R + kToneGap);
             break;
         case t_end_tone:
             snd(gm, "snd_call_end");
@@ -64,7 +73,7 @@ void obj_btn_hang::on_timer(int n) {
             break;
         case t_call_over:
         case t_hung_up:
-            gm.goto_room(Room::room_main);
+            gm.goto_room(after_call(gm));
             break;
         default:
             break;

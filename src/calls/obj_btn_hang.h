@@ -30,5 +30,7 @@ public:
 
 // The character's voice, snd_l<N>.
 std::string voice_name(int call_id);
+// What the caller says: its voice, or the goodnight of the goodnight call.
+std::string call_voice(Game& g);
 
 }  // namespace db

@@ -5,6 +5,7 @@
 
 #include "calls/obj_btn_hang.h"
 #include "core/util.h"
+#include "parents/obj_bedtime.h"
 #include "phone/voice_routing.h"
 
 namespace db {
@@ -84,6 +85,11 @@ void obj_pick::on_timer(int n) {
     switch (n) {
         case t_no_answer:
             gm.p.audio->stop_all();
+            // The goodnight call picks itself up and says goodnight all the same.
+            if (goodnight_call(gm)) {
+                action(a_answer);
+                break;
+            }
             audio_play_soun(gm, "snd_receiver", 1, false);
             if (gm.p.rec->exists(kRecording))
                 set_timer(t_message, kPickUpWait);
@@ -126,7 +132,7 @@ void obj_pick::action(int n) {
         stop_recording(gm);
         gm.p.audio->stop_all();
         snd(gm, "snd_receiver");
-        gm.goto_room(Room::room_main);
+        gm.goto_room(after_call(gm));
     }
 }
 

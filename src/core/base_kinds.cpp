@@ -147,7 +147,7 @@ void obj_back::on_create() {
     depth = layer::back_button;
 }
 
-void obj_back::on_press() { g().goto_room(Room::room_main); }
+void obj_back::on_press() { g().goto_room(to == Room{} ? Room::room_main : to); }
 
 void obj_back::on_back() { event(*this, Handler::press); }
 

@@ -80,6 +80,7 @@ public:
 class obj_back : public obj_multitouchable {
 public:
     DB_KIND(obj_back)
+    Room to{};  // where it leads; none: the phone
     void on_create() override;
     void on_press() override;
     void on_back() override;

@@ -30,6 +30,11 @@ float font_text_height(const Font& f, const std::string& text, Graphics& gfx) {
     return f.is_font0() ? gfx.text_height(text) : f.sprite->h;
 }
 
+float font_fit(const Font& f, const std::string& text, Graphics& gfx, float k, float max_w) {
+    const float w = font_text_width(f, text, gfx) * k;
+    return w > max_w && w > 0 ? k * max_w / w : k;
+}
+
 void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, float y, HAlign ha,
                VAlign va, float xs, float ys, float angle, Color c, float alpha) {
     if (f.is_font0()) {

@@ -19,6 +19,9 @@ struct Font {
 // Width of text at scale 1 in a sprite font (proportional glyphs).
 float font_text_width(const Font& f, const std::string& text, Graphics& gfx);
 float font_text_height(const Font& f, const std::string& text, Graphics& gfx);
+// The scale k, or less so that the text is no wider than max_w: words of every language fit
+// the same button.
+float font_fit(const Font& f, const std::string& text, Graphics& gfx, float k, float max_w);
 // Draws text; (x, y) is placed by the alignments.
 void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, float y, HAlign ha,
                VAlign va, float xs, float ys, float angle, Color c, float alpha);

@@ -307,9 +307,14 @@ void Game::frame(bool late) {
     assert(!in_frame_);
     in_frame_ = true;
     p.sys->set_frame(frame_no_);
+    const bool away = in.away;
     in = InputFrame{};
-    // A late frame's input waits for the next frame, which comes at once.
-    if (!late) p.input->poll(in);
+    // A late frame's input waits for the next frame, which comes at once; being out of
+    // sight is a state, and holds through it.
+    if (!late)
+        p.input->poll(in);
+    else
+        in.away = away;
     primary_cleared_ = false;
     if (in.resized) refit();
     press_keys();
@@ -354,7 +359,7 @@ StepResult Game::step(bool late) {
 }
 
 bool Game::had_input() const {
-    if (in.back || in.space || in.paused || in.resized || in.close) return true;
+    if (in.back || in.space || in.paused || in.resized || in.close || !in.files.empty()) return true;
     for (const Finger& f : in.f)
         if (f.down || f.pressed || f.released) return true;
     return false;

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "core/texts.h"
 #include "core/util.h"
+#include "langpacks/family_pack.h"
 
 namespace db {
 
@@ -22,11 +24,21 @@ int get_lng_numb(const std::string& code) {
     return f < 0 ? 0 : f;
 }
 
-bool has_lang_name(const std::string& code) { return table_frame(code) >= 0; }
+bool has_lang_name(const std::string& code) { return table_frame(code) >= 0 || is_family(code); }
+
+const char* lang_sprite(const std::string& code) { return is_family(code) ? "spr_our_voice" : "spr_flags"; }
+
+int lang_frame(const std::string& code) { return is_family(code) ? 0 : get_lng_numb(code); }
+
+void draw_lang_picture(Game& g, const std::string& code, float x, float y, float k) {
+    g.p.gfx->draw_sprite(sprite(g, lang_sprite(code)), lang_frame(code), x, y, k, k, 0, c_white, 1);
+}
 
 void draw_lang_name(Game& g, const std::string& code, float x, float y, float k) {
     const int f = table_frame(code);
-    if (f >= 0)
+    if (is_family(code))
+        g.p.gfx->draw_sprite(sprite(g, "spr_our_name"), device_ru(g) ? 1 : 0, x, y, k, k, 0, c_white, 1);
+    else if (f >= 0)
         g.p.gfx->draw_sprite(sprite(g, "spr_lang_name"), f, x, y, k, k, 0, c_white, 1);
     else
         g.p.gfx->draw_text(code, x, y, HAlign::center, VAlign::middle, 0.5f * k, 0.5f * k, 0,

@@ -2,6 +2,7 @@
 
 #include "core/game.h"
 #include "core/util.h"
+#include "langpacks/family_pack.h"
 #include "langpacks/obj_english.h"
 #include "langpacks/obj_file.h"
 #include "platform/url.h"
@@ -12,6 +13,8 @@ int is_local_lng(const std::string& code) { return equals_to_oneof(code, "en", "
 
 int loaded(Game& g, const std::string& code, const std::vector<std::string>& files) {
     if (is_local_lng(code)) return 1;
+    // The family's voice is its ten digits, whatever the server's packs hold.
+    if (is_family(code)) return family_ready(g) ? 1 : 0;
     // A list that names nothing proves nothing: no pack would play a digit.
     if (files.empty()) return 0;
     for (auto& n : files)
@@ -20,6 +23,10 @@ int loaded(Game& g, const std::string& code, const std::vector<std::string>& fil
 }
 
 int is_loaded(Game& g, const std::vector<std::string>& files, const std::string& code) {
+    if (is_family(code)) {
+        const int n = family_digits(g);
+        return n == 0 ? 0 : n == kDigits ? 2 : 1;
+    }
     size_t have = 0;
     for (auto& n : files)
         if (g.p.storage->exists(code + "/" + n)) ++have;
@@ -48,6 +55,14 @@ bool accept_pack_part(Game& g, PackPart what, const std::string& s) {
 }
 
 namespace {
+// The family's code is the app's own: a server's language of that name is not offered,
+// so it can never stand for the family's voice.
+bool server_family(Game& g, PackPart what, const std::string& code) {
+    if (what != PackPart::code || !is_family(code)) return false;
+    sd(g, "refused language code " + json(code).dump() + ": the family's own");
+    return true;
+}
+
 // A stored list is one line of a list answer's size at most.
 constexpr size_t kListFileMax = 64 * 1024;
 
@@ -73,7 +88,8 @@ std::vector<std::string> read_list(Game& g, const std::string& file, PackPart wh
     std::vector<std::string> out;
     const size_t most = what == PackPart::code ? kMaxLanguages : kMaxPackFiles;
     for (auto& s : list_read(*line))
-        if (out.size() < most && accept_pack_part(g, what, s)) out.push_back(s);
+        if (out.size() < most && accept_pack_part(g, what, s) && !server_family(g, what, s))
+            out.push_back(s);
     return out.empty() ? missing : out;
 }
 
@@ -120,8 +136,9 @@ void obj_btn_get_list::on_press() {
             return;
         }
         notice = n_none;
-        std::string url = app().srv + "get_list.php?ln=" + url_encode(app().current_mod) +
-                          "&mode=" + std::to_string(mo);
+        // The family's voice is nobody's business but the family's: the server hears "en".
+        const std::string ln = is_family(app().current_mod) ? "en" : app().current_mod;
+        std::string url = app().srv + "get_list.php?ln=" + url_encode(ln) + "&mode=" + std::to_string(mo);
         stop_list_request();  // only the newest is answered: the older is nobody's now
         list_handle = g().p.http->get_text(url);
         list_open_ = true;
@@ -187,7 +204,8 @@ void obj_btn_get_list::load_lang_list() {
         }
         if (on_loading || entry.size() < 3 || langs.size() >= kMaxLanguages) continue;
         std::string code;
-        if (text_of(entry[2], code) && accept_pack_part(g(), PackPart::code, code))
+        if (text_of(entry[2], code) && accept_pack_part(g(), PackPart::code, code) &&
+            !server_family(g(), PackPart::code, code))
             langs.push_back(code);
     }
     if (langs.size() > 1) write_file(g(), "langs.list", list_write(langs));

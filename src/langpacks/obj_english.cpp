@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/util.h"
+#include "langpacks/family_pack.h"
 #include "langpacks/get_lng_numb.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_file.h"
@@ -13,7 +14,10 @@ namespace db {
 void create_buttons(obj_btn_get_list& list, int loaded_only) {
     Game& g = list.g();
     int count = 0;
-    for (const std::string& code : list.langs) {
+    std::vector<std::string> codes = list.langs;
+    // The family's own voice comes last, once all ten digits are recorded.
+    if (family_ready(g)) codes.push_back(kFamilyCode);
+    for (const std::string& code : codes) {
         int ready = (is_local_lng(code) || loaded(g, code, list.files)) ? 1 : 0;
         if (!ready && loaded_only) continue;
         float x = g.app.langx + 260.0f * (count / 9 + 1);
@@ -71,7 +75,7 @@ void obj_english::on_timer(int n) {
 
 void obj_english::draw() const {
     Game& gm = g();
-    gm.p.gfx->draw_sprite(*sprite, frame_index(), x, y, 1, 1, 0, c_white, 1);
+    draw_lang_picture(gm, code, x, y, 1);
     // Its own name under it, so a parent need not know the flags.
     draw_lang_name(gm, code, x, y + 50, 0.75f);
     if (ready == 0) {

@@ -9,13 +9,13 @@ namespace db {
 
 void obj_ch_lang::on_create() {
     obj_pk::on_create();
-    set_sprite("spr_flags");
-    frame = static_cast<float>(get_lng_numb(app().current_mod));
+    on_screen_enter();
 }
 
 void obj_ch_lang::on_screen_enter() {
-    // A language chosen in the picker shows on return.
-    frame = static_cast<float>(get_lng_numb(app().current_mod));
+    // A language chosen in the picker shows on return: its flag, or the family's picture.
+    set_sprite(lang_sprite(app().current_mod));
+    frame = static_cast<float>(lang_frame(app().current_mod));
 }
 
 void obj_ch_lang::action(int n) {

@@ -19,9 +19,9 @@ struct Note {
 };
 const Note kRu{
     "Что Dialbee хранит и отправляет",
-    "На устройстве: выбранный язык голоса и режим звуков, счётчик оценки, число запусков "
-    "приложения, загруженные голосовые пакеты, последняя запись ребёнка (удаляется при "
-    "каждом запуске)",
+    "На устройстве: выбранный язык голоса и режим звуков, время игры и сыгранное сегодня, "
+    "счётчик оценки, число запусков приложения, загруженные голосовые пакеты, «Наш голос» "
+    "(цифры, записанные взрослым), последняя запись ребёнка (удаляется при каждом запуске)",
     ", случайный идентификатор устройства, метка для уведомлений и картинки рекламы наших "
     "приложений",
     "На сервер голосовых пакетов разработчика: язык голоса и названия загружаемых файлов "
@@ -38,9 +38,10 @@ const Note kRu{
     "в версии для компьютера — его папку данных."};
 const Note kEn{
     "What Dialbee keeps and sends",
-    "On this device: the chosen voice language and sound mode, the rating counter, how often "
-    "the app was started, downloaded voice packs, the child's last recording (deleted at every "
-    "start)",
+    "On this device: the chosen voice language and sound mode, the play time and what was "
+    "played today, the rating counter, how often the app was started, downloaded voice packs, "
+    "\"Our voice\" (the digits a grown-up recorded), the child's last recording (deleted at "
+    "every start)",
     ", a random device identifier, the push notification token and the pictures of our apps' "
     "ads",
     "To the maker's voice-pack server: the voice language and the names of the voice-pack files "

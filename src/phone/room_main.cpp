@@ -12,6 +12,7 @@
 #include "phone/obj_clock.h"
 #include "phone/obj_dialer.h"
 #include "phone/obj_signal.h"
+#include "parents/obj_bedtime.h"
 #include "parents/obj_ex.h"
 #include "parents/obj_panel.h"
 
@@ -41,6 +42,8 @@ void place_room_main(Game& g) {
     if (!g.scheduler.attached()) g.create<obj_bm_timeout>(0, 0);
     auto& ads = services(g).ads;  // one for the whole run
     if (!ads.get(g)) ads = Ref<obj_ads_push>(g.create<obj_ads_push>(0, 0));
+    auto& clock = services(g).bedtime;  // and the play clock
+    if (!clock.get(g)) clock = Ref<obj_bedtime>(g.create<obj_bedtime>(0, 0));
     g.create<obj_cover>(0, 0);
     g.create<obj_cover2>(0, 0);
     place_phone(g);

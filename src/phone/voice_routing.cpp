@@ -3,6 +3,7 @@
 #include "core/game.h"
 #include "core/util.h"
 #include "langpacks/audio_files.h"
+#include "langpacks/family_pack.h"
 #include "langpacks/obj_btn_get_list.h"
 
 namespace db {
@@ -26,6 +27,12 @@ std::string color_sound_path(Game& g, const std::string& key) {
 
 void play_color_sound(Game& g, const std::string& key) {
     std::string path = color_sound_path(g, key);
+    // A family's clip that storage damaged plays nothing rather than noise: it counts as
+    // missing, and the parents' corner asks for it again.
+    if (is_family(g.app.current_mod)) {
+        auto bytes = g.p.storage->read_all(path, 1u << 21);
+        if (!bytes || !voice_clip_ok(*bytes)) return;
+    }
     // The built-in clips are named "en_<key>": "EN" counts as built in too, and must not
     // leave the keys silent for want of an "EN_<key>" sound.
     if (path.empty())

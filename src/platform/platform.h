@@ -113,6 +113,15 @@ struct Finger {
     float x = 0, y = 0;     // layout units
 };
 
+// A file the user gave the app: dropped on its window or page, picked in the browser's file
+// chooser, or the runner's `drop`. Bytes beyond kMaxUserFile are not read.
+struct UserFile {
+    static constexpr size_t kMaxUserFile = 8u << 20;
+    std::string name;
+    std::string bytes;
+    bool too_big = false;
+};
+
 // A keyboard key that presses an element of the screen: a digit '0'..'9', or '\n' for
 // Enter (the call key).
 struct KeyChange {
@@ -126,8 +135,11 @@ struct InputFrame {
     bool back = false;            // the back key went down in this frame
     bool space = false;           // the space key went down in this frame
     bool paused = false;  // the OS reported the app paused in this frame
+    bool away = false;    // the app is not in front: in the background, hidden, minimized or
+                          // another window has the focus (a state, not an event)
     bool close = false;   // the window was closed (desktop only)
     bool resized = false; // the display (a desktop's window) changed size or moved to another
+    std::vector<UserFile> files;  // given to the app in this frame
 };
 
 class Input {
@@ -175,6 +187,14 @@ public:
 class Recorder {
 public:
     virtual ~Recorder() = default;
+    // Whether there is a microphone the app may use. Where finding out takes the user's
+    // word (a browser's permission), probe() starts asking and the answer comes later.
+    enum class Mic { asking, ready, none };
+    virtual void probe() {}
+    virtual Mic microphone() = 0;
+    // The loudest sample the microphone gave in the last frame of a recording, 0 to 1
+    // (0 when not recording).
+    virtual float level() = 0;
     virtual void start_rec(const std::string& name) = 0;
     virtual void stop_rec() = 0;
     virtual void start_play(const std::string& name) = 0;
@@ -273,6 +293,12 @@ public:
     virtual void crash_text_on() = 0;
     virtual void analytics(const std::string& name) = 0;
     virtual void open_url(const std::string& url) = 0;
+    // Hands a file to the user (the downloads folder of a desktop, a browser's download):
+    // gives where it went, for the message, or "" when it could not be saved.
+    virtual std::string save_file(const std::string& name, const std::string& bytes) = 0;
+    // Opens the system's file chooser and gives true (the file chosen comes as a UserFile);
+    // false where there is none and the user drops the file on the window instead.
+    virtual bool pick_file() = 0;
     // Shows a message in a window of the system's own and gives true, or gives false where
     // the system has none (the app then draws it itself). Never blocks.
     virtual bool message_dialog(const std::string& text) = 0;

@@ -111,6 +111,12 @@ void rec(System& sys, const char* op, const std::string& file) {
     sys.trace(line);
 }
 
+void save(System& sys, const std::string& name, size_t bytes) {
+    sys.trace(json{{"ev", "save"}, {"name", name}, {"bytes", bytes}});
+}
+
+void pick(System& sys) { sys.trace(json{{"ev", "pick"}}); }
+
 void banner_create(System& sys, const std::string& unit, int size_type) {
     sys.trace(json{{"ev", "banner"}, {"op", "create"}, {"unit", unit}, {"size", size_type}});
 }
@@ -257,6 +263,11 @@ void TracedAudio::update() {
 }
 
 // ---- recorder ------------------------------------------------------------------------
+
+void TracedRecorder::probe() {
+    trace_line::rec(sys_, "probe", "");
+    inner_.probe();
+}
 
 void TracedRecorder::start_rec(const std::string& name) {
     trace_line::rec(sys_, "start_rec", name);

@@ -31,6 +31,9 @@ void gain(System& sys, const std::string& name_or_file, float gain);
 void volume(System& sys, float gain);
 void stream_free(System& sys, const std::string& file);
 void rec(System& sys, const char* op, const std::string& file);
+// A file handed to the user ("save", with its size), the file chooser opened ("pick").
+void save(System& sys, const std::string& name, size_t bytes);
+void pick(System& sys);
 void banner_create(System& sys, const std::string& unit, int size_type);
 void banner_move(System& sys, int x, int y);
 // The system's own: "debug", "crumb", "analytics", "url", "dialog", "quit".
@@ -91,10 +94,13 @@ private:
     std::map<int, std::string> streams_;  // labels
 };
 
-// "rec" lines.
+// "rec" lines (and "probe", a microphone asked for).
 class TracedRecorder : public Recorder {
 public:
     TracedRecorder(System& sys, Recorder& inner) : sys_(sys), inner_(inner) {}
+    void probe() override;
+    Mic microphone() override { return inner_.microphone(); }
+    float level() override { return inner_.level(); }
     void start_rec(const std::string& name) override;
     void stop_rec() override;
     void start_play(const std::string& name) override;

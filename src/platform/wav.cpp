@@ -1,5 +1,6 @@
 #include "platform/wav.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -75,6 +76,39 @@ std::optional<double> wav_duration(const std::string& b) {
     if (!w.data || w.byte_rate == 0) return std::nullopt;
     const uint64_t avail = b.size() - (w.data->at + 8);
     return static_cast<double>(std::min<uint64_t>(w.data->len, avail)) / w.byte_rate;
+}
+
+std::optional<WavFormat> wav_format(const std::string& b) {
+    Walk w = walk(b);
+    if (!w.fmt || w.fmt->at + 8 + 16 > b.size()) return std::nullopt;
+    const size_t o = static_cast<size_t>(w.fmt->at + 8);
+    auto get16 = [&](size_t at) {
+        return static_cast<int>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+    };
+    WavFormat f;
+    f.format = get16(o);
+    f.channels = get16(o + 2);
+    f.rate = static_cast<int>(get32(b, o + 4));
+    f.bits = get16(o + 14);
+    return f;
+}
+
+std::optional<std::vector<int16_t>> wav_samples(const std::string& b, WavFormat* format) {
+    Walk w = walk(b);
+    auto f = wav_format(b);
+    if (!f || !w.data || f->format != 1 || f->bits != 16 || f->channels < 1 || f->rate <= 0)
+        return std::nullopt;
+    if (format) *format = *f;
+    const size_t start = static_cast<size_t>(w.data->at + 8);
+    const size_t bytes = std::min<size_t>(w.data->len, b.size() - std::min(b.size(), start));
+    const size_t frame = 2 * static_cast<size_t>(f->channels);
+    std::vector<int16_t> out(bytes / frame);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const size_t at = start + i * frame;
+        out[i] = static_cast<int16_t>(static_cast<uint16_t>(
+            static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8));
+    }
+    return out;
 }
 
 bool wav_playable(const std::string& b) {

@@ -18,4 +18,16 @@ std::optional<double> wav_duration(const std::string& bytes);
 // with a rate that reader takes (the low 16 bits of the field, not 0) and a whole sample.
 bool wav_playable(const std::string& bytes);
 
+// What the format chunk says.
+struct WavFormat {
+    int format = 0;    // 1: integer PCM
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+};
+std::optional<WavFormat> wav_format(const std::string& bytes);
+// The samples of a 16-bit integer PCM WAV (of its first channel), as far as the file
+// holds them; nullopt for any other file.
+std::optional<std::vector<int16_t>> wav_samples(const std::string& bytes, WavFormat* format = nullptr);
+
 }  // namespace db

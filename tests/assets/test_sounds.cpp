@@ -107,6 +107,7 @@ struct Range { const char* pattern; double lo, hi; };
 const Range kLengths[] = {
     {"snd_note[0-9]+", 0.3, 1.5},  {"snd_[0-9]", 0.1, 1.0},       {"en_[0-9]", 0.2, 1.2},
     {"snd_l[0-9]+", 2.0, 4.0},     {"snd_song[0-9]", 20.0, 40.0}, {"snd_calling", 2.0, 3.0},
+    {"snd_night", 3.0, 6.0},
     {"snd_incoming", 1.5, 4.0},    {"snd_receiver", 0.15, 0.3},   {"snd_call_end", 0.6, 1.4},
     {"snd_sms", 0.3, 1.5},         {"snd_bat1", 0.3, 1.5},        {"snd_bat2", 0.2, 1.5},
     {"snd_clock", 0.02, 0.3},      {"snd_click", 0.01, 0.15},     {"snd_beep", 0.3, 0.7},

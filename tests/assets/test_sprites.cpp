@@ -213,7 +213,7 @@ TEST(Sprites, DigitFontsGiveTheDrawnWidthOfEachGlyph) {
 // where their edge columns are alike.
 TEST(Sprites, CallBackgroundMeetsItsSkyWithoutASeam) {
     const auto& e = manifest().at("spr_bg");
-    ASSERT_EQ(e.at("frames").get<int>(), 3);
+    ASSERT_EQ(e.at("frames").get<int>(), 4);  // the phone's, the call's, its sky, the night
     const int w = e.at("w").get<int>(), h = e.at("h").get<int>();
     auto load = [&](int f) {
         SDL_RWops* rw = SDL_RWFromFile(frame_path("spr_bg", f).string().c_str(), "rb");

@@ -1,5 +1,6 @@
 // The app at rest: a frame that changes nothing is not presented, and the frames the app
 // promises quiet (which the desktop loop sleeps through and runs late) do nothing.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,8 +8,12 @@
 
 #include "app/sim_script.h"
 #include "core/util.h"
+#include "langpacks/family_pack.h"
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_input.h"
+#include "platform/wav.h"
+#include "recorder/obj_voice_btn.h"
+#include "recorder/obj_voice_rec.h"
 #include "soak/invariants.h"
 #include "support/fixture.h"
 
@@ -124,4 +129,83 @@ TEST(Rest, EveryScenarioKeepsTheFramesItPromisedQuiet) {
         }
     }
     EXPECT_GT(scripts, 5);
+}
+
+// The kinds that count frames towards something of their own keep their promises: the play
+// clock up to the goodnight call and over midnight on the sleeping phone, and a take of a
+// digit whose meter follows a microphone that hears a voice.
+TEST(Rest, ThePlayClockAndTheFamilysRecorderKeepTheirPromises) {
+    enum class Run { bedtime, take };
+    for (Run run : {Run::bedtime, Run::take}) {
+        SCOPED_TRACE(static_cast<int>(run));
+        dbt::TempDir d;
+        std::ofstream(d.file("mod.ini")) << "[main]\nidle=\"0\"\nlimit=\"10\"\n";
+        std::ofstream(d.file("play.ini"))
+            << "[today]\nday=\"2026-01-31\"\nplayed=\"570\"\nallowed=\"600\"\n";
+        SimConfig cfg;
+        cfg.storage = d.path();
+        cfg.opt.clock = LocalTime{2026, 1, 31, 23, 59, 0};
+        if (run == Run::take) {
+            // A hum from a quarter to three quarters of each second.
+            std::vector<int16_t> hum(4 * 22050, 0);
+            for (size_t i = 0; i < hum.size(); ++i)
+                if (i % 22050 > 5500 && i % 22050 < 16500)
+                    hum[i] = static_cast<int16_t>(9000 * std::sin(0.09 * static_cast<double>(i)));
+            const std::string mic = d.file("mic.wav");
+            std::ofstream(mic, std::ios::binary) << wav_bytes(hum, 22050);
+            cfg.opt.microphone = mic;
+            cfg.opt.clock.hour = 10;
+        }
+        App a(cfg);
+        a.boot();
+        dbs::QuietCheck quiet;
+        auto step = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                quiet.before_frame(*a.w);
+                a.frames(1);
+                ASSERT_EQ(quiet.after_frame(*a.w), "") << "frame " << a.frame() - 1;
+            }
+        };
+        auto tap = [&](float x, float y) {
+            a.w->input->down(0, x, y);
+            step(1);
+            a.w->input->up(0, x, y);
+            step(1);
+        };
+        const size_t m = a.mark();
+        if (run == Run::bedtime) {
+            step(3 * R);  // the drawer's start-up show
+            const long long promised = quiet.promised();
+            step(25 * R);
+            ASSERT_EQ(a.room(), Room::room_main);
+            EXPECT_GT(quiet.promised() - promised, 20 * R);  // the phone at rest, the clock counting
+            step(4 * R);
+            ASSERT_EQ(a.room(), Room::room_incoming);  // 30 s played
+            step(60 * R);  // the call, the sleeping phone, midnight
+            EXPECT_EQ(a.room(), Room::room_sleep);
+            bool new_day = false;
+            for (auto& l : a.events_since(m, "debug"))
+                new_day |= l.value("text", "") == "play time: a new day";
+            EXPECT_TRUE(new_day);
+            tap(288, 300);
+            step(1);
+            EXPECT_EQ(a.room(), Room::room_main);  // the first touch of a new day wakes it
+        } else {
+            a.g().goto_room(Room::room_voice);
+            step(3);
+            auto* rec = a.first<obj_voice_rec>();
+            ASSERT_NE(rec, nullptr);
+            ASSERT_EQ(rec->mic, obj_voice_rec::mic_ready);
+            const obj_voice_btn* record = nullptr;
+            a.g().each<obj_voice_btn>([&](obj_voice_btn& b) {
+                if (b.what == obj_voice_btn::record) record = &b;
+            });
+            ASSERT_NE(record, nullptr);
+            tap(record->x, record->y);
+            step(static_cast<int>(obj_voice_rec::kCountFrom * obj_voice_rec::kCountStep +
+                                  obj_voice_rec::kTake) + 2 * R);
+            EXPECT_EQ(a.first<obj_voice_rec>()->stage, obj_voice_rec::idle);
+            EXPECT_TRUE(a.g().p.storage->exists(family_file(0)));
+        }
+    }
 }

@@ -185,9 +185,14 @@ TEST(Kills, KilledAtRandomMomentsEveryStoredFileIsOldOrNew) {
             // The counters pass through several numbers in a run; any whole one is new.
             const bool counter = fs::path(name).extension() == ".dat" && !bytes.empty() &&
                                  bytes.find_first_not_of("0123456789") == std::string::npos;
+            // So does the play clock's record, a second at a time.
+            static const std::regex play_record(
+                "\\[today\\]\nday=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"\nplayed=\"[0-9]+\"\nallowed=\"[0-9]+\"\n");
+            const bool play = name == "play.ini" && std::regex_match(bytes, play_record);
             const bool is_new = name == "mod.ini" ? modes.count(bytes) > 0
-                                                  : counter || (fresh_files.count(name) &&
-                                                                fresh_files.at(name) == bytes);
+                                                  : counter || play ||
+                                                        (fresh_files.count(name) &&
+                                                         fresh_files.at(name) == bytes);
             EXPECT_TRUE(is_old || is_new) << name << " holds " << bytes.substr(0, 80);
         }
         for (auto& [name, bytes] : old)

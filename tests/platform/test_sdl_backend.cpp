@@ -378,6 +378,44 @@ TEST(SdlInput, WindowSizeChangeIsReportedOnce) {
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
+// Out of sight (minimized, hidden, without the focus, sent to the background) is a state
+// that lasts until the window is back in front; going away is also reported as paused.
+TEST(SdlInput, AwayLastsUntilTheWindowIsInFrontAgain) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SdlInput in(nullptr);
+    struct Case {
+        Uint32 type;
+        Uint8 leave, back;  // window events, for SDL_WINDOWEVENT
+        bool paused;
+    } cases[] = {
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, true},
+        {SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, false},
+        {SDL_APP_WILLENTERBACKGROUND, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type) * 100 + c.leave);
+        SDL_Event e{};
+        e.type = c.type;
+        e.window.event = c.leave;
+        SDL_PushEvent(&e);
+        InputFrame f;
+        in.poll(f);
+        EXPECT_TRUE(f.away);
+        EXPECT_EQ(f.paused, c.paused);
+        in.poll(f);
+        EXPECT_TRUE(f.away);
+        EXPECT_FALSE(f.paused);
+        SDL_Event b{};
+        b.type = c.type == SDL_APP_WILLENTERBACKGROUND ? Uint32(SDL_APP_DIDENTERFOREGROUND) : c.type;
+        b.window.event = c.back;
+        SDL_PushEvent(&b);
+        in.poll(f);
+        EXPECT_FALSE(f.away);
+    }
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
 TEST(SdlRecorder, WithoutMicrophoneRecordsSilenceOfTheRecordedLength) {
     TempDir dir;
     FolderStorage st(dir.str());

@@ -42,6 +42,9 @@ Files lived_in() {
                {"ad.png", dbt::kTinyPng},
                {"rid.dat", "token-of-an-earlier-run"}};
     for (int d = 0; d <= 9; ++d) f["es/" + std::to_string(d) + ".wav"] = dbf::good_wav();
+    // The family's own voice, recorded in the parents' corner, and the day's play so far.
+    for (int d = 0; d <= 9; ++d) f["family/" + std::to_string(d) + ".wav"] = dbf::good_wav();
+    f["play.ini"] = "[today]\nday=\"2026-01-31\"\nplayed=\"0\"\nallowed=\"0\"\n";
     return f;
 }
 
@@ -172,7 +175,7 @@ TEST(StorageFaults, EveryStoredFileDamagedInEveryWay) {
     const std::vector<std::string> names = {"lang.ini",  "mod.ini",   "gruns.dat", "runs.dat",
                                             "rate.dat",  "langs.list", "files.list", "es/3.wav",
                                             "1.dat",     "myid.dat",  "adsver.dat", "ads.txt",
-                                            "ad.png",    "rid.dat"};
+                                            "ad.png",    "rid.dat",   "family/4.wav", "play.ini"};
     for (const std::string& name : names)
         for (Damage d : {Damage::random_bytes, Damage::truncated, Damage::folder,
                          Damage::unreadable, Damage::huge}) {

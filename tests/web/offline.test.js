@@ -7,23 +7,7 @@ const assert = require("assert");
 const fs = require("fs");
 const path = require("path");
 const { test } = require("node:test");
-const { DIST, deskShot, inPage, key, sample, withSession } = require("./support.js");
-
-// Until the offline cache holds every file the service worker lists.
-async function cached(s) {
-  return s.page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    for (;;) {
-      const keys = (await caches.keys()).filter((k) => k.startsWith("dialbee-"));
-      if (keys.length) {
-        const c = await caches.open(keys[0]);
-        const n = (await c.keys()).length;
-        if (n > 0 && navigator.serviceWorker.controller) return n;
-      }
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  });
-}
+const { DIST, cached, deskShot, inPage, key, sample, withSession } = require("./support.js");
 
 // What each icon's picture covers (pixels away from the sky blue or not opaque): the width
 // of the bee, the farthest of its pixels from the middle, and whether every pixel is opaque.

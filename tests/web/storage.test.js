@@ -5,7 +5,7 @@
 "use strict";
 const assert = require("assert");
 const { test } = require("node:test");
-const { element, key, withSession } = require("./support.js");
+const { element, key, saved, withSession } = require("./support.js");
 
 async function tapMode(s) {
   const st = await s.state();
@@ -13,14 +13,6 @@ async function tapMode(s) {
   const was = st.app.snd_mode;
   await s.tap(mode.x, mode.y);
   return (await s.waitState((st) => st.app.snd_mode !== was, "the mode changed")).app.snd_mode;
-}
-
-// Until the saves asked for so far have ended.
-function saved(s) {
-  return s.until(() => {
-    const st = Module.dialbeeStore;
-    return st && !st.busy && !st.again;
-  }, "the saves ended", 10000);
 }
 
 const warnings = (s, re) => s.console.filter((m) => m.type === "warn" && re.test(m.text));

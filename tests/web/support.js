@@ -460,11 +460,35 @@ function sample(page, png, points) {
   }), points);
 }
 
+// Until the storage saves asked for so far have ended (the storage folder is in IndexedDB).
+function saved(s) {
+  return s.until(() => {
+    const st = Module.dialbeeStore;
+    return st && !st.busy && !st.again;
+  }, "the saves ended", 10000);
+}
+
+// Until the offline cache holds every file the service worker lists; gives how many.
+async function cached(s) {
+  return s.page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    for (;;) {
+      const keys = (await caches.keys()).filter((k) => k.startsWith("dialbee-"));
+      if (keys.length) {
+        const c = await caches.open(keys[0]);
+        const n = (await c.keys()).length;
+        if (n > 0 && navigator.serviceWorker.controller) return n;
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  });
+}
+
 // Idle calls off, as a parent can switch them: a test that leaves the phone alone for a while
 // gets no call in between.
 const NO_IDLE_CALLS = { "mod.ini": '[main]\nidle="0"\n' };
 
 module.exports = {
   NO_IDLE_CALLS,
-  inPage,
+  inPage, cached, saved,
   compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, NATIVE, ROOT, W, H };

@@ -189,6 +189,181 @@ def bg_call_sides():
     return s
 
 
+NIGHT_STARS = ((90, 120, 7), (210, 260, 5), (330, 90, 6), (470, 190, 8), (610, 110, 5),
+               (690, 300, 6), (150, 460, 5), (640, 520, 7), (120, 760, 6), (660, 800, 5),
+               (300, 980, 5), (520, 1040, 6), (80, 1080, 5), (700, 1120, 6))
+
+
+def bg_night():
+    """The sleeping phone: a deep, quiet night. It changes from top to bottom only, with the
+    honeycomb of the phone's background faint in it and a few soft stars away from the sides."""
+    s = Svg(776, BG_H)
+    reach(s, "#161d3f", "#2d3c72")
+    g = s.linear([(0, "#161d3f"), (0.55, "#223063"), (1, "#2d3c72")])
+    s.el("rect", x=0, y=0, width=776, height=1224, fill=g)
+    more = 2 * 1.5 * BG_HEX_R
+    hexagons(s, -BG_HEX_R * math.sqrt(3), -20 - more, 800, 1240 + more, BG_HEX_R,
+             stroke="#ffffff", sw=4, opacity=0.05)
+    for x, y, r in NIGHT_STARS:
+        s.el("circle", cx=x, cy=y, r=r * 2.2, fill="#fff6c8", opacity=0.08)
+        s.el("circle", cx=x, cy=y, r=r * 0.55, fill="#fff6c8", opacity=0.7)
+    s.close()
+    return s
+
+
+def sleeping_moon():
+    """A round moon asleep in a night cap on a cloud, with its Zzz: what the sleeping phone
+    shows. Soft and dim, so nothing calls a child's finger."""
+    s = Svg(440, 400)
+    p = Pen(s, 5)
+    moon = s.radial([(0, "#fff3c4"), (0.75, "#f2d98a"), (1, "#d9bd6a")], cx=0.4, cy=0.35, r=0.7)
+    s.el("circle", cx=200, cy=210, r=170, fill="#fff3c4", opacity=0.06)
+    p.circle(200, 210, 130, moon)
+    for x, y, r in ((150, 150, 14), (262, 178, 10), (240, 290, 12)):
+        p.circle(x, y, r, "#e6c97a", k=0.5, opacity=0.8)
+    # closed eyes, a small smile, cheeks
+    p.line("M140,214 Q158,230 176,214", k=1.2)
+    p.line("M216,214 Q234,230 252,214", k=1.2)
+    p.line("M182,252 Q196,262 210,252", k=1.0)
+    p.ellipse(132, 244, 15, 9, CORAL, stroke=False, opacity=0.35)
+    p.ellipse(262, 244, 15, 9, CORAL, stroke=False, opacity=0.35)
+    # the night cap, its tip falling to the right, a pompom at the end
+    cap = "M92,150 Q118,52 214,58 Q300,64 344,150 Q360,190 336,214 Q320,166 292,130 Q252,98 208,104 Q140,112 112,170 Z"
+    p.path(cap, s.linear([(0, "#8c76e6"), (1, "#6a55c4")]))
+    p.path("M84,160 Q200,96 318,150 L310,176 Q200,126 94,186 Z", "#d9d2f6", k=0.9)
+    p.circle(344, 228, 22, "#f1eefc")
+    # the cloud it rests on
+    s.open(transform="translate(200 356)")
+    pc = Pen(s, 5)
+    blobs = [(-120, 4, 30), (-70, -16, 40), (-10, -24, 46), (52, -14, 40), (108, 2, 30), (0, 10, 40)]
+    for bx, by, r in blobs:
+        pc.circle(bx, by, r, "#c9d3f2")
+    for bx, by, r in blobs:
+        pc.circle(bx, by, r - 2.5, "#c9d3f2", stroke=False)
+    pc.ellipse(-6, 16, 140, 24, "#c9d3f2", stroke=False)
+    s.close()
+    for ch, x, y, size in (("z", 360, 96, 30), ("z", 388, 58, 38), ("Z", 414, 20, 46)):
+        LT.draw(s, ch, x, y + size / 2, size, fill="#d9d2f6", outline=OUT, max_w=60)
+    return s
+
+
+def segment(on):
+    """One choice of a row of choices in the parents' corner: cream, or green when chosen."""
+    s = Svg(120, 64)
+    p = Pen(s, 4)
+    col = GRASS if on else CREAM
+    p.rect(4, 9, 112, 51, dark(col, 0.3), r=20)
+    p.rect(4, 4, 112, 51, s.linear([(0, light(col, 0.25)), (1, col)]), r=20)
+    p.rect(18, 8, 84, 7, WHITE, r=3.5, stroke=False, opacity=0.3)
+    return s
+
+
+# --- the family's voice -------------------------------------------------------------------------
+def heart_path(cx, cy, r):
+    return ("M%s,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s %s,%s C%s,%s %s,%s %s,%s Z" % (
+        num(cx), num(cy + r * 0.95),
+        num(cx - r * 0.35), num(cy + r * 0.6), num(cx - r), num(cy + r * 0.2), num(cx - r), num(cy - r * 0.25),
+        num(cx - r), num(cy - r * 0.8), num(cx - r * 0.2), num(cy - r), num(cx), num(cy - r * 0.45),
+        num(cx + r * 0.2), num(cy - r), num(cx + r), num(cy - r * 0.8), num(cx + r), num(cy - r * 0.25),
+        num(cx + r), num(cy + r * 0.2), num(cx + r * 0.35), num(cy + r * 0.6), num(cx), num(cy + r * 0.95)))
+
+
+def our_voice():
+    """The family's voice in the language grid, where the others have flags: a warm card
+    with a heart and a small microphone."""
+    s = Svg(120, 80)
+    p = Pen(s, 4)
+    p.rect(2, 4, 116, 74, "#d8cfc2", r=14)
+    p.rect(2, 2, 116, 72, WHITE, r=14)
+    s.el("rect", x=12, y=12, width=96, height=56, fill=s.linear([(0, "#ffd86b"), (1, "#ff9a5c")]))
+    s.el("rect", x=12, y=12, width=96, height=56, fill="none", stroke=OUT, stroke_width=2.4)
+    p.path(heart_path(46, 40, 19), CORAL, k=0.8)
+    p.ellipse(39, 31, 6, 3.5, WHITE, stroke=False, opacity=0.5, rot=-30)
+    W.mic_icon(s, 82, 40, 40, WHITE, sw=2.6)
+    return s
+
+
+def our_name(ru):
+    s = Svg(200, 40)
+    LT.draw(s, "Наш голос" if ru else "Our voice", 100, 20, 24, fill=WHITE, outline=OUT, max_w=194)
+    return s
+
+
+def our_button(ru):
+    def icon(s):
+        W.round_button(s, 62, 54, 36, CORAL, sw=4, lip=4)
+        W.mic_icon(s, 62, 51, 44, WHITE, sw=3)
+    return pill_button(SUN, "Наш голос" if ru else "Our voice", icon, text_col=WHITE)
+
+
+def voice_card(recording):
+    """The family recorder's card, behind the digit: lilac, coral while it records."""
+    s = Svg(340, 220)
+    p = Pen(s, 6)
+    col = CORAL if recording else LILAC
+    p.rect(6, 16, 328, 198, dark(col, 0.3), r=40)
+    p.rect(6, 6, 328, 198, s.linear([(0, light(col, 0.2)), (1, col)]), r=40)
+    p.rect(30, 16, 280, 20, WHITE, r=10, stroke=False, opacity=0.25)
+    return s
+
+
+def voice_count():
+    s = Svg(84, 84)
+    p = Pen(s, 5)
+    p.circle(42, 45, 36, dark(SUN, 0.3))
+    p.circle(42, 40, 36, s.radial([(0, light(SUN, 0.4)), (1, SUN)], cx=0.4, cy=0.35, r=0.7))
+    return s
+
+
+def voice_key(frame):
+    """A digit's key on the recorder: 0 not recorded, 1 recorded (a tick), 2 the ring round
+    the one on the card."""
+    s = Svg(96, 86)
+    p = Pen(s, 4)
+    if frame == 2:
+        p.rect(3, 3, 90, 80, None, r=22, stroke=SKY, k=1.7)
+        return s
+    col = GRASS if frame else CREAM
+    p.rect(8, 13, 80, 66, dark(col, 0.3), r=18)
+    p.rect(8, 8, 80, 66, s.linear([(0, light(col, 0.25)), (1, col)]), r=18)
+    if frame:
+        W.check_icon(s, 76, 18, 24, "#45c04a", sw=2.5)
+    else:
+        s.el("circle", cx=76, cy=18, r=7, fill="#d8c7ae")
+    return s
+
+
+def voice_button(frame):
+    """0 record, 1 record again, 2 listen; greyed while they cannot act: 3 record, 4 listen."""
+    s = Svg(130, 130)
+    col = (CORAL, CORAL, SKY, "#c9bcae", "#c9bcae")[frame]
+    W.round_button(s, 65, 65, 60, col, sw=5, lip=7)
+    if frame in (2, 4):
+        W.speaker_icon(s, 65, 62, 64, WHITE, sw=3.5)
+    else:
+        W.mic_icon(s, 65, 61, 66, WHITE, sw=3.5)
+    if frame == 1:
+        p = Pen(s, 4)
+        p.circle(102, 28, 20, WHITE)
+        p.line("M94,22 Q102,12 110,22 Q114,32 104,36", k=1.0)
+        p.path("M90,16 L95,26 L100,18 Z", OUT, stroke=False)
+    return s
+
+
+def voice_pill(frame):
+    """The file's buttons: 0 save (a down arrow), 1 open (a folder), 2 not now."""
+    s = Svg(200, 70)
+    col = (GRASS, SKY, "#c9bcae")[frame]
+    W.candy(s, 4, 4, 192, 62, col, r=26, sw=4, lip=7)
+    if frame == 0:
+        p = Pen(s, 3.5)
+        p.path("M26,14 L38,14 L38,30 L46,30 L32,46 L18,30 L26,30 Z", WHITE)
+    elif frame == 1:
+        p = Pen(s, 3.5)
+        p.path("M16,20 L28,20 L32,25 L48,25 L48,46 L16,46 Z", WHITE)
+    return s
+
+
 def cloud(s, x, y, sc, opacity=1.0):
     p = Pen(s, 5)
     blobs = [(-70, 10, 42), (-30, -20, 52), (25, -30, 58), (75, -5, 45), (100, 20, 34),
@@ -927,7 +1102,7 @@ def lang_name(code):
 
 def main():
     os.makedirs(SPRITES, exist_ok=True)
-    sprite("spr_bg", 776, BG_H, [bg_main(), bg_call(), bg_call_sides()])
+    sprite("spr_bg", 776, BG_H, [bg_main(), bg_call(), bg_call_sides(), bg_night()])
     sprite("spr_back", 110, 110, [back_button()])
     sprite("spr_cover", 776, 90 + COVER_REACH, [cover_top()], xo=100, yo=COVER_REACH)
     sprite("spr_cover2", 776, 110 + COVER_REACH, [cover_bottom()], xo=100, yo=110)
@@ -980,6 +1155,16 @@ def main():
     sprite("spr_switch", 160, 90, [switch(False), switch(True)])
     sprite("spr_ad_close", 80, 80, [ad_close()])
     sprite("spr_lang_name", 200, 40, [lang_name(c) for c in F.ORDER])
+    sprite("spr_sleep", 440, 400, [sleeping_moon()])
+    sprite("spr_segment", 120, 64, [segment(False), segment(True)])
+    sprite("spr_our_voice", 120, 80, [our_voice()])
+    sprite("spr_our_name", 200, 40, [our_name(False), our_name(True)])
+    sprite("spr_our_btn", 380, 120, [our_button(False), our_button(True)])
+    sprite("spr_voice_card", 340, 220, [voice_card(False), voice_card(True)])
+    sprite("spr_voice_count", 84, 84, [voice_count()])
+    sprite("spr_voice_key", 96, 86, [voice_key(i) for i in range(3)])
+    sprite("spr_voice_btn", 130, 130, [voice_button(i) for i in range(5)])
+    sprite("spr_voice_pill", 200, 70, [voice_pill(i) for i in range(3)])
     with open(MANIFEST, "w", encoding="utf-8") as fh:
         json.dump(manifest, fh, indent=1, ensure_ascii=False)
         fh.write("\n")

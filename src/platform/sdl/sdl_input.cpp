@@ -2,6 +2,7 @@
 
 #include "platform/sdl/sdl_graphics.h"
 #include "platform/sdl/sdl_system.h"
+#include "platform/user_files.h"
 
 namespace db {
 
@@ -47,6 +48,7 @@ int SdlInput::find_touch(SDL_TouchID t, SDL_FingerID f) const {
 
 void SdlInput::begin(InputFrame& out) {
     out = InputFrame{};
+    out.away = away_;
     for (int i = 0; i < 5; ++i) {
         state_[i].pressed = false;
         state_[i].released = false;
@@ -139,11 +141,23 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
         break;
     case SDL_APP_WILLENTERBACKGROUND:
         out.paused = true;
+        out.away = away_ = true;
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        out.away = away_ = false;
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
             out.paused = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            out.away = away_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            out.away = away_ = false;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
             out.resized = true;
@@ -156,6 +170,13 @@ bool SdlInput::apply(const SDL_Event& e, InputFrame& out) {
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
         if (gfx_) gfx_->redraw();
+        break;
+    case SDL_DROPFILE:
+        if (e.drop.file) out.files.push_back(read_user_file(e.drop.file));
+        SDL_free(e.drop.file);
+        break;
+    case SDL_DROPTEXT:
+        SDL_free(e.drop.file);
         break;
     case SDL_QUIT:
         out.close = true;

@@ -1,6 +1,6 @@
 // Fingers and keys from SDL events: up to five touch fingers, the mouse as finger 0 (mouse
 // events that SDL makes from touches are ignored), back and space keys, the digits and
-// Enter, paused and close.
+// Enter, paused, away, files dropped on the window and close.
 #pragma once
 
 #include <deque>
@@ -44,6 +44,7 @@ private:
     Slot slot_[5];
     Finger state_[5];
     std::deque<SDL_Event> pending_;
+    bool away_ = false;  // out of sight or without the focus, until it is back in front
 };
 
 }  // namespace db

@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_recorder.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/sdl/sdl_audio.h"
@@ -42,6 +44,7 @@ void SdlRecorder::start_rec(const std::string& name) {
     rec_name_ = name;
     rec_start_ = now();
     recording_ = true;
+    level_ = 0;
     if (sdl_audio_) {
         SDL_AudioSpec want{}, have{};
         want.freq = kRate;
@@ -57,15 +60,29 @@ void SdlRecorder::start_rec(const std::string& name) {
     }
 }
 
+void SdlRecorder::probe() {
+    if (ask_) ask_();
+}
+
+Recorder::Mic SdlRecorder::microphone() {
+    if (answer_) return answer_();
+    if (!sdl_audio_) return Mic::none;
+    // -1: this system cannot list them; a recording will find out.
+    return SDL_GetNumAudioDevices(1) != 0 ? Mic::ready : Mic::none;
+}
+
 void SdlRecorder::drain() {
     if (!dev_) return;
     const size_t cap = static_cast<size_t>(kRate) * kMaxSeconds;
     int16_t buf[4096];
+    int peak = -1;  // -1: nothing came in this time, the level stays
     while (Uint32 got = SDL_DequeueAudio(dev_, buf, sizeof buf)) {
         size_t n = got / sizeof(int16_t);
+        for (size_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(buf[i])));
         if (samples_.size() + n > cap) n = cap - samples_.size();
         samples_.insert(samples_.end(), buf, buf + n);
     }
+    if (peak >= 0) level_ = static_cast<float>(peak) / 32768.0f;
 }
 
 void SdlRecorder::update() {

@@ -30,6 +30,15 @@ public:
     SdlRecorder(const SdlRecorder&) = delete;
     SdlRecorder& operator=(const SdlRecorder&) = delete;
 
+    // A desktop has a microphone when SDL lists a capture device; where the system must
+    // ask the user first (a browser), the backend sets how to ask and what the answer is.
+    void probe() override;
+    Mic microphone() override;
+    void set_microphone_check(std::function<void()> ask, std::function<Mic()> answer) {
+        ask_ = std::move(ask);
+        answer_ = std::move(answer);
+    }
+    float level() override { return recording_ ? level_ : 0; }
     void start_rec(const std::string& name) override;
     void stop_rec() override;
     void start_play(const std::string& name) override;
@@ -64,6 +73,9 @@ private:
     std::string rec_name_;
     long long rec_start_ = 0;
     std::vector<int16_t> samples_;
+    float level_ = 0;
+    std::function<void()> ask_;
+    std::function<Mic()> answer_;
 
     Mix_Chunk* chunk_ = nullptr;
     long long silent_play_until_ = 0;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/user_files.h"
+
 #if defined(_WIN32)
 #include <SDL_syswm.h>
 
@@ -153,6 +155,12 @@ bool SdlSystem::message_dialog(const std::string& text) {
         return win_show_message(shown, info.info.win.window);
 #endif
     return false;
+}
+
+std::string SdlSystem::save_file(const std::string& name, const std::string& bytes) {
+    const std::string at = save_in_folder(downloads_folder(), name, bytes);
+    log(at.empty() ? "save: could not save " + name : "save: " + at);
+    return at;
 }
 
 void SdlSystem::trace(json line) {

@@ -29,6 +29,9 @@ public:
     void analytics(const std::string& name) override;
     void open_url(const std::string& url) override;
     bool message_dialog(const std::string& text) override;
+    // Into the user's downloads folder; files come in dropped on the window.
+    std::string save_file(const std::string& name, const std::string& bytes) override;
+    bool pick_file() override { return false; }
     void quit() override;
     bool quit_requested() override { return quit_; }
     void trace(json line) override;

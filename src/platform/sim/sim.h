@@ -24,6 +24,9 @@ struct SimOptions {
     std::string sound_dir;                 // "" = the app's sounds; else a folder with a sounds.json (tests)
     std::set<std::string> installed;       // packages the device reports installed
     unsigned seed = 1;                     // of the random source
+    // What the microphone hears: "" silence, "none" no microphone, else a WAV file's path.
+    std::string microphone;
+    std::string downloads;                 // where saved files go; "" saving fails
 };
 
 class SimSystem : public System {
@@ -46,6 +49,8 @@ public:
     void analytics(const std::string& name) override;
     void open_url(const std::string& url) override;
     bool message_dialog(const std::string& text) override;
+    std::string save_file(const std::string& name, const std::string& bytes) override;
+    bool pick_file() override;
     void quit() override;
     bool quit_requested() override { return quit_; }
     void trace(json line) override;
@@ -133,6 +138,13 @@ public:
     void back() { cur_.back = true; }
     void space() { cur_.space = true; }
     void pause() { cur_.paused = true; }
+    // Out of sight (reported paused in that frame, as a system does) and back in front.
+    void hide() {
+        cur_.paused = true;
+        cur_.away = true;
+    }
+    void show() { cur_.away = false; }
+    void give(UserFile f) { cur_.files.push_back(std::move(f)); }
     void resize() { cur_.resized = true; }
     void key(char k, bool down) { cur_.keys.push_back(KeyChange{k, down}); }
 
@@ -190,9 +202,14 @@ private:
     int next_image_ = 1;
 };
 
+// The microphone hears silence, nothing at all (none), or a WAV file: from its start on,
+// moving on only while a recording runs and starting again at its end.
 class SimRecorder : public Recorder {
 public:
     SimRecorder(System& sys, Storage& st) : sys_(sys), st_(st) {}
+    void set_microphone(bool present, std::vector<int16_t> heard, int rate);
+    Mic microphone() override { return mic_ ? Mic::ready : Mic::none; }
+    float level() override { return recording_ ? level_ : 0; }
     void start_rec(const std::string& name) override;
     void stop_rec() override;
     void start_play(const std::string& name) override;
@@ -201,11 +218,18 @@ public:
     int exists(const std::string& name) override;
     void remove(const std::string& name) override;
     std::optional<double> duration(const std::string& name) override;
-    void update() override { ++now_; }
+    void update() override;
     void next_length(double seconds) { next_seconds_ = seconds; }
 
 private:
     void trace(const char* op, const std::string& file);
+    // n samples of what the microphone hears from `at` on, wrapping at its end.
+    std::vector<int16_t> heard(size_t at, size_t n) const;
+    bool mic_ = true;
+    std::vector<int16_t> heard_;  // empty: silence
+    int heard_rate_ = 8000;
+    size_t heard_at_ = 0;  // where the next recording starts in it
+    float level_ = 0;
     System& sys_;
     Storage& st_;
     bool recording_ = false;

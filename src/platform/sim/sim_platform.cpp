@@ -10,6 +10,7 @@
 #include "platform/sdl/offscreen.h"
 #include "platform/sim/fixed_delivery_http.h"
 #include "platform/temp_dir.h"
+#include "platform/wav.h"
 #include "platform/wire.h"
 
 namespace db {
@@ -52,6 +53,13 @@ SimPlatform::SimPlatform(const SimPlatformConfig& cfg) : storage_dir_(cfg.storag
     gfx_ = std::make_unique<SimGraphics>(real_gfx_.get(), assets_.get(),
                                          cfg.assets_from ? cfg.assets_from->gfx_.get() : nullptr);
     rec_ = std::make_unique<SimRecorder>(*sys_, *storage_);
+    if (opt_.microphone == "none") {
+        rec_->set_microphone(false, {}, 0);
+    } else if (!opt_.microphone.empty()) {
+        WavFormat f;
+        auto heard = wav_samples(slurp(opt_.microphone), &f);
+        rec_->set_microphone(true, heard.value_or(std::vector<int16_t>{}), f.rate);
+    }
     banner_ = std::make_unique<SimBanner>(*sys_, opt_.display.dpi);
     push_ = std::make_unique<SimPush>();
     device_ = std::make_unique<SimDevice>(opt_);

@@ -2,6 +2,7 @@
 
 #include "platform/sim/sim.h"
 #include "platform/traced.h"
+#include "platform/user_files.h"
 
 namespace db {
 
@@ -53,6 +54,18 @@ bool SimSystem::message_dialog(const std::string& text) {
     trace_line::text(*this, "dialog", text);
     return false;
 }
+// Into the runner's --downloads folder, as a desktop saves into the user's downloads.
+std::string SimSystem::save_file(const std::string& name, const std::string& bytes) {
+    trace_line::save(*this, name, bytes.size());
+    return save_in_folder(o_.downloads, name, bytes);
+}
+
+// The script's `drop` brings the file, as a file dropped on a desktop's window.
+bool SimSystem::pick_file() {
+    trace_line::pick(*this);
+    return false;
+}
+
 void SimSystem::quit() {
     if (!quit_) trace_line::quit(*this);
     quit_ = true;

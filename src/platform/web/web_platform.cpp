@@ -28,6 +28,13 @@ constexpr double kTickMs = 1000.0 / R;
 // in a frame's time.
 constexpr double kSoftPixels = 7.5e5;
 
+// Whether the page may use a microphone: asked of the browser (its permission question),
+// answered later: 0 still asking, 1 yes, 2 none or refused.
+EM_JS(void, web_ask_mic, (), {
+    if (globalThis.Dialbee) Dialbee.askMic();
+});
+EM_JS(int, web_mic_state, (), { return globalThis.Dialbee ? Dialbee.micState() : 2; });
+
 EM_JS(void, web_note_first_frame, (), {
     if (globalThis.Dialbee) Dialbee.firstFrame();
 });
@@ -87,6 +94,10 @@ public:
         // A browser has no banner service: its calls are traced, and no placeholder is drawn
         // over the picture a family sees.
         services_->gfx->set_overlays(nullptr, sys_.get());
+        services_->rec->set_microphone_check(web_ask_mic, [] {
+            const int m = web_mic_state();
+            return m == 1 ? Recorder::Mic::ready : m == 2 ? Recorder::Mic::none : Recorder::Mic::asking;
+        });
         input_ = std::make_unique<WebInput>(services_->gfx.get());
         device_ = std::make_unique<WebDevice>();
         FetchOptions fo;

@@ -25,6 +25,12 @@ EM_JS(void, web_open_tab, (const char* url), {
     window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
 });
 
+EM_JS(int, web_download, (const char* name, const char* bytes, int size), {
+    return globalThis.Dialbee ? Dialbee.download(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)) : 0;
+});
+
+EM_JS(int, web_pick, (), { return globalThis.Dialbee ? Dialbee.pick() : 0; });
+
 EM_JS(void, web_quit, (), {
     if (globalThis.Dialbee) Dialbee.quit();
 });
@@ -65,6 +71,17 @@ void WebSystem::open_url(const std::string& url) {
 bool WebSystem::message_dialog(const std::string& text) {
     trace_line::text(*this, "dialog", text);
     return false;
+}
+
+std::string WebSystem::save_file(const std::string& name, const std::string& bytes) {
+    trace_line::save(*this, name, bytes.size());
+    // Where the browser keeps downloads is its own; the name is what the user looks for.
+    return web_download(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) ? name : "";
+}
+
+bool WebSystem::pick_file() {
+    trace_line::pick(*this);
+    return web_pick() != 0;
 }
 
 void WebSystem::quit() {

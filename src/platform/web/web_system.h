@@ -23,6 +23,9 @@ public:
     void open_url(const std::string& url) override;
     // The app draws its messages itself; this only traces them, as the runner does.
     bool message_dialog(const std::string& text) override;
+    // A download of the browser's; the page's file chooser.
+    std::string save_file(const std::string& name, const std::string& bytes) override;
+    bool pick_file() override;
     void quit() override;
     // Every line goes to the page's hook `dialbeeTrace(line)` when the page has one.
     void trace(json line) override;

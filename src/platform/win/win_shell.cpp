@@ -28,6 +28,17 @@ std::string win_app_data_dir() {
     return narrow(dir);
 }
 
+std::string win_downloads_dir() {
+    PWSTR dir = nullptr;
+    if (SHGetKnownFolderPath(FOLDERID_Downloads, 0, nullptr, &dir) != S_OK) {
+        if (dir) CoTaskMemFree(dir);
+        return "";
+    }
+    std::string out = narrow(dir);
+    CoTaskMemFree(dir);
+    return out;
+}
+
 bool win_open_url(const std::string& url) {
     // Some handlers of the shell need COM on the calling thread.
     HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);

@@ -10,6 +10,9 @@ namespace db {
 // Windows names no such folder.
 std::string win_app_data_dir();
 
+// The user's Downloads folder; "" when Windows names none.
+std::string win_downloads_dir();
+
 // Hands an (already allowed) link to the program the user has chosen for it; false when
 // none took it.
 bool win_open_url(const std::string& url);

@@ -179,6 +179,59 @@
     arm();
   });
 
+  // Files given to the app: picked in the chooser or dropped on the page, read whole (up to
+  // the app's cap), taken by the app one at a time.
+  var MAX_FILE = 8 * 1024 * 1024, files = [], chooser = null;
+  function give(list) {
+    Array.prototype.forEach.call(list || [], function (f) {
+      if (f.size > MAX_FILE) { files.push({ name: f.name, bytes: null }); return; }
+      f.arrayBuffer().then(function (b) { files.push({ name: f.name, bytes: new Uint8Array(b) }); },
+        function () {});
+    });
+  }
+  D.pick = function () {
+    if (!chooser) {
+      chooser = document.createElement("input");
+      chooser.type = "file";
+      chooser.style.display = "none";
+      chooser.addEventListener("change", function () { give(chooser.files); chooser.value = ""; });
+      document.body.appendChild(chooser);
+    }
+    chooser.click();
+    return 1;
+  };
+  D.nextFile = function () { return files.length ? files[0] : null; };
+  D.dropFile = function () { files.shift(); };
+  document.addEventListener("dragover", function (e) { e.preventDefault(); });
+  document.addEventListener("drop", function (e) {
+    e.preventDefault();
+    if (e.dataTransfer) give(e.dataTransfer.files);
+  });
+  // A file for the user: the browser's download, its name as given.
+  D.download = function (name, bytes) {
+    var url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    var a = document.createElement("a");
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+    return 1;
+  };
+  // Whether the page may use a microphone: asked once a grown-up opens the recorder (the
+  // browser asks the user), and the stream let go at once; the recorder opens its own.
+  var mic = "asking";
+  D.askMic = function () {
+    var md = navigator.mediaDevices;
+    if (!md || !md.getUserMedia) { mic = "none"; return; }
+    mic = "asking";
+    md.getUserMedia({ audio: true, video: false }).then(function (s) {
+      s.getTracks().forEach(function (t) { t.stop(); });
+      mic = "ready";
+    }, function () { mic = "none"; });
+  };
+  D.micState = function () { return mic === "ready" ? 1 : mic === "none" ? 2 : 0; };
   // --- sound ------------------------------------------------------------------------------
   // Browsers keep a page's audio suspended until it is resumed inside the handler of an
   // activation (touchend, click, keydown: iOS takes no other), and the system may suspend
