@@ -112,6 +112,12 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
     Uint32 flags = opt.high_dpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
     if (opt.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__) && !defined(__IPHONEOS__)
+    // Shown once its renderer exists (make_renderer): a GL renderer makes the window again
+    // with its own visual, and a hidden one is neither unmapped nor mapped twice on the way;
+    // nor is an empty window shown before the first picture.
+    flags |= SDL_WINDOW_HIDDEN;
+#endif
     window_ = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, opt.w, opt.h, flags);
     if (!window_) {
@@ -146,6 +152,7 @@ bool SdlGraphics::make_renderer() {
             failed_ = true;
             return false;
         }
+        if (window_) SDL_ShowWindow(window_);
         if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                            SDL_WINDOW_FULLSCREEN_DESKTOP)
             cover_display_without_window_manager(window_);
@@ -403,6 +410,15 @@ void SdlGraphics::make_pending() {
         };
         // With the renderer to make, every job can go to a worker; else this thread takes one.
         int workers = renderer_ ? static_cast<int>(n) - 1 : static_cast<int>(n);
+        if (!renderer_ && !sprite_jobs_.empty()) {
+            // Making the renderer keeps this thread longer than the biggest picture takes, so
+            // workers enough to share out the pixels in that time will do: on a busy machine
+            // every thread more thins the time this one gets.
+            double all = 0;
+            for (const auto& j : sprite_jobs_) all += static_cast<double>(j.w) * j.h;
+            const double big = static_cast<double>(sprite_jobs_.front().w) * sprite_jobs_.front().h;
+            workers = std::min(workers, static_cast<int>(std::ceil(all / big)) + (texts ? 1 : 0));
+        }
         WorkBatch batch(job, n, std::min(workers, WorkBatch::spare_cores()));
         if (!renderer_) make_renderer();
         batch.finish();
