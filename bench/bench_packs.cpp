@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/services.h"
 #include "app/sim_world.h"
 #include "offline_world.h"
 #include "langpacks/obj_btn_get_list.h"
@@ -221,7 +222,7 @@ void LoadingFrameWithTenDownloadsInFlight(benchmark::State& state) {
     }
     auto w = world(s);
     paced(*w, 0.5);
-    w->game->app.to_load = "de";
+    db::services(*w->game).packs.to_load = "de";
     w->game->goto_room(db::Room::room_loading);
     int busy = 0;
     for (int i = 0; i < 600 && busy < 10; ++i) {
@@ -262,7 +263,7 @@ void MainFrameAfterAbandonedTransfers(benchmark::State& state) {
         paced(*a, 1.0);  // the ads exchange has ended
         paced(*b, 1.0);
         for (int i = 0; i < 30; ++i) {
-            b->game->app.to_load = "de";
+            db::services(*b->game).packs.to_load = "de";
             b->game->goto_room(db::Room::room_loading);
             for (int f = 0; f < 120 && !b->game->exists<db::obj_file>(); ++f) paced(*b, 1.0 / 60);
             paced(*b, 0.1);
@@ -298,8 +299,7 @@ void ListAnswerFullOfNulls(benchmark::State& state) {
     body += "null]]";
     for (auto _ : state) {
         auto* list = w.game->first<db::obj_btn_get_list>();
-        list->list_handle = 7;
-        list->on_http(db::HttpEvent{7, 0, body, "http://voice/get_list.php", 200, -1});
+        list->take_answer(db::HttpEvent{7, 0, body, "http://voice/get_list.php", 200, -1});
         state.PauseTiming();
         w.game->each<db::obj_english>([&](db::obj_english& f) { w.game->destroy(&f); });
         w.game->each<db::obj_file>([&](db::obj_file& f) { w.game->destroy(&f); });

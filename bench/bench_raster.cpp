@@ -1,7 +1,8 @@
 // The picture cache: every frame of every picture, rasterized from its SVG at the window's
 // scale (576 x 1024 pixels for the layout), packed as the cache keeps it and unpacked again.
 // Prints the raw and the packed size of them all, the time to rasterize them against the
-// time to unpack them, and the slowest picture to unpack against its own rasterizing.
+// time to pack and to unpack them, and the slowest picture to unpack against its own
+// rasterizing.
 // Budget: every picture unpacks faster than it rasterizes; all of them together, packed,
 // within the cache's 10 MB (it holds at most that, whatever is used).
 #include <algorithm>
@@ -38,7 +39,7 @@ int main(int, char**) {
         std::fprintf(stderr, "bench_raster: no SDL2_image\n");
         return 1;
     }
-    double raw = 0, packed = 0, raster_ms = 0, unpack_ms = 0, worst = 0;
+    double raw = 0, packed = 0, raster_ms = 0, pack_ms = 0, unpack_ms = 0, worst = 0;
     std::string worst_name;
     int pictures = 0;
     for (const auto& [name, s] : sprites.all()) {
@@ -62,8 +63,14 @@ int main(int, char**) {
             SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
             SDL_FreeSurface(surf);
             if (!rgba) continue;
-            const std::string p = db::pack_pixels(static_cast<const uint8_t*>(rgba->pixels), rgba->w,
-                                                  rgba->h, static_cast<size_t>(rgba->pitch));
+            std::string p;
+            double k = 1e9;
+            for (int i = 0; i < 3; ++i) {
+                auto t0 = std::chrono::steady_clock::now();
+                p = db::pack_pixels(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h,
+                                    static_cast<size_t>(rgba->pitch));
+                k = std::min(k, ms_since(t0));
+            }
             std::vector<uint8_t> back(static_cast<size_t>(rgba->w) * rgba->h * 4);
             bool ok = true;
             double u = 1e9;
@@ -80,6 +87,7 @@ int main(int, char**) {
             raw += static_cast<double>(rgba->w) * rgba->h * 4;
             packed += static_cast<double>(p.size());
             raster_ms += r;
+            pack_ms += k;
             unpack_ms += u;
             if (r > 0 && u / r > worst) {
                 worst = u / r;
@@ -91,9 +99,10 @@ int main(int, char**) {
     }
     std::printf("%d pictures at 576 x 1024: %.1f MB raw, %.2f MB packed (%.1f x smaller)\n", pictures,
                 raw / 1e6, packed / 1e6, packed > 0 ? raw / packed : 0);
-    std::printf("rasterized in %.1f ms, unpacked in %.1f ms (%.1f x quicker); slowest to unpack "
-                "against its rasterizing: %s, %.2f\n",
-                raster_ms, unpack_ms, unpack_ms > 0 ? raster_ms / unpack_ms : 0, worst_name.c_str(), worst);
+    std::printf("rasterized in %.1f ms, packed in %.1f ms, unpacked in %.1f ms (%.1f x quicker); "
+                "slowest to unpack against its rasterizing: %s, %.2f\n",
+                raster_ms, pack_ms, unpack_ms, unpack_ms > 0 ? raster_ms / unpack_ms : 0,
+                worst_name.c_str(), worst);
     const bool ok = worst < 1 && packed <= db::RasterCache::kCap;
     std::printf("budget: every picture unpacks faster than it rasterizes, all packed within %.0f MB: %s\n",
                 db::RasterCache::kCap / 1e6, ok ? "met" : "MISSED");

@@ -1,5 +1,6 @@
 // The voice-pack server's list answer: the picker online, a pack download from the loading
 // screen, the keys in the voice mode, then the stored lists offline at the next start.
+#include "app/services.h"
 #include "core/game.h"
 #include "harness.h"
 #include "langpacks/obj_btn_get_list.h"
@@ -18,7 +19,7 @@ DB_FUZZ_TARGET(list_answer) {
         for (auto& c : l->langs)
             if (c != "en") code = c;
     a.tap_flags(1);
-    a.g().app.to_load = code;
+    db::services(a.g()).packs.to_load = code;
     a.visit(Room::room_loading, 30);
     a.visit(Room::room_main, 4);
     a.press_keys();

@@ -211,11 +211,10 @@ void HouseAds::draw() const {
     const float W = g().room_w(), H = g().room_h();
     draw_rect(g(), 1);
     const float left = ad_left_;
-    g().p.gfx->draw_image_stretched(spr, left, 0.2f * H, 0.6f * W, 0.6f * H, 1);
+    g().p.gfx->draw_image_stretched(spr, {left, 0.2f * H, 0.6f * W, 0.6f * H}, 1);
     // The close corner (0.65..0.8 W, 0.2..0.3 H once in place) shows a close mark, riding in
     // with the picture.
-    draw_sprite_mode(g(), db::sprite(g(), "spr_ad_close"), 0, left + 0.525f * W, 0.25f * H, 1, 1, 0,
-                     c_white, 1);
+    draw_sprite_mode(g(), db::sprite(g(), "spr_ad_close"), 0, {{left + 0.525f * W, 0.25f * H}}, {});
 }
 
 void HouseAds::press() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ref.h"
+#include "langpacks/pack_loader.h"
 
 namespace db {
 
@@ -16,6 +17,7 @@ struct AppServices {
     Ref<obj_bedtime> bedtime;  // the play clock, made with it
     Ref<obj_streams> streams;  // keeps the streams whose deferred release was dropped
     Ref<obj_message> message;  // the message for a grown-up on screen, if any
+    PackLoader packs;          // the pack download, and the list element in use
 };
 
 // The game's services, made on first use.

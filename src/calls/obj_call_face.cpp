@@ -15,8 +15,8 @@ void obj_call_face::draw() const {
     const auto& phones = app().phones;
     const int id = app().call_id;
     if (id < 0 || id >= static_cast<int>(phones.size())) return;
-    font_draw(app().font, *g().p.gfx, std::to_string(phones[id]), x, y + drawn_h() / 2 + 30,
-              HAlign::center, VAlign::top, 0.8f, 0.8f, 0, c_white, 1);
+    font_draw(app().font, *g().p.gfx, std::to_string(phones[id]),
+              {{x, y + drawn_h() / 2 + 30}, {0.8f, 0.8f}}, HAlign::center, VAlign::top, {});
 }
 
 }  // namespace db

@@ -36,19 +36,19 @@ void obj_list_item::on_release_any() { down = 0; }
 
 void obj_list_item::draw() const {
     Game& gm = g();
-    if (sprite) gm.p.gfx->draw_sprite(*sprite, frame_index(), x, y, xscale, yscale, 0, c_white, 1);
+    if (sprite) gm.p.gfx->draw_sprite(*sprite, frame_index(), {{x, y}, {xscale, yscale}}, {});
     const float face_x = left ? x - w / 5 : x + w / 5;
-    draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), numb, face_x, y, 0.8f, 0.8f, 0, c_white, 1);
+    draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), numb, {{face_x, y}, {0.8f, 0.8f}}, {});
     const auto& phones = app().phones;
     if (numb < 0 || numb >= static_cast<int>(phones.size())) return;
     const std::string text = std::to_string(phones[numb]);
     const float ty = y + kvo(gm, 25);
     if (left)
-        font_draw(app().font2, *gm.p.gfx, text, x + w / 3.6f, ty, HAlign::right, VAlign::bottom, 0.5f,
-                  0.5f, 0, c_white, 1);
+        font_draw(app().font2, *gm.p.gfx, text, {{x + w / 3.6f, ty}, {0.5f, 0.5f}}, HAlign::right,
+                  VAlign::bottom, {});
     else
-        font_draw(app().font2, *gm.p.gfx, text, x - w / 3.6f, ty, HAlign::left, VAlign::bottom, 0.5f,
-                  0.5f, 0, c_white, 1);
+        font_draw(app().font2, *gm.p.gfx, text, {{x - w / 3.6f, ty}, {0.5f, 0.5f}}, HAlign::left,
+                  VAlign::bottom, {});
 }
 
 }  // namespace db

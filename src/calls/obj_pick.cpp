@@ -141,9 +141,9 @@ void obj_pick::draw() const {
     Graphics& gfx = *g().p.gfx;
     const float a = wiggle_angle(step);
     const float s = static_cast<float>(shift), k = static_cast<float>(dx);
-    gfx.draw_sprite(*sprite, 1, x - s, y, 1, 1, a, c_white, 1);
-    gfx.draw_sprite(*sprite, 2, x + s, y, 1, 1, 0, c_white, 1);
-    gfx.draw_sprite(*sprite, 0, x + k, y, 1, 1, a, c_white, 1);
+    gfx.draw_sprite(*sprite, 1, {{x - s, y}, {1, 1}, a}, {});
+    gfx.draw_sprite(*sprite, 2, {{x + s, y}}, {});
+    gfx.draw_sprite(*sprite, 0, {{x + k, y}, {1, 1}, a}, {});
 }
 
 }  // namespace db

@@ -82,20 +82,20 @@ void obj_sms::draw() const {
     if (stage == 0 || stage == 1) {
         draw_me_big(*this);
         // The face sits on the message, so its offset grows with it.
-        draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), app().call_id, x, y + kFaceDrop * yscale,
-                         xscale, yscale, angle, blend, alpha);
+        draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), app().call_id,
+                         {{x, y + kFaceDrop * yscale}, {xscale, yscale}, angle}, tint());
         return;
     }
     const float p = static_cast<float>(pos);
     const float k = 0.5f + 0.5f * p;
     const float ly = y - kRise * static_cast<float>(std::sin(p * M_PI));
-    gfx.draw_sprite(*sprite, 1, x, y, 1, 1, 0, c_white, 1);
+    gfx.draw_sprite(*sprite, 1, {{x, y}}, {});
     if (p < 0.5f) {
-        gfx.draw_sprite(*sprite, 3, x, ly, k, k, 0, c_white, 1);
-        gfx.draw_sprite(*sprite, 2, x, y, 1, 1, 0, c_white, 1);
+        gfx.draw_sprite(*sprite, 3, {{x, ly}, {k, k}}, {});
+        gfx.draw_sprite(*sprite, 2, {{x, y}}, {});
     } else {
-        gfx.draw_sprite(*sprite, 2, x, y, 1, 1, 0, c_white, 1);
-        gfx.draw_sprite(*sprite, 3, x, ly, k, k, 0, c_white, 1);
+        gfx.draw_sprite(*sprite, 2, {{x, y}}, {});
+        gfx.draw_sprite(*sprite, 3, {{x, ly}, {k, k}}, {});
     }
 }
 

@@ -15,9 +15,7 @@ json AppState::to_json() const {
                 {"call_id", call_id},         {"numb", numb},         {"cnt", cnt},
                 {"animal", animal},           {"font", font.name()},  {"font2", font2.name()},
                 {"scale", scale},             {"langx", langx},       {"langy", langy},
-                {"srv", srv},                 {"to_load", to_load},   {"dl_all", dl_all},
-                {"error", error},             {"last_err", last_err}, {"ad", ad},
-                {"no14", no14}};
+                {"srv", srv},                 {"ad", ad},             {"no14", no14}};
 }
 
 }  // namespace db

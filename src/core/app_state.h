@@ -22,10 +22,7 @@ struct AppState {
     float scale = 1;                 // the layouts' scale: 1 at all times, kept for the dumps
     float langx = -96, langy = 64;   // anchor of the language grid
     std::string srv;                 // base address of the voice-pack server
-    std::string to_load;             // language code of the pack being downloaded
-    int dl_all = 0;                  // 1 while a whole pack downloads
-    int error = 0;                   // 1 once a file of that download failed
-    std::string last_err;            // words of the last such failure, shown when it gives up
+    // The pack download's fields, dumped among these, are PackLoader's (langpacks/pack_loader.h).
     int ad = 0;                      // the ads flag: 1 once the ads controller is made (not kids)
     int no14 = 0;                    // 1 when the ads server said there are no house ads
 

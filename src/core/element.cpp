@@ -12,7 +12,7 @@ AppState& Element::app() const { return game_->app; }
 // draw_me_big: the element's own picture with its transform, unless it is invisible.
 void Element::draw() const {
     if (!sprite || alpha <= 0) return;
-    g().p.gfx->draw_sprite(*sprite, frame_index(), x, y, xscale, yscale, angle, blend, alpha);
+    g().p.gfx->draw_sprite(*sprite, frame_index(), xform(), tint());
 }
 
 void Element::set_sprite(const std::string& name) { sprite = &game_->p.sprites->get(name); }

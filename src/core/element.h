@@ -81,6 +81,10 @@ public:
     float alpha = 1;
     int depth = 0;  // larger is drawn later (on top); ties in element order
 
+    // The picture's place and look as the fields above give them.
+    Xform xform() const { return {{x, y}, {xscale, yscale}, angle}; }
+    Tint tint() const { return {blend, alpha}; }
+
     void set_sprite(const std::string& name);
     int frame_index() const;
     float drawn_w() const;

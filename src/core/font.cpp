@@ -35,12 +35,13 @@ float font_fit(const Font& f, const std::string& text, Graphics& gfx, float k, f
     return w > max_w && w > 0 ? k * max_w / w : k;
 }
 
-void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, float y, HAlign ha,
-               VAlign va, float xs, float ys, float angle, Color c, float alpha) {
+void font_draw(const Font& f, Graphics& gfx, const std::string& text, const Xform& at, HAlign ha,
+               VAlign va, Tint tint) {
     if (f.is_font0()) {
-        gfx.draw_text(text, x, y, ha, va, xs, ys, angle, c, alpha);
+        gfx.draw_text(text, at, ha, va, tint);
         return;
     }
+    const float x = at.pos.x, y = at.pos.y, xs = at.scale.x, ys = at.scale.y;
     float w = font_text_width(f, text, gfx) * xs;
     float h = f.sprite->h * ys;
     float left = ha == HAlign::left ? x : ha == HAlign::center ? x - w / 2 : x - w;
@@ -48,8 +49,8 @@ void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, f
     for (char ch : text) {
         int i = glyph(f, ch);
         if (i < 0) continue;
-        gfx.draw_sprite(*f.sprite, i, left + f.sprite->xo * xs, top + f.sprite->yo * ys, xs, ys, 0,
-                        c, alpha);
+        const Vec2 at_glyph{left + f.sprite->xo * xs, top + f.sprite->yo * ys};
+        gfx.draw_sprite(*f.sprite, i, {at_glyph, at.scale}, tint);
         left += (glyph_w(f, i) + f.sep) * xs;
     }
 }

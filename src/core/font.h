@@ -22,8 +22,9 @@ float font_text_height(const Font& f, const std::string& text, Graphics& gfx);
 // The scale k, or less so that the text is no wider than max_w: words of every language fit
 // the same button.
 float font_fit(const Font& f, const std::string& text, Graphics& gfx, float k, float max_w);
-// Draws text; (x, y) is placed by the alignments.
-void font_draw(const Font& f, Graphics& gfx, const std::string& text, float x, float y, HAlign ha,
-               VAlign va, float xs, float ys, float angle, Color c, float alpha);
+// Draws text; the transform's position is placed by the alignments (a sprite font's
+// glyphs are never turned).
+void font_draw(const Font& f, Graphics& gfx, const std::string& text, const Xform& at, HAlign ha,
+               VAlign va, Tint tint);
 
 }  // namespace db

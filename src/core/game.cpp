@@ -401,7 +401,9 @@ json Game::state_json() const {
                            {"alpha", e->alpha},
                            {"fields", f}});
     }
-    return json{{"ev", "state"}, {"screen", room_def().name}, {"app", app.to_json()},
+    json app_json = app.to_json();
+    if (app_fields) app_fields(app_json);
+    return json{{"ev", "state"}, {"screen", room_def().name}, {"app", app_json},
                 {"elements", els}};
 }
 

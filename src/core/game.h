@@ -33,6 +33,8 @@ public:
     // The app's services (app/services.h: `services(g)`), made on first use; the engine
     // only keeps them.
     std::shared_ptr<AppServices> app_services;
+    // Adds the app's parts' fields to the app record in state dumps.
+    std::function<void(json& app)> app_fields;
 
     // Enters the app's first screen (row 1 of its table) with the app-start handlers.
     void start();

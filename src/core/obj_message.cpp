@@ -54,12 +54,12 @@ void obj_message::draw() const {
     const float lh = gfx.text_height("Ag") * kScale * kLineGap;
     const float bw = w + 2 * kPad, bh = lh * lines.size() + 2 * kPad;
     const float cx = v.left + v.w / 2, top = v.top + v.h * 0.62f - bh / 2;
-    gfx.draw_rect(cx - bw / 2 - kBorder, top - kBorder, cx + bw / 2 + kBorder, top + bh + kBorder,
-                  kInk, 0.9f);
-    gfx.draw_rect(cx - bw / 2, top, cx + bw / 2, top + bh, kPaper, 1);
+    gfx.draw_rect({cx - bw / 2 - kBorder, top - kBorder},
+                  {cx + bw / 2 + kBorder, top + bh + kBorder}, {kInk, 0.9f});
+    gfx.draw_rect({cx - bw / 2, top}, {cx + bw / 2, top + bh}, {kPaper});
     for (size_t i = 0; i < lines.size(); ++i)
-        font_draw(Font{}, gfx, lines[i], cx, top + kPad + lh * (i + 0.5f), HAlign::center,
-                  VAlign::middle, k[i], k[i], 0, kInk, 1);
+        font_draw(Font{}, gfx, lines[i], {{cx, top + kPad + lh * (i + 0.5f)}, {k[i], k[i]}},
+                  HAlign::center, VAlign::middle, {kInk});
 }
 
 }  // namespace db

@@ -3,6 +3,7 @@
 // not ended, so nothing arrives for nobody. A state dump shows the handle, -1 for none.
 #pragma once
 
+#include <cassert>
 #include <string>
 
 #include "core/fields.h"
@@ -12,6 +13,22 @@ namespace db {
 
 class Request {
 public:
+    // One owner: a copy would let two claim and cancel the same request. A moved-from one
+    // is none.
+    Request() = default;
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+    Request(Request&& o) noexcept : handle_(o.handle_), open_(o.open_) { o.clear(); }
+    Request& operator=(Request&& o) noexcept {
+        assert(!open_ || this == &o);  // a running one is cancelled, not overwritten
+        if (this != &o) {
+            handle_ = o.handle_;
+            open_ = o.open_;
+            o.clear();
+        }
+        return *this;
+    }
+
     // Asks for a text, or a file saved to a storage name; one still running is cancelled.
     void get_text(Http& http, const std::string& url) {
         cancel(http);

@@ -286,12 +286,11 @@ float kvo(Game& g, float len) { return len / 1024.0f * g.room_h(); }
 
 void draw_rect(Game& g, float alpha) {
     const View& v = g.view;
-    g.p.gfx->draw_rect(v.left, v.top, v.left + v.w, v.top + v.h, c_black, alpha);
+    g.p.gfx->draw_rect({v.left, v.top}, {v.left + v.w, v.top + v.h}, {c_black, alpha});
 }
 
-void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
-                      float angle, Color c, float alpha) {
-    g.p.gfx->draw_sprite(s, frame, x, y, xs, ys, angle, c, alpha);
+void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, const Xform& at, Tint tint) {
+    g.p.gfx->draw_sprite(s, frame, at, tint);
 }
 
 void draw_me_big(const Element& e) { e.Element::draw(); }
@@ -308,8 +307,8 @@ void draw_across_view(const Element& e, int beside) {
     auto copy = [&](int k) {
         const float l = left + k * w;
         const bool flip = k % 2 != 0;
-        e.g().p.gfx->draw_sprite(*e.sprite, beside, flip ? l + w - xo : l + xo, e.y,
-                                 flip ? -e.xscale : e.xscale, e.yscale, 0, e.blend, e.alpha);
+        const Xform at{{flip ? l + w - xo : l + xo, e.y}, {flip ? -e.xscale : e.xscale, e.yscale}};
+        e.g().p.gfx->draw_sprite(*e.sprite, beside, at, e.tint());
     };
     for (int k = 1; left - (k - 1) * w > v.left; ++k) copy(-k);
     for (int k = 1; left + k * w < v.left + v.w; ++k) copy(k);

@@ -133,8 +133,7 @@ inline constexpr Color c_ink{59, 42, 31}, c_cream{255, 244, 220};
 // Black over the whole view; kDim for the overlays that dim the screen under them.
 inline constexpr float kDim = 0.6f;
 void draw_rect(Game& g, float alpha);
-void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, float x, float y, float xs, float ys,
-                      float angle, Color c, float alpha);
+void draw_sprite_mode(Game& g, const SpriteDef& s, int frame, const Xform& at, Tint tint);
 void draw_me_big(const Element& e);
 // draw_me_big, and where the view reaches past the picture's sides, the picture's frame
 // `beside` again and again, mirrored each time, up to the view's edges: the backgrounds

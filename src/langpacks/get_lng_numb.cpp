@@ -31,18 +31,18 @@ const char* lang_sprite(const std::string& code) { return is_family(code) ? "spr
 int lang_frame(const std::string& code) { return is_family(code) ? 0 : get_lng_numb(code); }
 
 void draw_lang_picture(Game& g, const std::string& code, float x, float y, float k) {
-    g.p.gfx->draw_sprite(sprite(g, lang_sprite(code)), lang_frame(code), x, y, k, k, 0, c_white, 1);
+    g.p.gfx->draw_sprite(sprite(g, lang_sprite(code)), lang_frame(code), {{x, y}, {k, k}}, {});
 }
 
 void draw_lang_name(Game& g, const std::string& code, float x, float y, float k) {
     const int f = table_frame(code);
     if (is_family(code))
-        g.p.gfx->draw_sprite(sprite(g, "spr_our_name"), device_ru(g) ? 1 : 0, x, y, k, k, 0, c_white, 1);
+        g.p.gfx->draw_sprite(sprite(g, "spr_our_name"), device_ru(g) ? 1 : 0, {{x, y}, {k, k}}, {});
     else if (f >= 0)
-        g.p.gfx->draw_sprite(sprite(g, "spr_lang_name"), f, x, y, k, k, 0, c_white, 1);
+        g.p.gfx->draw_sprite(sprite(g, "spr_lang_name"), f, {{x, y}, {k, k}}, {});
     else
-        g.p.gfx->draw_text(code, x, y, HAlign::center, VAlign::middle, 0.5f * k, 0.5f * k, 0,
-                           c_white, 1);
+        g.p.gfx->draw_text(code, {{x, y}, {0.5f * k, 0.5f * k}}, HAlign::center, VAlign::middle,
+                           {});
 }
 
 }  // namespace db

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/services.h"
 #include "core/fields_json.h"
 #include "core/game.h"
 #include "core/util.h"
@@ -120,9 +121,10 @@ void obj_btn_get_list::on_create() {
         app().current_mod = accept_pack_part(g(), PackPart::code, code) ? code : "en";
     }
     list.reset();
-    list_handle = -1;
+    list_handle.clear();
     files.clear();
     langs.clear();
+    services(g()).packs.attach(this);
 }
 
 void obj_btn_get_list::on_press() {
@@ -142,9 +144,8 @@ void obj_btn_get_list::on_press() {
         // The family's voice is nobody's business but the family's: the server hears "en".
         const std::string ln = is_family(app().current_mod) ? "en" : app().current_mod;
         std::string url = app().srv + "get_list.php?ln=" + url_encode(ln) + "&mode=" + std::to_string(mo);
-        stop_list_request();  // only the newest is answered: the older is nobody's now
-        list_handle = g().p.http->get_text(url);
-        list_open_ = true;
+        // Only the newest is answered: an older one still running is nobody's now.
+        list_handle.get_text(*g().p.http, url);
         if (on_lang) sd(g(), url);
         return;
     }
@@ -152,8 +153,10 @@ void obj_btn_get_list::on_press() {
 }
 
 void obj_btn_get_list::on_http(const HttpEvent& e) {
-    if (list_handle == -1 || e.handle != list_handle || e.status > 0) return;
-    list_open_ = false;
+    if (list_handle.claim(e) && e.status <= 0) take_answer(e);
+}
+
+void obj_btn_get_list::take_answer(const HttpEvent& e) {
     if (e.status != 0) {
         no_list("Ошибка_сети! " + std::to_string(e.status));
         return;
@@ -167,23 +170,17 @@ void obj_btn_get_list::on_http(const HttpEvent& e) {
     if (!j.is_array()) {
         // The loading screen has nothing else to show, and no key would leave it.
         if (g().room() == Room::room_loading)
-            give_up_loading("not a list " + app().to_load);
+            services(g()).packs.give_up(g(), "not a list " + services(g()).packs.to_load);
         else
             no_list("not a list");
         return;
     }
     list = std::make_shared<const json>(std::move(j));
     load_lang_list();
-    if (g().room() == Room::room_loading) {
-        start_bulk();
-        // A pack that names no file gives the screen nothing to wait for: without this
-        // the child would stay on an empty screen that no key leaves.
-        if (!g().exists<obj_file>()) {
-            app().current_mod = pre_mod;
-            g().goto_room(Room::room_main);
-        }
-    }
-    list_handle = -1;
+    // A pack that names no file gives the screen nothing to wait for: without that the
+    // child would stay on an empty screen that no key leaves.
+    if (g().room() == Room::room_loading) services(g()).packs.list_came(g());
+    list_handle.clear();
 }
 
 void obj_btn_get_list::load_lang_list() {
@@ -224,7 +221,7 @@ void obj_btn_get_list::fields(FieldSink& out) const {
     out.field("langs", langs);
     out.field("files", files);
     out.field("mo", mo);
-    out.field("pre_mod", pre_mod);
+    out.field("pre_mod", services(g()).packs.pre_mod);
     out.field("notice", notice);
 }
 
@@ -232,7 +229,7 @@ void obj_btn_get_list::fields(FieldSink& out) const {
 // again are obj_retry's (a message window that said "Network error! -1" told a parent nothing).
 void obj_btn_get_list::no_list(const std::string& why) {
     sd(g(), why);
-    list_handle = -1;
+    list_handle.clear();
     notice = n_no_answer;
     show_loaded_langs();
 }
@@ -244,56 +241,27 @@ void obj_btn_get_list::show_loaded_langs() {
     create_buttons(*this, 1);
 }
 
-void obj_btn_get_list::start_bulk() {
-    const std::string& code = app().to_load;
-    g().each<obj_file>([&](obj_file& f) {
-        app().error = 0;
-        if (!g().p.storage->exists(code + "/" + f.name)) f.start_download(code);
-        app().dl_all = 1;
-    });
-}
-
 void obj_btn_get_list::on_screen_enter() {
-    if (g().room() != Room::room_loading) return;
-    if (!accept_pack_part(g(), PackPart::code, app().to_load)) {
-        g().goto_room(Room::room_main);
-        return;
-    }
-    pre_mod = app().current_mod;
-    app().current_mod = app().to_load;
-    event(*this, Handler::press);
+    if (g().room() == Room::room_loading && services(g()).packs.enter(g()))
+        event(*this, Handler::press);
 }
 
-void obj_btn_get_list::stop_list_request() {
-    if (list_open_) g().p.http->cancel(list_handle);
-    list_open_ = false;
-}
+// The screen goes or the element is removed: nobody waits for the list any more.
+void obj_btn_get_list::stop_list_request() { list_handle.cancel(*g().p.http); }
 
 void obj_btn_get_list::on_screen_leave() { stop_list_request(); }
 void obj_btn_get_list::on_destroy() { stop_list_request(); }
 
-// Back to the main screen with the language there was, saying why.
-void obj_btn_get_list::give_up_loading(const std::string& why) {
-    show_messag(g(), "Во время загрузки произошла ошибка.#" + why);
-    app().current_mod = pre_mod;
-    app().error = 0;
-    app().dl_all = 0;
-    g().goto_room(Room::room_main);
-}
-
 void obj_btn_get_list::on_back() {
-    if (g().room() != Room::room_loading) return;
-    g().each<obj_file>([](obj_file& f) { f.abandon(); });
-    app().error = 1;
-    app().last_err = "back";
+    if (g().room() == Room::room_loading) services(g()).packs.back(g());
 }
 
 void obj_btn_get_list::draw() const {
     draw_me_big(*this);
-    if (list_handle != -1) {
+    if (!list_handle.none()) {
         float half = sprite ? drawn_w() / 2 : 0;
-        g().p.gfx->draw_text("loading", x + half, y + 15, HAlign::center, VAlign::top, 1, 1, 0,
-                             c_black, 1);
+        g().p.gfx->draw_text("loading", {{x + half, y + 15}}, HAlign::center, VAlign::top,
+                             {c_black});
     }
     if (bar_total_ > 0) draw_bar();
 }
@@ -301,32 +269,12 @@ void obj_btn_get_list::draw() const {
 void obj_btn_get_list::draw_bar() const {
     Game& gm = g();
     const SpriteDef& bar = db::sprite(gm, "spr_bar");
-    gm.p.gfx->draw_sprite(bar, 0, gm.room_w() / 2, 200 + bar.h / 2, 1, 1, 0, c_white, 1);
-    gm.p.gfx->draw_sprite_part(bar, 1, 45, 0, 473.0f * bar_done_ / bar_total_, bar.h,
-                               46 + (gm.room_w() - bar.w) / 2, 200, 1, 1, c_white, 1);
+    gm.p.gfx->draw_sprite(bar, 0, {{gm.room_w() / 2, 200 + bar.h / 2}}, {});
+    gm.p.gfx->draw_sprite_part(bar, 1, {45, 0, 473.0f * bar_done_ / bar_total_, bar.h},
+                               {46 + (gm.room_w() - bar.w) / 2, 200}, {1, 1}, {});
 }
 
 // The bulk download's progress, and its end: the pack saved as the language, or given up.
-void obj_btn_get_list::on_end_update() {
-    Game& gm = g();
-    bar_total_ = gm.room() == Room::room_loading ? gm.count<obj_file>() : 0;
-    if (bar_total_ == 0) return;
-    const int count = get_mod_loaded_cnt(gm, app().to_load);
-    bar_done_ = count;
-    if (count == bar_total_) {
-        Ini ini(gm, "lang.ini");
-        ini.write_text("main", "lang", app().current_mod);
-        ini.close();
-        gm.goto_room(Room::room_main);
-    }
-    if (app().dl_all == 1 && dl_finished(gm)) {
-        if (app().error == 1) {
-            give_up_loading(app().last_err);
-            return;
-        }
-        app().dl_all = 0;
-        app().error = 0;
-    }
-}
+void obj_btn_get_list::on_end_update() { services(g()).packs.progress(g(), bar_done_, bar_total_); }
 
 }  // namespace db

@@ -1,6 +1,6 @@
 // The voice-pack list element: asks the server for the languages and a pack's files,
 // keeps copies in "langs.list" and "files.list", and builds the flag grid from them.
-// On the loading screen it also runs the bulk download and draws the progress bar.
+// On the loading screen the pack loader (pack_loader.h) runs in it; it draws the bar.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/element.h"
+#include "core/request.h"
 
 namespace db {
 
@@ -15,11 +16,10 @@ class obj_btn_get_list : public Element {
 public:
     DB_KIND(obj_btn_get_list)
     std::shared_ptr<const json> list;  // the decoded list answer (an array); none while none
-    int list_handle = -1;
+    Request list_handle;  // the list request, claimed by its handle
     std::vector<std::string> langs;
     std::vector<std::string> files;
     int mo = 0;
-    std::string pre_mod;
     // Why the grid shows only the languages on the device, for the grown-up to read beside
     // the way to ask again (obj_retry): 0 it does not, 1 no network, 2 no list from the server.
     enum { n_none = 0, n_offline = 1, n_no_answer = 2 };
@@ -37,16 +37,15 @@ public:
 
     void load_lang_list();
     void show_loaded_langs();
+    // A list answer this element claimed (its request's final notification).
+    void take_answer(const HttpEvent& e);
     void fields(FieldSink& out) const override;
 
 private:
-    void start_bulk();
     void draw_bar() const;
-    void give_up_loading(const std::string& why);
     // The list request ended without a list: the languages on the device, and why.
     void no_list(const std::string& why);
     void stop_list_request();
-    bool list_open_ = false;  // list_handle's request has not ended yet
     int bar_done_ = 0, bar_total_ = 0;  // the pack's files present, of its file elements
 };
 

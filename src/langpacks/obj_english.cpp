@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/services.h"
 #include "core/util.h"
 #include "langpacks/family_pack.h"
 #include "langpacks/get_lng_numb.h"
@@ -49,7 +50,7 @@ void obj_english::action(int n) {
 void obj_english::on_timer(int n) {
     if (n != t_choose) return;
     Game& gm = g();
-    auto* list = gm.first<obj_btn_get_list>();
+    auto* list = services(gm).packs.list(gm);
     const std::vector<std::string> none;
     const std::string c = code;  // this element goes below
     auto close_grid = [&] {
@@ -67,9 +68,8 @@ void obj_english::on_timer(int n) {
             gm.p.http->get_text(app().srv + "set_loc.php?loc=" + url_encode(c));
         gm.goto_room(Room::room_main);
     } else {
-        app().to_load = c;
         close_grid();
-        gm.goto_room(Room::room_loading);
+        services(gm).packs.choose(gm, c);
     }
 }
 
@@ -81,8 +81,7 @@ void obj_english::draw() const {
     if (ready == 0) {
         float l, t, r, b;
         if (!bbox(l, t, r, b)) return;
-        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, r - 10, y + 25, 1, 1, 0, c_white,
-                              1);
+        gm.p.gfx->draw_sprite(db::sprite(gm, "spr_dl_badge"), 0, {{r - 10, y + 25}}, {});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "langpacks/obj_file.h"
 
+#include "app/services.h"
 #include "core/texts.h"
 #include "core/util.h"
 #include "langpacks/audio_files.h"
@@ -67,18 +68,12 @@ void obj_file::on_press() {
         play_file(g(), code + "/" + name);
         return;
     }
-    app().dl_all = 0;
-    app().error = 0;
+    services(g()).packs.single_file();
     start_download(code);
 }
 
 void obj_file::failed(const std::string& bulk_text, const std::string& shown) {
-    if (app().dl_all) {
-        app().error = 1;
-        app().last_err = bulk_text;
-    } else {
-        show_messag(g(), shown);
-    }
+    services(g()).packs.file_failed(g(), bulk_text, shown);
 }
 
 void obj_file::ended() {
@@ -136,7 +131,7 @@ void obj_file::on_end_update() {
 
 void obj_file::draw() const {
     draw_me_big(*this);
-    g().p.gfx->draw_text(name, x, y, HAlign::center, VAlign::middle, 1, 1, 0, c_black, 1);
+    g().p.gfx->draw_text(name, {{x, y}}, HAlign::center, VAlign::middle, {c_black});
 }
 
 }  // namespace db

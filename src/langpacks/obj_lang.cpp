@@ -1,5 +1,6 @@
 #include "langpacks/obj_lang.h"
 
+#include "app/services.h"
 #include "core/util.h"
 #include "langpacks/obj_btn_get_list.h"
 #include "langpacks/obj_english.h"
@@ -21,7 +22,7 @@ void obj_lang::on_update() {
 void obj_lang::on_press() {
     Game& gm = g();
     if (!gm.exists<obj_english>()) {
-        auto* list = gm.first<obj_btn_get_list>();
+        auto* list = services(gm).packs.list(gm);
         if (!list) list = gm.create<obj_btn_get_list>(-1000, 0);
         event(*list, Handler::press);
         return;
@@ -37,19 +38,19 @@ void obj_lang::on_screen_enter() {
 
 // The spinner turns by the clock while the list is awaited.
 int obj_lang::quiet_frames() const {
-    auto* list = g().first<obj_btn_get_list>();
-    return list && list->list_handle != -1 ? 0 : kQuietAlways;
+    auto* list = services(g()).packs.list(g());
+    return list && !list->list_handle.none() ? 0 : kQuietAlways;
 }
 
 void obj_lang::draw() const {
     Game& gm = g();
     if (gm.exists<obj_english>()) draw_rect(gm, kDim);
-    auto* list = gm.first<obj_btn_get_list>();
-    if (list && list->list_handle != -1) {
+    auto* list = services(gm).packs.list(gm);
+    if (list && !list->list_handle.none()) {
         const SpriteDef& s = db::sprite(gm, "spr_loading");
         int n = s.frames > 0 ? s.frames : 1;
         int f = static_cast<int>((gm.p.sys->now_us() / 100000) % n);
-        gm.p.gfx->draw_sprite(s, f, gm.room_w() / 2, gm.room_h() / 2, 1, 1, 0, c_white, 1);
+        gm.p.gfx->draw_sprite(s, f, {{gm.room_w() / 2, gm.room_h() / 2}}, {});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "langpacks/obj_local.h"
 
+#include "app/services.h"
 #include "core/texts.h"
 #include "core/util.h"
 #include "langpacks/get_lng_numb.h"
@@ -27,8 +28,8 @@ void obj_local::draw() const {
     if (name == code && has_lang_name(code))
         draw_lang_name(gm, code, x, y - 12, 0.6f);
     else
-        gm.p.gfx->draw_text(name, x, y - 10, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
-    auto* list = gm.first<obj_btn_get_list>();
+        gm.p.gfx->draw_text(name, {{x, y - 10}, {k, k}}, HAlign::center, VAlign::middle, {c_black});
+    auto* list = services(gm).packs.list(gm);
     const std::vector<std::string> none;
     struct State {
         const char* text;
@@ -41,8 +42,8 @@ void obj_local::draw() const {
     static const State built_in = {"Встроенный", {0, 128, 0}};
     const State& st = is_local_lng(code) ? built_in
                                          : states[is_loaded(gm, list ? list->files : none, code)];
-    gm.p.gfx->draw_text(for_grownups(gm, st.text), x, y + 10, HAlign::center, VAlign::middle, k, k, 0,
-                        st.c, 1);
+    gm.p.gfx->draw_text(for_grownups(gm, st.text), {{x, y + 10}, {k, k}}, HAlign::center,
+                        VAlign::middle, {st.c});
 }
 
 }  // namespace db

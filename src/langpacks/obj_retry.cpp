@@ -1,5 +1,6 @@
 #include "langpacks/obj_retry.h"
 
+#include "app/services.h"
 #include "core/font.h"
 #include "core/texts.h"
 #include "core/util.h"
@@ -17,13 +18,13 @@ void obj_retry::on_create() {
 }
 
 void obj_retry::on_end_update() {
-    auto* list = g().first<obj_btn_get_list>();
+    auto* list = services(g()).packs.list(g());
     notice_ = list ? list->notice : 0;
 }
 
 void obj_retry::on_press() {
     Game& gm = g();
-    auto* list = gm.first<obj_btn_get_list>();
+    auto* list = services(gm).packs.list(gm);
     if (!list || list->notice == obj_btn_get_list::n_none) return;  // not shown
     // As the toggle closes and opens the grid: what the stored lists made goes, and the list
     // element asks the server again (or, still offline, shows the same).
@@ -49,9 +50,11 @@ void obj_retry::draw() const {
     const Font f0{};
     const float k = 0.6f;
     // On a plate of its own: the picker dims the screen, the loading screen does not.
-    gfx.draw_rect(x - 272, y - 134, x + 272, y - 54, c_cream, 0.92f);
-    font_draw(f0, gfx, t.substr(0, cut), x, y - 110, HAlign::center, VAlign::middle, k, k, 0, c_ink, 1);
-    font_draw(f0, gfx, t.substr(cut + 1), x, y - 78, HAlign::center, VAlign::middle, k, k, 0, c_ink, 1);
+    gfx.draw_rect({x - 272, y - 134}, {x + 272, y - 54}, {c_cream, 0.92f});
+    font_draw(f0, gfx, t.substr(0, cut), {{x, y - 110}, {k, k}}, HAlign::center, VAlign::middle,
+              {c_ink});
+    font_draw(f0, gfx, t.substr(cut + 1), {{x, y - 78}, {k, k}}, HAlign::center, VAlign::middle,
+              {c_ink});
     draw_me_big(*this);
 }
 

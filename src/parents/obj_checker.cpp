@@ -93,10 +93,11 @@ void obj_checker::draw() const {
     const float pw = drawn_w();
     const float tw = font_text_width(f0, q, gfx);
     const float k = tw > 0.8f * pw ? 0.8f * pw / tw : 1.0f;
-    font_draw(f0, gfx, q, x + pw / 2, y + 55, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
+    font_draw(f0, gfx, q, {{x + pw / 2, y + 55}, {k, k}}, HAlign::center, VAlign::middle,
+              {c_black});
     for (int i = 0; i < 4; ++i)
-        font_draw(f0, gfx, std::to_string(d[i]), x + 47 + 69 * i, y + 140, HAlign::center,
-                  VAlign::middle, 0.5f, 0.5f, 0, c_black, 1);
+        font_draw(f0, gfx, std::to_string(d[i]), {{x + 47 + 69 * i, y + 140}, {0.5f, 0.5f}},
+                  HAlign::center, VAlign::middle, {c_black});
 }
 
 }  // namespace db

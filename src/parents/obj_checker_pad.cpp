@@ -82,21 +82,22 @@ void obj_checker_pad::draw() const {
     draw_me_big(*this);
     const Font f0{};
     const float cx = x + drawn_w() / 2;
-    font_draw(f0, gfx, device_text(gm, "Для взрослых", "For grown-ups"), cx, y + 42, HAlign::center,
-              VAlign::middle, 0.55f, 0.55f, 0, c_ink, 1);
+    font_draw(f0, gfx, device_text(gm, "Для взрослых", "For grown-ups"),
+              {{cx, y + 42}, {0.55f, 0.55f}}, HAlign::center, VAlign::middle, {c_ink});
     const std::string q = std::to_string(a) + " + " + std::to_string(b) + " = ?";
     const float tw = font_text_width(f0, q, gfx);
     const float k = tw > 320 ? 320 / tw : 1.0f;
-    font_draw(f0, gfx, q, cx, y + 111, HAlign::center, VAlign::middle, k, k, 0, c_black, 1);
-    font_draw(f0, gfx, typed, cx, y + 192, HAlign::center, VAlign::middle, 0.9f, 0.9f, 0, c_black, 1);
+    font_draw(f0, gfx, q, {{cx, y + 111}, {k, k}}, HAlign::center, VAlign::middle, {c_black});
+    font_draw(f0, gfx, typed, {{cx, y + 192}, {0.9f, 0.9f}}, HAlign::center, VAlign::middle,
+              {c_black});
     const SpriteDef& pic = db::sprite(gm, "spr_gate_key");
     for (int n = 0; n <= k_done; ++n) {
         const auto [kx, ky] = key_centre(n);
         const int fr = n == k_erase ? 1 : n == k_done ? 2 : 0;
-        draw_sprite_mode(gm, pic, fr, kx, ky, 1, 1, 0, c_white, 1);
+        draw_sprite_mode(gm, pic, fr, {{kx, ky}}, {});
         if (fr == 0)
-            font_draw(f0, gfx, std::to_string(n), kx, ky - 4, HAlign::center, VAlign::middle, 0.65f,
-                      0.65f, 0, c_ink, 1);
+            font_draw(f0, gfx, std::to_string(n), {{kx, ky - 4}, {0.65f, 0.65f}}, HAlign::center,
+                      VAlign::middle, {c_ink});
     }
 }
 

@@ -11,8 +11,8 @@ void obj_pk_title::on_create() {
 }
 
 void obj_pk_title::draw() const {
-    font_draw(Font{}, *g().p.gfx, text, x, y, HAlign::center, VAlign::middle, 1.2f, 1.2f, 0,
-              Color{59, 42, 31}, 1);
+    font_draw(Font{}, *g().p.gfx, text, {{x, y}, {1.2f, 1.2f}}, HAlign::center, VAlign::middle,
+              {Color{59, 42, 31}});
 }
 
 }  // namespace db

@@ -46,22 +46,22 @@ void obj_play_limit::draw() const {
     font_draw(f0, gfx,
               device_text(gm, "Время игры до звонка «Спокойной ночи»",
                           "Play time until the goodnight call"),
-              gm.room_w() / 2, y - 58, HAlign::center, VAlign::middle, 0.55f, 0.55f, 0, c_ink, 1);
+              {{gm.room_w() / 2, y - 58}, {0.55f, 0.55f}}, HAlign::center, VAlign::middle, {c_ink});
     const std::string min = device_text(gm, " мин", " min");
     for (int i = 0; i < kLimitChoices; ++i) {
         const int m = obj_bedtime::kLimits[i];
         const bool chosen = m == limit;
-        gfx.draw_sprite(*sprite, chosen ? 1 : 0, choice_x(i), y, 1, 1, 0, c_white, 1);
+        gfx.draw_sprite(*sprite, chosen ? 1 : 0, {{choice_x(i), y}}, {});
         const std::string label = m ? std::to_string(m) + min : device_text(gm, "Без лимита", "No limit");
         const float k = font_fit(f0, label, gfx, 0.45f, sprite->w - 16);
-        font_draw(f0, gfx, label, choice_x(i), y - 3, HAlign::center, VAlign::middle, k, k, 0,
-                  chosen ? c_white : c_ink, 1);
+        font_draw(f0, gfx, label, {{choice_x(i), y - 3}, {k, k}}, HAlign::center, VAlign::middle,
+                  {chosen ? c_white : c_ink});
     }
     if (auto* b = play_clock(gm)) {
         const std::string today = device_text(gm, "Сегодня сыграно: ", "Played today: ") +
                                   std::to_string(b->played / 60) + min;
-        font_draw(f0, gfx, today, gm.room_w() / 2, y + 56, HAlign::center, VAlign::middle, 0.45f,
-                  0.45f, 0, c_ink, 0.8f);
+        font_draw(f0, gfx, today, {{gm.room_w() / 2, y + 56}, {0.45f, 0.45f}}, HAlign::center,
+                  VAlign::middle, {c_ink, 0.8f});
     }
 }
 

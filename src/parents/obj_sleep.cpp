@@ -25,13 +25,13 @@ void obj_sleep::draw() const {
     Game& gm = g();
     draw_me_big(*this);
     const Font f0{};
-    font_draw(f0, *gm.p.gfx, device_text(gm, "Спокойной ночи!", "Good night!"), gm.room_w() / 2,
-              y + 280, HAlign::center, VAlign::middle, 1.0f, 1.0f, 0, kNightInk, 0.9f);
+    font_draw(f0, *gm.p.gfx, device_text(gm, "Спокойной ночи!", "Good night!"),
+              {{gm.room_w() / 2, y + 280}}, HAlign::center, VAlign::middle, {kNightInk, 0.9f});
     font_draw(f0, *gm.p.gfx,
               device_text(gm, "Телефон спит. Взрослый разбудит его замком.",
                           "The phone is asleep. A grown-up wakes it with the lock."),
-              gm.room_w() / 2, y + 340, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, kNightInk,
-              0.75f);
+              {{gm.room_w() / 2, y + 340}, {0.42f, 0.42f}}, HAlign::center, VAlign::middle,
+              {kNightInk, 0.75f});
 }
 
 }  // namespace db

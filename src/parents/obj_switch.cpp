@@ -30,17 +30,17 @@ void obj_switch::draw() const {
     const Font f0{};
     const float cx = gm.room_w() / 2;  // the switch stands left of centre, its state beside it
     if (cut == std::string::npos) {
-        font_draw(f0, gfx, text, cx, y - 80, HAlign::center, VAlign::middle, k, k, 0, c_ink, 1);
+        font_draw(f0, gfx, text, {{cx, y - 80}, {k, k}}, HAlign::center, VAlign::middle, {c_ink});
     } else {
-        font_draw(f0, gfx, text.substr(0, cut), cx, y - 100, HAlign::center, VAlign::middle, k, k, 0,
-                  c_ink, 1);
-        font_draw(f0, gfx, text.substr(cut + 1), cx, y - 70, HAlign::center, VAlign::middle, k, k, 0,
-                  c_ink, 1);
+        font_draw(f0, gfx, text.substr(0, cut), {{cx, y - 100}, {k, k}}, HAlign::center,
+                  VAlign::middle, {c_ink});
+        font_draw(f0, gfx, text.substr(cut + 1), {{cx, y - 70}, {k, k}}, HAlign::center,
+                  VAlign::middle, {c_ink});
     }
     draw_me_big(*this);
     const Words w = on ? on_word() : off_word();
-    font_draw(f0, gfx, device_text(gm, w.ru, w.en), x + drawn_w() / 2 + 20, y, HAlign::left,
-              VAlign::middle, 0.8f, 0.8f, 0, on ? Color{46, 125, 50} : c_ink, 1);
+    font_draw(f0, gfx, device_text(gm, w.ru, w.en), {{x + drawn_w() / 2 + 20, y}, {0.8f, 0.8f}},
+              HAlign::left, VAlign::middle, {on ? Color{46, 125, 50} : c_ink});
 }
 
 }  // namespace db

@@ -38,7 +38,7 @@ void obj_btn_mode::draw() const {
     const P left{x - w / 4, y + h / 6}, right{x + w / 4, y + h / 6}, top{x, y - h / 8};
     const int m = app().snd_mode;
     auto icon = [&](int f, P p, float sc) {
-        draw_sprite_mode(gm, icons, f, p.x, p.y, sc, sc, 0, c_white, 1);
+        draw_sprite_mode(gm, icons, f, {{p.x, p.y}, {sc, sc}}, {});
     };
     if (st < 0) {
         icon(m + 2, left, 0.5f);

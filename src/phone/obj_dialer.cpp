@@ -104,11 +104,11 @@ void obj_dialer::draw() const {
     Game& gm = g();
     draw_me_big(*this);
     const float op = al > 0 ? static_cast<float>(al) : 1.0f;
-    font_draw(app().font, *gm.p.gfx, str, x - drawn_w() / 3.1f, y + 40, HAlign::left,
-              VAlign::middle, 0.7f, 0.7f, 0, c_white, op);
+    font_draw(app().font, *gm.p.gfx, str, {{x - drawn_w() / 3.1f, y + 40}, {0.7f, 0.7f}},
+              HAlign::left, VAlign::middle, {c_white, op});
     if (img > -1)
-        draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), img, x + 130, y, 0.8f, 0.8f, 0, c_white,
-                         op);
+        draw_sprite_mode(gm, db::sprite(gm, "spr_small_face"), img, {{x + 130, y}, {0.8f, 0.8f}},
+                         {c_white, op});
 }
 
 }  // namespace db

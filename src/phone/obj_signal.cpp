@@ -39,8 +39,8 @@ void obj_signal::draw() const {
     Game& gm = g();
     if (status_bar_hidden(gm)) return;
     draw_me_big(*this);
-    font_draw(Font{}, *gm.p.gfx, clock_text(gm.p.sys->local_time()), 20, y, HAlign::left,
-              VAlign::middle, 0.7f, 0.7f, 0, kClockColor, 1);
+    font_draw(Font{}, *gm.p.gfx, clock_text(gm.p.sys->local_time()), {{20, y}, {0.7f, 0.7f}},
+              HAlign::left, VAlign::middle, {kClockColor});
 }
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #include "platform/pixel_pack.h"
 
 #include <cstring>
+#include <memory>
 
 namespace db {
 
@@ -15,68 +16,80 @@ struct Px {
     bool operator==(const Px&) const = default;
 };
 
+static_assert(sizeof(Px) == 4, "a pixel is compared as the word it is in memory");
+
 int slot(const Px& p) { return (p.r * 3 + p.g * 5 + p.b * 7 + p.a * 11) % 64; }
 
 }  // namespace
 
 std::string pack_pixels(const uint8_t* rgba, int w, int h, size_t stride) {
-    std::string out;
-    if (w <= 0 || h <= 0) return out;
-    out.reserve(static_cast<size_t>(w) * h / 4 + sizeof kEnd);
-    Px index[64]{};
+    if (w <= 0 || h <= 0) return {};
+    // Written through a pointer into room for the worst case (5 bytes a pixel), which is
+    // never touched past what is used, and pixels compared as whole words: appending byte
+    // by byte and comparing channel by channel cost more than the packing itself.
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::unique_ptr<uint8_t[]> room(new uint8_t[count * 5 + sizeof kEnd]);
+    uint8_t* out = room.get();
+    uint32_t index[64] = {};  // all Px{}
     Px prev{0, 0, 0, 255};
+    uint32_t prev_word;
+    std::memcpy(&prev_word, &prev, 4);
     int run = 0;
-    const long long last = static_cast<long long>(w) * h - 1;
-    long long n = 0;
+    const size_t last = count - 1;
+    size_t n = 0;
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * stride;
         for (int x = 0; x < w; ++x, ++n) {
-            const Px px{row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
-            if (px == prev) {
+            uint32_t word;
+            std::memcpy(&word, row + 4 * x, 4);
+            if (word == prev_word) {
                 if (++run == 62 || n == last) {
-                    out += static_cast<char>(kRun | (run - 1));
+                    *out++ = static_cast<uint8_t>(kRun | (run - 1));
                     run = 0;
                 }
                 continue;
             }
             if (run > 0) {
-                out += static_cast<char>(kRun | (run - 1));
+                *out++ = static_cast<uint8_t>(kRun | (run - 1));
                 run = 0;
             }
+            const Px px{row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
             const int i = slot(px);
-            if (index[i] == px) {
-                out += static_cast<char>(kIndex | i);
+            if (index[i] == word) {
+                *out++ = static_cast<uint8_t>(kIndex | i);
             } else {
-                index[i] = px;
+                index[i] = word;
                 if (px.a == prev.a) {
                     const int8_t dr = static_cast<int8_t>(px.r - prev.r);
                     const int8_t dg = static_cast<int8_t>(px.g - prev.g);
                     const int8_t db = static_cast<int8_t>(px.b - prev.b);
                     const int8_t rg = static_cast<int8_t>(dr - dg), bg = static_cast<int8_t>(db - dg);
                     if (dr > -3 && dr < 2 && dg > -3 && dg < 2 && db > -3 && db < 2) {
-                        out += static_cast<char>(kDiff | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2));
+                        *out++ = static_cast<uint8_t>(kDiff | (dr + 2) << 4 | (dg + 2) << 2 | (db + 2));
                     } else if (rg > -9 && rg < 8 && dg > -33 && dg < 32 && bg > -9 && bg < 8) {
-                        out += static_cast<char>(kLuma | (dg + 32));
-                        out += static_cast<char>((rg + 8) << 4 | (bg + 8));
+                        *out++ = static_cast<uint8_t>(kLuma | (dg + 32));
+                        *out++ = static_cast<uint8_t>((rg + 8) << 4 | (bg + 8));
                     } else {
-                        out += static_cast<char>(kRgb);
-                        out += static_cast<char>(px.r);
-                        out += static_cast<char>(px.g);
-                        out += static_cast<char>(px.b);
+                        *out++ = kRgb;
+                        *out++ = px.r;
+                        *out++ = px.g;
+                        *out++ = px.b;
                     }
                 } else {
-                    out += static_cast<char>(kRgba);
-                    out += static_cast<char>(px.r);
-                    out += static_cast<char>(px.g);
-                    out += static_cast<char>(px.b);
-                    out += static_cast<char>(px.a);
+                    *out++ = kRgba;
+                    *out++ = px.r;
+                    *out++ = px.g;
+                    *out++ = px.b;
+                    *out++ = px.a;
                 }
             }
             prev = px;
+            prev_word = word;
         }
     }
-    out.append(reinterpret_cast<const char*>(kEnd), sizeof kEnd);
-    return out;
+    std::memcpy(out, kEnd, sizeof kEnd);
+    out += sizeof kEnd;
+    return std::string(reinterpret_cast<const char*>(room.get()), static_cast<size_t>(out - room.get()));
 }
 
 bool unpack_pixels(const char* data, size_t size, uint8_t* rgba, int w, int h, size_t stride) {

@@ -40,6 +40,26 @@ struct View {
 enum class HAlign { left, center, right };
 enum class VAlign { top, middle, bottom };
 
+// The draw calls' values, in layout units.
+struct Vec2 {
+    float x = 0, y = 0;
+};
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+// Where a picture or a text goes: its origin at pos, scaled (a negative scale mirrors it),
+// turned by angle.
+struct Xform {
+    Vec2 pos;
+    Vec2 scale{1, 1};
+    float angle = 0;
+};
+// The colour a picture is multiplied by, and its opacity (0 to 1).
+struct Tint {
+    Color color = c_white;
+    float alpha = 1;
+};
+
 // ---- pictures and text --------------------------------------------------------------
 // All positions are layout units. Angles are degrees counter-clockwise, y down.
 class Graphics {
@@ -52,24 +72,23 @@ public:
     // Whether the last frame ended showed something other than the one before it; true
     // where a backend cannot tell.
     virtual bool changed() const { return true; }
-    // A whole frame of a sprite, its origin at (x, y).
-    virtual void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
-                             float angle, Color blend, float alpha) = 0;
-    // A piece (left, top, w, h in sprite units) of a frame, the piece's top-left at (x, y).
-    virtual void draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w,
-                                  float h, float x, float y, float xs, float ys, Color blend,
-                                  float alpha) = 0;
-    // Filled rectangle from (x1, y1) to (x2, y2).
-    virtual void draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) = 0;
-    // Text in the default font font0 (DejaVu), size 1 = the font's design size.
-    virtual void draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va,
-                           float xs, float ys, float angle, Color c, float alpha) = 0;
+    // A whole frame of a sprite, its origin at the transform's position.
+    virtual void draw_sprite(const SpriteDef& s, int frame, const Xform& at, Tint tint) = 0;
+    // A piece (in sprite units) of a frame, the piece's top-left at pos; never turned.
+    virtual void draw_sprite_part(const SpriteDef& s, int frame, const Rect& piece, Vec2 pos,
+                                  Vec2 scale, Tint tint) = 0;
+    // Filled rectangle from one corner to the other.
+    virtual void draw_rect(Vec2 from, Vec2 to, Tint tint) = 0;
+    // Text in the default font font0 (DejaVu), size 1 = the font's design size; the
+    // transform's position is placed by the alignments.
+    virtual void draw_text(const std::string& utf8, const Xform& at, HAlign ha, VAlign va,
+                           Tint tint) = 0;
     virtual float text_width(const std::string& utf8) = 0;
     virtual float text_height(const std::string& utf8) = 0;
     // Pictures loaded from files in storage (house ads). 0 means not loaded.
     virtual int load_image(const std::string& abs_path) = 0;
     virtual void free_image(int id) = 0;
-    virtual void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) = 0;
+    virtual void draw_image_stretched(int id, const Rect& to, float alpha) = 0;
     // Writes the last finished frame as PNG; false when this backend cannot.
     virtual bool screenshot(const std::string& png_path) = 0;
 };

@@ -20,10 +20,10 @@ void obj_bar::on_end_update() {
 
 void obj_bar::draw() const {
     Graphics& gfx = *g().p.gfx;
-    gfx.draw_sprite(*sprite, 0, x, y, 1, 1, 0, c_white, 1);
+    gfx.draw_sprite(*sprite, 0, {{x, y}}, {});
     const float h = sprite->h;
     const float filled = 473.0f * st / (10 * R);
-    gfx.draw_sprite_part(*sprite, 1, 45, 0, filled, h, x - 218, y - h / 2, 1, 1, c_white, 1);
+    gfx.draw_sprite_part(*sprite, 1, {45, 0, filled, h}, {x - 218, y - h / 2}, {1, 1}, {});
 }
 
 }  // namespace db

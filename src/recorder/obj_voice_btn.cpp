@@ -73,15 +73,15 @@ void obj_voice_btn::draw() const {
             break;
         default: break;
     }
-    gm.p.gfx->draw_sprite(*sprite, f, x, y, 1, 1, 0, c_white, 1);
+    gm.p.gfx->draw_sprite(*sprite, f, {{x, y}}, {});
     if (what == save || what == open) {
         // Right of the picture's icon.
         const float k = font_fit(f0, label, *gm.p.gfx, 0.42f, sprite->w - 72);
-        font_draw(f0, *gm.p.gfx, label, x + 24, y - 3, HAlign::center, VAlign::middle, k, k, 0,
-                  on ? c_white : Color{120, 110, 100}, 1);
+        font_draw(f0, *gm.p.gfx, label, {{x + 24, y - 3}, {k, k}}, HAlign::center, VAlign::middle,
+                  {on ? c_white : Color{120, 110, 100}});
     } else {
-        font_draw(f0, *gm.p.gfx, label, x, y + sprite->h / 2 + 16, HAlign::center, VAlign::middle,
-                  0.5f, 0.5f, 0, on ? c_ink : Color{150, 140, 130}, 1);
+        font_draw(f0, *gm.p.gfx, label, {{x, y + sprite->h / 2 + 16}, {0.5f, 0.5f}}, HAlign::center,
+                  VAlign::middle, {on ? c_ink : Color{150, 140, 130}});
     }
 }
 

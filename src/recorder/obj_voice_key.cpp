@@ -21,11 +21,11 @@ void obj_voice_key::draw() const {
     Game& gm = g();
     auto* r = gm.first<obj_voice_rec>();
     const bool has = r && r->has(digit), shown = r && r->digit == digit;
-    gm.p.gfx->draw_sprite(*sprite, has ? 1 : 0, x, y, 1, 1, 0, c_white, 1);
-    if (shown) gm.p.gfx->draw_sprite(*sprite, 2, x, y, 1, 1, 0, c_white, 1);
+    gm.p.gfx->draw_sprite(*sprite, has ? 1 : 0, {{x, y}}, {});
+    if (shown) gm.p.gfx->draw_sprite(*sprite, 2, {{x, y}}, {});
     const Font digits{&db::sprite(gm, "spr_font_list"), 0};
-    font_draw(digits, *gm.p.gfx, std::to_string(digit), x, y - 4, HAlign::center, VAlign::middle,
-              0.62f, 0.62f, 0, has ? c_white : c_ink, 1);
+    font_draw(digits, *gm.p.gfx, std::to_string(digit), {{x, y - 4}, {0.62f, 0.62f}},
+              HAlign::center, VAlign::middle, {has ? c_white : c_ink});
 }
 
 }  // namespace db

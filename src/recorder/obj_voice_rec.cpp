@@ -277,17 +277,17 @@ void obj_voice_rec::draw() const {
     Graphics& gfx = *gm.p.gfx;
     const Font f0{};
     const float cx = gm.room_w() / 2;
-    font_draw(f0, gfx, device_text(gm, "Наш голос", "Our voice"), cx, 128, HAlign::center,
-              VAlign::middle, 1.1f, 1.1f, 0, c_ink, 1);
+    font_draw(f0, gfx, device_text(gm, "Наш голос", "Our voice"), {{cx, 128}, {1.1f, 1.1f}},
+              HAlign::center, VAlign::middle, {c_ink});
     font_draw(f0, gfx,
               device_text(gm, "Цифры от 0 до 9 вашим голосом", "The digits 0 to 9 in your own voice"),
-              cx, 172, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, c_ink, 0.85f);
+              {{cx, 172}, {0.42f, 0.42f}}, HAlign::center, VAlign::middle, {c_ink, 0.85f});
 
     const SpriteDef& card = db::sprite(gm, "spr_voice_card");
-    gfx.draw_sprite(card, stage == recording ? 1 : 0, cx, y, 1, 1, 0, c_white, 1);
+    gfx.draw_sprite(card, stage == recording ? 1 : 0, {{cx, y}}, {});
     const Font big{&db::sprite(gm, "spr_font_dialer"), 10};
-    font_draw(big, gfx, std::to_string(digit), cx, y - 22, HAlign::center, VAlign::middle, 1.25f,
-              1.25f, 0, c_white, 1);
+    font_draw(big, gfx, std::to_string(digit), {{cx, y - 22}, {1.25f, 1.25f}}, HAlign::center,
+              VAlign::middle, {});
     const char* caption =
         stage == counting    ? device_text(gm, "Приготовьтесь…", "Get ready…")
         : stage == recording ? device_text(gm, "Говорите!", "Speak now!")
@@ -296,13 +296,12 @@ void obj_voice_rec::draw() const {
         : mic == mic_asking  ? device_text(gm, "Разрешите микрофон", "Allow the microphone")
         : has(digit)         ? device_text(gm, "Записано. Ещё раз?", "Recorded. Again?")
                              : device_text(gm, "Назовите эту цифру", "Say this digit");
-    font_draw(f0, gfx, caption, cx, y + 72, HAlign::center, VAlign::middle, 0.55f, 0.55f, 0,
-              c_white, 1);
+    font_draw(f0, gfx, caption, {{cx, y + 72}, {0.55f, 0.55f}}, HAlign::center, VAlign::middle, {});
     if (stage == counting) {
         const SpriteDef& bubble = db::sprite(gm, "spr_voice_count");
-        gfx.draw_sprite(bubble, 0, cx + 128, y - 70, 1, 1, 0, c_white, 1);
-        font_draw(f0, gfx, std::to_string(count), cx + 128, y - 70, HAlign::center, VAlign::middle,
-                  1.0f, 1.0f, 0, c_ink, 1);
+        gfx.draw_sprite(bubble, 0, {{cx + 128, y - 70}}, {});
+        font_draw(f0, gfx, std::to_string(count), {{cx + 128, y - 70}}, HAlign::center,
+                  VAlign::middle, {c_ink});
     }
 
     // The level meter: bars by decibels, green, then yellow, then red near the top.
@@ -312,13 +311,14 @@ void obj_voice_rec::draw() const {
     for (int i = 0; i < kLevelBars; ++i) {
         const float bx = x0 + i * (bw + gap) + gap / 2, h = 12 + 2.0f * i;
         const Color on = i < 10 ? Color{108, 198, 68} : i < 14 ? Color{255, 201, 60} : Color{255, 122, 89};
-        gfx.draw_rect(bx, my + 20 - h, bx + bw, my + 20, i < lit ? on : Color{215, 200, 180},
-                      i < lit ? 1.0f : 0.6f);
+        gfx.draw_rect({bx, my + 20 - h}, {bx + bw, my + 20},
+                      {i < lit ? on : Color{215, 200, 180}, i < lit ? 1.0f : 0.6f});
     }
     if (note.empty()) return;
     float ly = my + 52;
     for (const std::string& line : note_lines(f0, gfx, note, 0.42f, gm.room_w() - 60)) {
-        font_draw(f0, gfx, line, cx, ly, HAlign::center, VAlign::middle, 0.42f, 0.42f, 0, c_ink, 1);
+        font_draw(f0, gfx, line, {{cx, ly}, {0.42f, 0.42f}}, HAlign::center, VAlign::middle,
+                  {c_ink});
         ly += 26;
     }
 }

@@ -1,5 +1,6 @@
 // The three overlays (house ad, rating dialog, parental gate) over every screen with
 // requests in flight: an answer that comes while one holds the screen is not lost.
+#include "app/services.h"
 #include "ads/ads_fixture.h"
 #include "core/util.h"
 #include "langpacks/obj_btn_get_list.h"
@@ -103,7 +104,7 @@ TEST(Overlays, HouseAdOverThePickerWithTheListInFlight) {
     w.ad_closed();
     w.a->frames(1);
     EXPECT_EQ(w.g().count<obj_english>(), 2);
-    EXPECT_EQ(w.g().first<obj_btn_get_list>()->list_handle, -1);
+    EXPECT_TRUE(w.g().first<obj_btn_get_list>()->list_handle.none());
 }
 
 // The house ad over the loading screen, once while its list is asked for and once while
@@ -112,7 +113,7 @@ TEST(Overlays, HouseAdOverTheLoadingScreen) {
     for (const char* held : {"get_list.php", "num_ogg_loc/de/"}) {
         SCOPED_TRACE(held);
         World w;
-        w.a->app().to_load = "de";
+        db::services(w.a->g()).packs.to_load = "de";
         w.http->hold(held);
         w.go(Room::room_loading);
         if (std::string(held) != "get_list.php") {
@@ -129,7 +130,7 @@ TEST(Overlays, HouseAdOverTheLoadingScreen) {
         EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404 немецкий 1.wav"});
         EXPECT_EQ(w.lang_ini(), "<none>");
         EXPECT_EQ(w.a->app().current_mod, "en");
-        EXPECT_EQ(w.a->app().dl_all, 0);
+        EXPECT_EQ(db::services(w.a->g()).packs.dl_all, 0);
         EXPECT_FALSE(w.g().p.storage->exists("de/1.wav"));
     }
 }

@@ -79,4 +79,14 @@ TEST(Request, AskingAnewOrGoingCancelsOnlyWhatHasNotEnded) {
     ASSERT_TRUE(r.claim(told(r.handle(), 0)));
     r.get_text(http, "d");  // the one before had ended
     EXPECT_EQ(http.cancelled.size(), 2u);
+
+    // Handed on, it has one owner still: the old place claims and cancels nothing.
+    const int fourth = r.handle();
+    Request owner = std::move(r);
+    EXPECT_TRUE(r.none());
+    EXPECT_FALSE(r.claim(told(fourth, 0)));
+    r.cancel(http);
+    EXPECT_EQ(http.cancelled.size(), 2u);
+    owner.cancel(http);
+    EXPECT_EQ(http.cancelled.back(), fourth);
 }

@@ -72,7 +72,7 @@ public:
         go(db::Room::room_lang);
         return until([&] {
             auto* l = g().first<db::obj_btn_get_list>();
-            return l && l->list_handle == -1;
+            return l && l->list_handle.none();
         }) && (a.frames(1), true);
     }
     // The ads controller's start-up exchange has ended (its last request answered), so

@@ -1,6 +1,7 @@
 // The language lists and the picker, against the local voice-pack server: what the
 // grid shows with and without a network, how list answers are read, choosing a language,
 // and names from the server that could leave the storage folder.
+#include "app/services.h"
 #include "langpacks/get_lng_numb.h"
 #include "langpacks/obj_lang.h"
 #include "langpacks/obj_local.h"
@@ -126,7 +127,7 @@ TEST(Picker, ListAnswers) {
         EXPECT_EQ(w.flag_codes(), c.flags);
         EXPECT_EQ(stored_list(w, "langs.list"), c.langs_list);
         EXPECT_EQ(stored_list(w, "files.list"), c.files_list);
-        EXPECT_EQ(list->list_handle != -1, c.pending);
+        EXPECT_EQ(!list->list_handle.none(), c.pending);
         EXPECT_EQ(w.dialogs(), c.dialogs);
         EXPECT_EQ(list->notice, c.notice);
         // The spinner turns exactly while the request counts as pending.
@@ -163,7 +164,7 @@ TEST(Picker, WithoutItsListItSaysWhyAndTriesAgain) {
         ASSERT_TRUE(w.open_picker());
         auto* list = w.g().first<obj_btn_get_list>();
         EXPECT_EQ(list->notice, c.notice);
-        EXPECT_EQ(list->list_handle, -1) << "no spinner left turning";
+        EXPECT_TRUE(list->list_handle.none()) << "no spinner left turning";
         EXPECT_EQ(w.flag_codes(), Strings{"en"});
         EXPECT_TRUE(w.dialogs().empty());
         Strings shown;
@@ -180,7 +181,7 @@ TEST(Picker, WithoutItsListItSaysWhyAndTriesAgain) {
         ASSERT_NE(retry, nullptr);
         w.a.tap(retry->x, retry->y);
         EXPECT_EQ(w.sent("get_list.php").size(), asked + 1);
-        ASSERT_TRUE(w.until([&] { return list->list_handle == -1; }));
+        ASSERT_TRUE(w.until([&] { return list->list_handle.none(); }));
         w.a.frames(2);
         EXPECT_EQ(list->notice, obj_btn_get_list::n_none);
         EXPECT_EQ(w.flag_codes().size(), 13u) << "English and the twelve packs";
@@ -250,11 +251,11 @@ TEST(Picker, APressWhileWaitingAsksAgainAndOnlyTheNewestAnswerCounts) {
     w.go(Room::room_lang);
     auto* list = w.g().first<obj_btn_get_list>();
     ASSERT_NE(list, nullptr);
-    const int first = list->list_handle;
+    const int first = list->list_handle.handle();
     ASSERT_NE(first, -1);
     event(*w.g().first<obj_lang>(), Handler::press);
     ASSERT_EQ(w.sent("get_list.php").size(), 2u);
-    EXPECT_NE(list->list_handle, first);
+    EXPECT_NE(list->list_handle.handle(), first);
     auto cancels = w.a.events("http_cancel");
     ASSERT_EQ(cancels.size(), 1u);
     EXPECT_EQ(cancels[0]["handle"], first);
@@ -263,7 +264,7 @@ TEST(Picker, APressWhileWaitingAsksAgainAndOnlyTheNewestAnswerCounts) {
     EXPECT_NE(w.answered("get_list.php")[0]["handle"], first);
     EXPECT_EQ(w.flags().size(), 13u);
     EXPECT_EQ(w.g().count<obj_file>(), 10);
-    EXPECT_EQ(list->list_handle, -1);
+    EXPECT_TRUE(list->list_handle.none());
 }
 
 TEST(Picker, ChoosingAReadyLanguageStoresItAndOnlyTheBuiltInOneIsAnnounced) {
@@ -304,7 +305,7 @@ TEST(Picker, ALanguageNotReadyOpensTheLoadingScreenWithoutStoringIt) {
     ASSERT_TRUE(w.tap_flag("ru"));
     w.a.frames(3);
     EXPECT_EQ(w.a.room(), Room::room_loading);
-    EXPECT_EQ(w.a.app().to_load, "ru");
+    EXPECT_EQ(db::services(w.a.g()).packs.to_load, "ru");
     EXPECT_EQ(w.lang_ini(), "<none>");
     for (auto& [path, raw] : w.server_log()) EXPECT_NE(path, "/num_ogg_loc/set_loc.php");
 }

@@ -1,5 +1,6 @@
 // Downloading a pack on the loading screen, against the local voice-pack server and its
 // faults: the bar, saving the language, and every way a download can fail.
+#include "app/services.h"
 #include "langpacks/audio_files.h"
 #include "ads/obj_ads_push.h"
 #include "platform/http_curl.h"
@@ -25,7 +26,7 @@ Strings under(const std::string& code, const Strings& names) {
 // From the main screen straight into the loading screen for this code, as a press on a
 // flag that is not ready leaves it.
 void start_loading(PacksWorld& w, const std::string& code) {
-    w.a.app().to_load = code;
+    db::services(w.a.g()).packs.to_load = code;
     w.go(Room::room_loading);
 }
 
@@ -145,8 +146,8 @@ TEST(Loading, FailuresLeaveNoFileReportTheLastAndReturnToThePreviousLanguage) {
         EXPECT_EQ(w.dialogs()[0].rfind(head + c.last_err_prefix, 0), 0u) << w.dialogs()[0];
         EXPECT_EQ(w.a.app().current_mod, "fr");
         EXPECT_EQ(w.lang_ini(), "fr");
-        EXPECT_EQ(w.a.app().error, 0);
-        EXPECT_EQ(w.a.app().dl_all, 0);
+        EXPECT_EQ(db::services(w.a.g()).packs.error, 0);
+        EXPECT_EQ(db::services(w.a.g()).packs.dl_all, 0);
         Strings want;
         if (*c.failing) {
             for (auto& n : dbt::digits("wav"))
@@ -172,7 +173,7 @@ TEST(Loading, BackKeyCancelsTheDownloadsInFlight) {
     start_loading(w, "de");
     ASSERT_TRUE(w.until([&] { return w.sent("num_ogg_loc/de/").size() == 10; }));
     ASSERT_TRUE(w.until([&] { return w.stored_under("de").size() == 10; }));  // the temporaries
-    EXPECT_EQ(w.a.app().dl_all, 1);
+    EXPECT_EQ(db::services(w.a.g()).packs.dl_all, 1);
     w.a.back();
     w.a.frames(2);
     EXPECT_EQ(w.a.room(), Room::room_main);
@@ -261,7 +262,7 @@ TEST(Loading, AHouseAdOverTheDownloadsCostsThemNothing) {
     ASSERT_TRUE(w.back_on_main());
     EXPECT_EQ(w.dialogs(), Strings{"Во время загрузки произошла ошибка.#Ошибка http: 404 немецкий 3.wav"});
     EXPECT_EQ(w.lang_ini(), "<none>");
-    EXPECT_EQ(w.a.app().dl_all, 0);
+    EXPECT_EQ(db::services(w.a.g()).packs.dl_all, 0);
     Strings want;
     for (auto& n : dbt::digits("wav"))
         if (n != "3.wav") want.push_back("de/" + n);
@@ -305,7 +306,7 @@ TEST(Loading, SingleFileDownloadsReportAtOnce) {
     ASSERT_NE(file("0.wav"), nullptr);
     event(*file("0.wav"), Handler::press);
     event(*file("1.wav"), Handler::press);
-    EXPECT_EQ(w.a.app().dl_all, 0);
+    EXPECT_EQ(db::services(w.a.g()).packs.dl_all, 0);
     ASSERT_TRUE(w.until([&] { return dl_finished(w.g()) == 1; }));
     EXPECT_EQ(w.dialogs(), Strings{"Ошибка http: 404"});
     EXPECT_EQ(w.stored_under("de"), Strings{"de/1.wav"});
@@ -388,7 +389,7 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
         a.boot();
         a.frames(1);
         a.app().current_mod = "de";
-        a.app().dl_all = bulk ? 1 : 0;
+        db::services(a.g()).packs.dl_all = bulk ? 1 : 0;
         auto* f = a.g().create<obj_file>(-2280, 120);
         f->name = "0.wav";
         f->start_download("de");
@@ -399,8 +400,8 @@ TEST(Loading, SizeAndHttpChecksBothFailingOrderTheirTexts) {
         for (auto& l : a.events_since(m, "dialog")) shown.push_back(l.value("text", ""));
         if (bulk) {
             EXPECT_TRUE(shown.empty());
-            EXPECT_EQ(a.app().last_err, "Ошибка http: 404 немецкий 0.wav");
-            EXPECT_EQ(a.app().error, 1);
+            EXPECT_EQ(db::services(a.g()).packs.last_err, "Ошибка http: 404 немецкий 0.wav");
+            EXPECT_EQ(db::services(a.g()).packs.error, 1);
         } else {
             EXPECT_EQ(shown, (Strings{"Разрыв соединения", "Ошибка http: 404"}));
         }

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "app/services.h"
 #include "core/obj_message.h"
 #include "core/texts.h"
 #include "core/util.h"
@@ -107,7 +108,7 @@ TEST(Messages, AFailedDownloadSaysSoOnEverySystem) {
             };
             App a(cfg);
             a.boot().frames(1);
-            a.app().to_load = "de";
+            db::services(a.g()).packs.to_load = "de";
             a.g().goto_room(Room::room_loading);
             a.frames(1);
             for (int i = 0; i < 12 && a.room() != Room::room_main; ++i) a.frames(1);

@@ -165,7 +165,7 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     a.g().goto_room(Room::room_lang);
     ASSERT_TRUE(a.frames_until([&] {
         auto* l = a.first<obj_btn_get_list>();
-        return l && l->list_handle == -1 && a.first<obj_english>();
+        return l && l->list_handle.none() && a.first<obj_english>();
     }, 60));
     obj_english* de = nullptr;
     a.g().each<obj_english>([&](obj_english& f) { if (f.code == "de") de = &f; });

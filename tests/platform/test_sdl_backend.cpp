@@ -99,17 +99,17 @@ TEST(SdlGraphics, OffscreenFrameHasEveryDrawWhereItBelongs) {
 
     // A tablet-shaped view reaching 96 units past the layout's left edge.
     g->begin_frame(View{-96, 0, 768, 1024});
-    g->draw_rect(100, 200, 200, 300, Color{255, 0, 0}, 1);
-    g->draw_rect(300, 200, 400, 300, Color{255, 255, 255}, 0.5f);
-    g->draw_sprite(bar, 0, 100, 500, 1, 1, 0, c_white, 1);
-    g->draw_sprite(bar, 0, 300, 600, 1, 1, 90, c_white, 1);
-    g->draw_sprite(bar, 0, 500, 500, -1, 1, 0, c_white, 1);
-    g->draw_sprite(bar, 0, 100, 800, 1, 1, 0, Color{255, 128, 255}, 0.5f);
-    g->draw_text("Hello", 200, 900, HAlign::center, VAlign::middle, 1, 1, 0, c_white, 1);
+    g->draw_rect({100, 200}, {200, 300}, {Color{255, 0, 0}});
+    g->draw_rect({300, 200}, {400, 300}, {Color{255, 255, 255}, 0.5f});
+    g->draw_sprite(bar, 0, {{100, 500}}, {});
+    g->draw_sprite(bar, 0, {{300, 600}, {1, 1}, 90}, {});
+    g->draw_sprite(bar, 0, {{500, 500}, {-1, 1}}, {});
+    g->draw_sprite(bar, 0, {{100, 800}}, {Color{255, 128, 255}, 0.5f});
+    g->draw_text("Hello", {{200, 900}}, HAlign::center, VAlign::middle, {});
     g->end_frame();
     // Drawing a new frame does not change what the last finished one was.
     g->begin_frame(View{-96, 0, 768, 1024});
-    g->draw_rect(-96, 0, 672, 1024, Color{255, 255, 0}, 1);
+    g->draw_rect({-96, 0}, {672, 1024}, {Color{255, 255, 0}});
     ASSERT_TRUE(g->screenshot(dir.str("shot.png")));
     g->end_frame();
 
@@ -189,10 +189,10 @@ TEST(SdlGraphics, NewPicturesOfAFrameAreMadeTogetherAndDrawnInOrder) {
     auto draw = [&] {
         g->begin_frame(View{0, 0, 576, 1024});
         for (size_t i = 0; i < kSquares.size(); ++i)
-            g->draw_sprite(sq(i), 0, 50 + 80.0f * (i % 6), 100 + 100.0f * (i / 6), 1, 1, 0, c_white, 1);
-        g->draw_rect(290, 80, 330, 120, Color{255, 255, 255}, 1);       // over square 3's right half
-        g->draw_sprite(sq(0), 0, 120, 100, 1, 1, 0, c_white, 1);        // square 0 again over 1's left
-        g->draw_sprite(sq(2), 0, 50, 400, 2, 2, 0, c_white, 1);         // twice the size, made anew
+            g->draw_sprite(sq(i), 0, {{50 + 80.0f * (i % 6), 100 + 100.0f * (i / 6)}}, {});
+        g->draw_rect({290, 80}, {330, 120}, {Color{255, 255, 255}});  // over square 3's right half
+        g->draw_sprite(sq(0), 0, {{120, 100}}, {});                     // square 0 again over 1's left
+        g->draw_sprite(sq(2), 0, {{50, 400}, {2, 2}}, {});              // twice the size, made anew
         g->end_frame();
     };
     for (int frame = 0; frame < 2; ++frame) {
@@ -250,8 +250,8 @@ TEST(SdlGraphics, WindowMakesItsRendererWithTheFirstFrame) {
         }
         for (int frame = 0; frame < 3; ++frame) {
             g.begin_frame(View{0, 0, 576, 1024});
-            g.draw_sprite(sprites.get("spr_sky"), 0, 0, 0, 1, 1, 0, c_white, 1);
-            g.draw_text("12:34", 100, 100, HAlign::left, VAlign::top, 1, 1, 0, c_white, 1);
+            g.draw_sprite(sprites.get("spr_sky"), 0, {}, {});
+            g.draw_text("12:34", {{100, 100}}, HAlign::left, VAlign::top, {});
             g.end_frame();
             ASSERT_TRUE(g.ok()) << g.error();
         }

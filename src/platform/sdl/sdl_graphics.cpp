@@ -112,6 +112,12 @@ SdlGraphics::SdlGraphics(const SpriteSet* sprites, const Assets& assets, const O
     Uint32 flags = opt.high_dpi ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
     if (opt.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (opt.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if !defined(__EMSCRIPTEN__) && !defined(__ANDROID__) && !defined(__IPHONEOS__)
+    // Shown once its renderer exists (make_renderer): a GL renderer makes the window again
+    // with its own visual, and a hidden one is neither unmapped nor mapped twice on the way;
+    // nor is an empty window shown before the first picture.
+    flags |= SDL_WINDOW_HIDDEN;
+#endif
     window_ = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, opt.w, opt.h, flags);
     if (!window_) {
@@ -146,6 +152,7 @@ bool SdlGraphics::make_renderer() {
             failed_ = true;
             return false;
         }
+        if (window_) SDL_ShowWindow(window_);
         if (window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                            SDL_WINDOW_FULLSCREEN_DESKTOP)
             cover_display_without_window_manager(window_);
@@ -403,6 +410,15 @@ void SdlGraphics::make_pending() {
         };
         // With the renderer to make, every job can go to a worker; else this thread takes one.
         int workers = renderer_ ? static_cast<int>(n) - 1 : static_cast<int>(n);
+        if (!renderer_ && !sprite_jobs_.empty()) {
+            // Making the renderer keeps this thread longer than the biggest picture takes, so
+            // workers enough to share out the pixels in that time will do: on a busy machine
+            // every thread more thins the time this one gets.
+            double all = 0;
+            for (const auto& j : sprite_jobs_) all += static_cast<double>(j.w) * j.h;
+            const double big = static_cast<double>(sprite_jobs_.front().w) * sprite_jobs_.front().h;
+            workers = std::min(workers, static_cast<int>(std::ceil(all / big)) + (texts ? 1 : 0));
+        }
         WorkBatch batch(job, n, std::min(workers, WorkBatch::spare_cores()));
         if (!renderer_) make_renderer();
         batch.finish();
@@ -502,21 +518,27 @@ SdlGraphics::Tex* SdlGraphics::sprite_tex(const SpriteDef& s, int frame, float s
     return &it->second;
 }
 
-void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs,
-                              float ys, float angle, Color blend, float alpha) {
-    if (!in_frame_ || alpha <= 0 || xs == 0 || ys == 0 || s.frames <= 0) return;
+// A frame (wrapped into the sprite's frames) at the size the larger scale needs.
+SdlGraphics::Tex* SdlGraphics::frame_tex(const SpriteDef& s, int frame, Vec2 scale) {
     frame = ((frame % s.frames) + s.frames) % s.frames;
-    float ax = std::fabs(xs), ay = std::fabs(ys);
-    Tex* t = sprite_tex(s, frame, std::max(ax, ay));
+    return sprite_tex(s, frame, std::max(std::fabs(scale.x), std::fabs(scale.y)));
+}
+
+void SdlGraphics::draw_sprite(const SpriteDef& s, int frame, const Xform& at, Tint tint) {
+    const float xs = at.scale.x, ys = at.scale.y;
+    if (!in_frame_ || tint.alpha <= 0 || xs == 0 || ys == 0 || s.frames <= 0) return;
+    Tex* t = frame_tex(s, frame, at.scale);
     if (!t) return;
     Draw d;
     d.kind = Draw::Kind::sprite;
     d.tex = t;
+    const float ax = std::fabs(xs), ay = std::fabs(ys);
     // The origin within the drawn (possibly flipped) picture, in target pixels.
     d.ox = (xs < 0 ? s.w - s.xo : s.xo) * ax * fit_.sx();
     d.oy = (ys < 0 ? s.h - s.yo : s.yo) * ay * fit_.sy();
-    d.d = SDL_FRect{px(x) - d.ox, py(y) - d.oy, s.w * ax * fit_.sx(), s.h * ay * fit_.sy()};
-    d.look(xs, ys, angle, blend, alpha);
+    d.d = SDL_FRect{px(at.pos.x) - d.ox, py(at.pos.y) - d.oy, s.w * ax * fit_.sx(),
+                    s.h * ay * fit_.sy()};
+    d.look(at.scale, at.angle, tint);
     draws_.push_back(d);
 }
 
@@ -539,21 +561,20 @@ void SdlGraphics::blit(Tex* t, const SDL_FRect& d, float ox, float oy, float xs,
                       static_cast<SDL_RendererFlip>(flip));
 }
 
-void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, float top,
-                                   float w, float h, float x, float y, float xs, float ys,
-                                   Color blend, float alpha) {
-    if (!in_frame_ || alpha <= 0 || xs == 0 || ys == 0 || s.frames <= 0) return;
+void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, const Rect& piece, Vec2 pos,
+                                   Vec2 scale, Tint tint) {
+    const float left = piece.x, top = piece.y, xs = scale.x, ys = scale.y;
+    if (!in_frame_ || tint.alpha <= 0 || xs == 0 || ys == 0 || s.frames <= 0) return;
     // Clip the piece to the frame.
     float l = std::max(0.0f, left), tp = std::max(0.0f, top);
-    float r = std::min(s.w, left + w), b = std::min(s.h, top + h);
+    float r = std::min(s.w, left + piece.w), b = std::min(s.h, top + piece.h);
     if (r <= l || b <= tp) return;
-    frame = ((frame % s.frames) + s.frames) % s.frames;
-    float ax = std::fabs(xs), ay = std::fabs(ys);
-    Tex* t = sprite_tex(s, frame, std::max(ax, ay));
+    Tex* t = frame_tex(s, frame, scale);
     if (!t) return;
     Draw d;
     d.kind = Draw::Kind::part;
     d.tex = t;
+    const float ax = std::fabs(xs), ay = std::fabs(ys);
     d.l = l;
     d.top = tp;
     d.r = r;
@@ -561,15 +582,16 @@ void SdlGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, fl
     d.sw = s.w;
     d.sh = s.h;
     // The clipped piece's top-left, in layout units.
-    float dx = x + (l - left) * xs, dy = y + (tp - top) * ys;
+    float dx = pos.x + (l - left) * xs, dy = pos.y + (tp - top) * ys;
     float dw = (r - l) * ax * fit_.sx(), dh = (b - tp) * ay * fit_.sy();
     d.d = SDL_FRect{px(dx) - (xs < 0 ? dw : 0), py(dy) - (ys < 0 ? dh : 0), dw, dh};
-    d.look(xs, ys, 0, blend, alpha);
+    d.look(scale, 0, tint);
     draws_.push_back(d);
 }
 
-void SdlGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) {
-    if (!in_frame_ || alpha <= 0) return;
+void SdlGraphics::draw_rect(Vec2 from, Vec2 to, Tint tint) {
+    if (!in_frame_ || tint.alpha <= 0) return;
+    float x1 = from.x, y1 = from.y, x2 = to.x, y2 = to.y;
     if (x2 < x1) std::swap(x1, x2);
     if (y2 < y1) std::swap(y1, y2);
     // A rectangle over the whole view (an overlay dimming the screen) covers what is shown.
@@ -584,8 +606,8 @@ void SdlGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, flo
     Draw d;
     d.kind = Draw::Kind::rect;
     d.d = SDL_FRect{px(x1), py(y1), px(x2) - px(x1), py(y2) - py(y1)};
-    d.c = c;
-    d.alpha = alpha;
+    d.c = tint.color;
+    d.alpha = tint.alpha;
     draws_.push_back(d);
 }
 
@@ -631,19 +653,20 @@ SdlGraphics::Tex* SdlGraphics::text_tex(const std::string& utf8, int ptsize, HAl
     return &it->second;
 }
 
-void SdlGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va,
-                            float xs, float ys, float angle, Color c, float alpha) {
-    if (!in_frame_ || utf8.empty() || alpha <= 0 || xs == 0 || ys == 0) return;
-    float q = quantize_scale(std::max(std::fabs(xs), std::fabs(ys)));
+void SdlGraphics::draw_text(const std::string& utf8, const Xform& at, HAlign ha, VAlign va,
+                            Tint tint) {
+    if (!in_frame_ || utf8.empty() || tint.alpha <= 0 || at.scale.x == 0 || at.scale.y == 0)
+        return;
+    float q = quantize_scale(std::max(std::fabs(at.scale.x), std::fabs(at.scale.y)));
     int pt = static_cast<int>(std::lround(kFontSize * fit_.sy() * q));
     Draw d;
     d.kind = Draw::Kind::text;
     d.tex = text_tex(utf8, pt, ha);
-    d.d = SDL_FRect{px(x), py(y), 0, 0};
+    d.d = SDL_FRect{px(at.pos.x), py(at.pos.y), 0, 0};
     d.ha = ha;
     d.va = va;
     d.q = q;
-    d.look(xs, ys, angle, c, alpha);
+    d.look(at.scale, at.angle, tint);
     draws_.push_back(d);
 }
 
@@ -716,13 +739,12 @@ void SdlGraphics::free_image(int id) {
     images_.erase(it);
 }
 
-void SdlGraphics::draw_image_stretched(int id, float x, float y, float w, float h,
-                                       float alpha) {
+void SdlGraphics::draw_image_stretched(int id, const Rect& to, float alpha) {
     if (!in_frame_ || !images_.count(id) || alpha <= 0) return;
     Draw d;
     d.kind = Draw::Kind::image;
     d.image = id;
-    d.d = SDL_FRect{px(x), py(y), w * fit_.sx(), h * fit_.sy()};
+    d.d = SDL_FRect{px(to.x), py(to.y), to.w * fit_.sx(), to.h * fit_.sy()};
     d.alpha = alpha;
     draws_.push_back(d);
 }

@@ -84,14 +84,12 @@ public:
     void redraw() { redraw_ = true; }
     // Frames drawn and presented (or, offscreen, finished) so far.
     long long presented() const { return presented_; }
-    void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
-                     float angle, Color blend, float alpha) override;
-    void draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w,
-                          float h, float x, float y, float xs, float ys, Color blend,
-                          float alpha) override;
-    void draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) override;
-    void draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va, float xs,
-                   float ys, float angle, Color c, float alpha) override;
+    void draw_sprite(const SpriteDef& s, int frame, const Xform& at, Tint tint) override;
+    void draw_sprite_part(const SpriteDef& s, int frame, const Rect& piece, Vec2 pos, Vec2 scale,
+                          Tint tint) override;
+    void draw_rect(Vec2 from, Vec2 to, Tint tint) override;
+    void draw_text(const std::string& utf8, const Xform& at, HAlign ha, VAlign va,
+                   Tint tint) override;
     float text_width(const std::string& utf8) override;
     float text_height(const std::string& utf8) override;
     int load_image(const std::string& abs_path) override;
@@ -99,7 +97,7 @@ public:
     // only at the size its header declared; nullptr otherwise.
     static SDL_Surface* decode_picture(const std::string& bytes);
     void free_image(int id) override;
-    void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) override;
+    void draw_image_stretched(int id, const Rect& to, float alpha) override;
     // Offscreen only: a window's frame is gone once shown.
     bool screenshot(const std::string& png_path) override;
 
@@ -137,12 +135,12 @@ private:
         float q = 1;
         bool operator==(const Draw& o) const;
         // The transform and look every kind but rect and image takes from its caller.
-        void look(float xs_, float ys_, float angle_, Color c_, float alpha_) {
-            xs = xs_;
-            ys = ys_;
+        void look(Vec2 scale, float angle_, Tint tint) {
+            xs = scale.x;
+            ys = scale.y;
             angle = angle_;
-            c = c_;
-            alpha = alpha_;
+            c = tint.color;
+            alpha = tint.alpha;
         }
     };
     // A picture or a text to be made for the frame; surf is what the job made.
@@ -165,6 +163,7 @@ private:
     void output_size(int& w, int& h) const;
     bool make_renderer();
     Tex* sprite_tex(const SpriteDef& s, int frame, float scale);
+    Tex* frame_tex(const SpriteDef& s, int frame, Vec2 scale);
     TTF_Font* font(int ptsize);
     void note_font_error();
     Tex* text_tex(const std::string& utf8, int ptsize, HAlign ha);

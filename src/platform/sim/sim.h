@@ -174,18 +174,17 @@ public:
     void begin_frame(const View& view) override;
     void end_frame() override;
     bool changed() const override { return changed_; }
-    void draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
-                     float angle, Color blend, float alpha) override;
-    void draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w, float h,
-                          float x, float y, float xs, float ys, Color blend, float alpha) override;
-    void draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) override;
-    void draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va, float xs,
-                   float ys, float angle, Color c, float alpha) override;
+    void draw_sprite(const SpriteDef& s, int frame, const Xform& at, Tint tint) override;
+    void draw_sprite_part(const SpriteDef& s, int frame, const Rect& piece, Vec2 pos, Vec2 scale,
+                          Tint tint) override;
+    void draw_rect(Vec2 from, Vec2 to, Tint tint) override;
+    void draw_text(const std::string& utf8, const Xform& at, HAlign ha, VAlign va,
+                   Tint tint) override;
     float text_width(const std::string& utf8) override;
     float text_height(const std::string& utf8) override;
     int load_image(const std::string& abs_path) override;
     void free_image(int id) override;
-    void draw_image_stretched(int id, float x, float y, float w, float h, float alpha) override;
+    void draw_image_stretched(int id, const Rect& to, float alpha) override;
     bool screenshot(const std::string& png_path) override;
     void set_real(Graphics* real) { real_ = real; }
 

@@ -40,28 +40,30 @@ void SimGraphics::end_frame() {
     if (real_) real_->end_frame();
 }
 
-void SimGraphics::draw_sprite(const SpriteDef& s, int frame, float x, float y, float xs, float ys,
-                              float angle, Color blend, float alpha) {
-    calls.push_back(Call{"sprite", s.name, frame, x, y, xs, ys, angle, alpha, 0, 0, blend});
-    if (real_) real_->draw_sprite(s, frame, x, y, xs, ys, angle, blend, alpha);
+void SimGraphics::draw_sprite(const SpriteDef& s, int frame, const Xform& at, Tint tint) {
+    calls.push_back(Call{"sprite", s.name, frame, at.pos.x, at.pos.y, at.scale.x, at.scale.y,
+                         at.angle, tint.alpha, 0, 0, tint.color});
+    if (real_) real_->draw_sprite(s, frame, at, tint);
 }
 
-void SimGraphics::draw_sprite_part(const SpriteDef& s, int frame, float left, float top, float w,
-                                   float h, float x, float y, float xs, float ys, Color blend,
-                                   float alpha) {
-    calls.push_back(Call{"part", s.name, frame, x, y, xs, ys, 0, alpha, w, h, blend});
-    if (real_) real_->draw_sprite_part(s, frame, left, top, w, h, x, y, xs, ys, blend, alpha);
+void SimGraphics::draw_sprite_part(const SpriteDef& s, int frame, const Rect& piece, Vec2 pos,
+                                   Vec2 scale, Tint tint) {
+    calls.push_back(Call{"part", s.name, frame, pos.x, pos.y, scale.x, scale.y, 0, tint.alpha,
+                         piece.w, piece.h, tint.color});
+    if (real_) real_->draw_sprite_part(s, frame, piece, pos, scale, tint);
 }
 
-void SimGraphics::draw_rect(float x1, float y1, float x2, float y2, Color c, float alpha) {
-    calls.push_back(Call{"rect", "", 0, x1, y1, 1, 1, 0, alpha, x2, y2, c});
-    if (real_) real_->draw_rect(x1, y1, x2, y2, c, alpha);
+void SimGraphics::draw_rect(Vec2 from, Vec2 to, Tint tint) {
+    calls.push_back(
+        Call{"rect", "", 0, from.x, from.y, 1, 1, 0, tint.alpha, to.x, to.y, tint.color});
+    if (real_) real_->draw_rect(from, to, tint);
 }
 
-void SimGraphics::draw_text(const std::string& utf8, float x, float y, HAlign ha, VAlign va,
-                            float xs, float ys, float angle, Color c, float alpha) {
-    calls.push_back(Call{"text", utf8, 0, x, y, xs, ys, angle, alpha, 0, 0, c});
-    if (real_) real_->draw_text(utf8, x, y, ha, va, xs, ys, angle, c, alpha);
+void SimGraphics::draw_text(const std::string& utf8, const Xform& at, HAlign ha, VAlign va,
+                            Tint tint) {
+    calls.push_back(Call{"text", utf8, 0, at.pos.x, at.pos.y, at.scale.x, at.scale.y, at.angle,
+                         tint.alpha, 0, 0, tint.color});
+    if (real_) real_->draw_text(utf8, at, ha, va, tint);
 }
 
 float SimGraphics::text_width(const std::string& utf8) {
@@ -93,11 +95,12 @@ void SimGraphics::free_image(int id) {
     }
 }
 
-void SimGraphics::draw_image_stretched(int id, float x, float y, float w, float h, float alpha) {
+void SimGraphics::draw_image_stretched(int id, const Rect& to, float alpha) {
     auto it = images_.find(id);
-    calls.push_back(Call{"image", it == images_.end() ? "" : it->second, 0, x, y, 1, 1, 0, alpha, w, h, c_white});
+    calls.push_back(Call{"image", it == images_.end() ? "" : it->second, 0, to.x, to.y, 1, 1, 0,
+                         alpha, to.w, to.h, c_white});
     auto r = real_ids_.find(id);
-    if (real_ && r != real_ids_.end()) real_->draw_image_stretched(r->second, x, y, w, h, alpha);
+    if (real_ && r != real_ids_.end()) real_->draw_image_stretched(r->second, to, alpha);
 }
 
 bool SimGraphics::screenshot(const std::string& png_path) {
