@@ -1,12 +1,12 @@
 # The browser build (emcmake): the app on the web backend as an installable page in dist/.
-# ./dev web sets the folder below and DIALBEE_NATIVE_BUILD (the build for this machine: its
-# sounds and its picture tool).
+# ./dev web sets the folder below and DIALBEE_HOST_TOOLS (the tools' tree for this machine:
+# its sounds and its picture tool).
 set(DIALBEE_WEB_DEPS "" CACHE PATH "libraries built by tools/web/deps.sh")
 if(NOT DIALBEE_WEB_DEPS OR NOT EXISTS ${DIALBEE_WEB_DEPS}/.done)
   message(FATAL_ERROR "DIALBEE_WEB_DEPS must name the folder made by tools/web/deps.sh")
 endif()
-if(NOT EXISTS ${DIALBEE_NATIVE_BUILD}/assets/sounds/sounds.json)
-  message(FATAL_ERROR "DIALBEE_NATIVE_BUILD must name a build for this machine with its assets made")
+if(NOT EXISTS ${DIALBEE_TOOLS}/assets/sounds/sounds.json)
+  message(FATAL_ERROR "DIALBEE_HOST_TOOLS must name a build for this machine with its tools and assets made")
 endif()
 
 set(W ${DIALBEE_WEB_DEPS})
@@ -16,14 +16,14 @@ target_link_libraries(db_sdl_libs INTERFACE ${W}/lib/libSDL2_ttf.a ${W}/lib/libh
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${W}/include)
 
-# The sounds for the web: the native build's WAVs as OGG Vorbis, in the asset folder.
+# The sounds for the web: the tools' tree's WAVs as OGG Vorbis, in the asset folder.
 function(dialbee_web_sounds)
-  set(HOST_SOUNDS ${DIALBEE_NATIVE_BUILD}/assets/sounds)
+  set(HOST_SOUNDS ${DIALBEE_TOOLS}/assets/sounds)
   add_custom_command(OUTPUT ${DIALBEE_SOUND_DIR}/sounds.json
     COMMAND ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh ${HOST_SOUNDS} ${DIALBEE_SOUND_DIR}
-      ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets
+      ${DIALBEE_TOOLS}/tools/servers/server_assets
     DEPENDS ${HOST_SOUNDS}/sounds.json ${CMAKE_SOURCE_DIR}/tools/web/encode_sounds.sh
-      ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets
+      ${DIALBEE_TOOLS}/tools/servers/server_assets
     COMMENT "web: sounds as OGG Vorbis"
     VERBATIM)
   add_custom_target(sounds DEPENDS ${DIALBEE_SOUND_DIR}/sounds.json)
@@ -82,7 +82,7 @@ function(dialbee_web_app)
 
   # The page's other files, the icons (from the bee's face) and the offline cache's list,
   # made again when any of them or the app changes.
-  set(SVG_TOOL ${DIALBEE_NATIVE_BUILD}/tools/servers/server_assets)
+  set(SVG_TOOL ${DIALBEE_TOOLS}/tools/servers/server_assets)
   set(PAGE_OUT ${DIST}/sw.js ${DIST}/page.js ${DIST}/manifest.webmanifest ${DIST}/icons/icon-192.png
     ${DIST}/icons/icon-512.png ${DIST}/icons/maskable-512.png ${DIST}/icons/apple-touch-icon.png)
   add_custom_command(OUTPUT ${PAGE_OUT}

@@ -7,7 +7,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 const { test } = require("node:test");
-const { launch, serve, startServers, NATIVE } = require("./support.js");
+const { launch, serve, startServers, TOOLS } = require("./support.js");
 
 const PROBE = path.join(path.dirname(require.resolve("./support.js")), "../../build/web/probe");
 
@@ -107,7 +107,7 @@ test("a file takes its name only when it came whole and good; text answers only 
   assert.strictEqual(g.length, 1);
   assert.strictEqual(g[0].status, 0);
   assert.strictEqual(g[0].result, "it/3.wav");
-  const want = fs.statSync(path.join(NATIVE, "server_data/voice/it/3.wav")).size;
+  const want = fs.statSync(path.join(TOOLS, "server_data/voice/it/3.wav")).size;
   assert.strictEqual(res.files["it/3.wav"], want, "the good file whole");
   // Nothing else: no temporaries.
   assert.deepStrictEqual(Object.keys(res.files).sort(),

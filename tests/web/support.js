@@ -11,6 +11,8 @@ const { serve } = require("../../tools/web/serve.js");
 const ROOT = path.resolve(__dirname, "../..");
 const DIST = process.env.DIALBEE_WEB_DIST || path.join(ROOT, "build/web/dist");
 const NATIVE = process.env.DIALBEE_NATIVE_BUILD || path.join(ROOT, "build");
+// The tree that made the servers' data (./dev's build/host).
+const TOOLS = process.env.DIALBEE_HOST_TOOLS || path.join(ROOT, "build/host");
 const W = 576, H = 1024;  // the layout: at this viewport one unit is one CSS pixel
 
 function chromium() {
@@ -491,4 +493,4 @@ const NO_IDLE_CALLS = { "mod.ini": '[main]\nidle="0"\n' };
 module.exports = {
   NO_IDLE_CALLS,
   inPage, cached, saved,
-  compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, NATIVE, ROOT, W, H };
+  compare, deskShot, key, sample, withSession, Session, element, startServers, launch, serve, DIST, NATIVE, TOOLS, ROOT, W, H };
