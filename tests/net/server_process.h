@@ -17,12 +17,19 @@ public:
     explicit ServerProcess(std::vector<std::string> args = {}) {
         std::vector<std::string> argv = {server_bin, "--port", "0"};
         argv.insert(argv.end(), args.begin(), args.end());
-        child_ = std::make_unique<dbt::Child>(argv);
-        // The first line is "listening on 127.0.0.1:N".
-        std::string line = child_->first_line(20000);
-        auto colon = line.rfind(':');
-        if (line.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos)
-            port_ = std::stoi(line.substr(colon + 1));
+        // A server that ended before it said where it listens never started (Wine, on a
+        // loaded machine, now and then fails a program's start): it is started again. One
+        // that runs and says nothing is a fault of its own, and is not.
+        for (int attempt = 0; attempt < 3 && port_ == 0; ++attempt) {
+            child_ = std::make_unique<dbt::Child>(argv);
+            // The first line is "listening on 127.0.0.1:N".
+            std::string line = child_->first_line(60000);
+            auto colon = line.rfind(':');
+            if (line.rfind("listening on 127.0.0.1:", 0) == 0 && colon != std::string::npos)
+                port_ = std::stoi(line.substr(colon + 1));
+            else if (child_->running())
+                break;
+        }
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

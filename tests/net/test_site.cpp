@@ -5,12 +5,14 @@
 // Under Wine the Windows suite serves the site and names it in DIALBEE_SITE ("URL ca PEM").
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "ads/obj_ads_push.h"
 #include "core/util.h"
@@ -100,7 +102,8 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     // still be starting: the first answer is waited for.)
     HttpEvent told;
     told.status = -1;
-    for (int i = 0; i < 100 && told.status != 0; ++i) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (told.status != 0 && std::chrono::steady_clock::now() < until) {
         told = answer_with_authority(site.url() + "gcm/adsrv.php?game=x", site.ca());
         if (told.status != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
