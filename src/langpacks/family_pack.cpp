@@ -51,7 +51,7 @@ bool voice_clip_ok(const std::string& bytes) {
     auto f = wav_format(bytes);
     auto seconds = wav_duration(bytes);
     return f && seconds && f->format == 1 && f->channels == 1 && f->bits == 16 &&
-           f->rate >= 8000 && f->rate <= 48000 && *seconds <= kMaxClipSeconds;
+           f->rate >= kMinClipRate && f->rate <= kMaxClipRate && *seconds <= kMaxClipSeconds;
 }
 
 bool family_digit_ok(Game& g, int digit) {

@@ -13,6 +13,8 @@ inline constexpr const char* kFamilyCode = "family";
 inline constexpr int kDigits = 10;
 // No digit said takes longer; a longer clip is not one of ours.
 inline constexpr double kMaxClipSeconds = 4.0;
+// The rates a clip may have: what a pack plays.
+inline constexpr int kMinClipRate = 8000, kMaxClipRate = 48000;
 // The file name it is saved under.
 inline constexpr const char* kFamilyFileName = "our-voice.dbvoice";
 

@@ -52,8 +52,10 @@ std::string digit_clip(const std::string& take) {
     WavFormat f;
     auto samples = wav_samples(take, &f);
     if (!samples) return "";
-    // The pack plays at most 48 kHz: a faster microphone is halved until it fits.
-    while (f.rate > 48000) {
+    // The pack plays at most 48 kHz: a faster microphone is halved until it fits. A take
+    // slower than the pack plays is no recording of ours.
+    if (f.rate < kMinClipRate) return "";
+    while (f.rate > kMaxClipRate) {
         for (size_t i = 0; i + 1 < samples->size(); i += 2)
             (*samples)[i / 2] = static_cast<int16_t>(((*samples)[i] + (*samples)[i + 1]) / 2);
         samples->resize(samples->size() / 2);

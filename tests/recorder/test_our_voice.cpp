@@ -208,6 +208,20 @@ TEST(OurVoice, TakesAreTrimmedAndLevelled) {
         EXPECT_LE(secs, c.sound / 1000.0 + 0.03 + 0.12 + 0.011);
         expect_levelled(clip);
     }
+
+    // The rates: a take slower than a pack plays is no clip; a faster one is halved until the
+    // pack plays it. Either way what comes out is a clip the pack takes.
+    for (int rate : {4000, 7999, 8000, 48000, 48001, 96000, 192000}) {
+        SCOPED_TRACE(rate);
+        std::vector<int16_t> s(static_cast<size_t>(rate), 0);  // a second: a word in the middle
+        for (size_t i = s.size() / 4; i < s.size() * 3 / 4; ++i)
+            s[i] = static_cast<int16_t>(6000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / rate));
+        const std::string clip = digit_clip(wav_bytes(s, rate));
+        ASSERT_EQ(clip.empty(), rate < kMinClipRate);
+        if (clip.empty()) continue;
+        EXPECT_TRUE(voice_clip_ok(clip));
+        EXPECT_LE(wav_format(clip)->rate, kMaxClipRate);
+    }
 }
 
 // Without a microphone the grown-up is told so and nothing records; a file can still be
