@@ -131,12 +131,9 @@ private:
     template <class Clock>
     void sleep_until(FramePacer& pacer, const Clock& clock, double freq) {
         SdlAudio& audio = *services_->audio;
-        double wake = pacer.wake();
         const double now = clock();
+        double wake = wake_at(pacer, now, freq);
         if (const double s = audio.sleeps_in(); s >= 0) wake = std::min(wake, now + s * freq);
-        // The inbox is looked at by a frame's poll: the first frame due at or after the look.
-        const long long look = services_->push->next_look_us() - sys_->now_us();
-        wake = std::min(wake, std::max(pacer.next(), now + static_cast<double>(look) * freq / 1e6));
         for (;;) {
             const double left = wake - clock();
             if (left <= 0) break;

@@ -2,9 +2,18 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
+#include "platform/frame_pacer.h"
 #include "platform/wire.h"
 
 namespace db {
+
+double SdlPlatformBase::wake_at(const FramePacer& pacer, double now, double per_second) const {
+    const long long look = services_->push->next_look_us() - sys_->now_us();
+    const double looked = now + static_cast<double>(look) * per_second / 1e6;
+    return std::min(pacer.wake(), std::max(pacer.next(), looked));
+}
 
 SdlPlatformBase::~SdlPlatformBase() {
     http_.reset();

@@ -16,6 +16,8 @@
 
 namespace db {
 
+class FramePacer;
+
 class SdlPlatformBase : public Platform {
 public:
     // The services go before the mixer and the window they use, SDL last.
@@ -31,6 +33,10 @@ protected:
     // Points the platform at its services, with traced ones in front of the audio, the
     // banner, the microphone and HTTP when `traced`.
     void wire_services(bool traced);
+    // When a loop sleeping after its frames must wake, on the pacer's clock (`now`, and
+    // `per_second` of its units a second): the first frame not promised quiet, or the frame
+    // due at the push inbox's next look, which a frame's poll makes.
+    double wake_at(const FramePacer& pacer, double now, double per_second) const;
 
     std::unique_ptr<SdlSystem> sys_;
     std::unique_ptr<Assets> assets_;

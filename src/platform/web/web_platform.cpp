@@ -167,10 +167,7 @@ private:
     // the app must see (a touch, a key, a resize, the page shown) wakes it at once.
     void sleep() {
         const double now = emscripten_get_now();
-        double until = pacer_->wake();
-        const long long look = services_->push->next_look_us() - sys_->now_us();
-        until = std::min(until, std::max(pacer_->next(), now + static_cast<double>(look) / 1000.0));
-        until -= kTickMs / 4;
+        const double until = wake_at(*pacer_, now, 1000.0) - kTickMs / 4;
         if (until - now < 2 * kTickMs) return;
         emscripten_pause_main_loop();
         asleep_ = true;
