@@ -65,6 +65,9 @@ public:
     const std::string& url() const { return url_; }
     const std::string& ca() const { return ca_; }
     const std::string& why_not() const { return why_; }
+    // Whether the nginx started here still runs (one given by the suite is taken to).
+    bool serving() const { return !nginx_ || nginx_->running(); }
+    std::string error_log() const { return nginx_ ? whole_file(dir_.file("https/error.log")) : ""; }
     // The host's table of content types and cache lifetimes, when the site was made here.
     std::string files_tsv() const { return url_.empty() || !nginx_ ? "" : whole_file(dir_.file("conf/files.tsv")); }
     std::string file(const std::string& name) const { return dir_.file(name); }
@@ -103,11 +106,11 @@ TEST(Site, OverHttpsADeviceGetsAPackPlaysItsDigitShowsTheHouseAdAndReadsThePlan)
     HttpEvent told;
     told.status = -1;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (told.status != 0 && std::chrono::steady_clock::now() < until) {
+    while (told.status != 0 && site.serving() && std::chrono::steady_clock::now() < until) {
         told = answer_with_authority(site.url() + "gcm/adsrv.php?game=x", site.ca());
         if (told.status != 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_EQ(told.status, 0) << "no answer from " << site.url();
+    ASSERT_EQ(told.status, 0) << "no answer from " << site.url() << "\n" << site.error_log();
     EXPECT_EQ(told.result, "p1");
     EXPECT_LT(answer_with_authority(site.url() + "gcm/adsrv.php?game=x", other_authority(site.ca())).status, 0)
         << "a server whose authority the client was not told of";

@@ -26,10 +26,13 @@ printf '%s\n' "basicConstraints=critical,CA:FALSE" "keyUsage=critical,digitalSig
   "extendedKeyUsage=serverAuth" "subjectAltName=IP:127.0.0.1,DNS:localhost" >server.ext
 ssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 -extfile server.ext \
   -out server.pem
-# A port nothing answers on.
+# A port nothing answers on, below the range the system hands out to outgoing connections
+# and to servers on port 0: none of those can take it before nginx binds it.
+read -r eph_lo _ </proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || eph_lo=32768
+[ "$eph_lo" -gt 12000 ] || eph_lo=32768
 port=
 for _ in $(seq 50); do
-  p=$((20000 + RANDOM % 40000))
+  p=$((10000 + RANDOM % (eph_lo - 10000)))
   (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null || { port=$p; break; }
 done
 [ -n "$port" ] || { echo "no free port" >&2; exit 1; }
